@@ -1,0 +1,90 @@
+# Test helpers. Every test program runs through `env` with a private log
+# directory, configuration directory and home folder, so that no test touches
+# /var/log, /etc or the real home folder, and no machine setting leaks in.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+set(QUILLAN_TEST_ENV_DIR "${CMAKE_BINARY_DIR}/test-env")
+foreach(sub log etc home tmp)
+  file(MAKE_DIRECTORY "${QUILLAN_TEST_ENV_DIR}/${sub}")
+endforeach()
+set(QUILLAN_TEST_LAUNCHER
+  env
+  "QUILLAN_LOG_DIR=${QUILLAN_TEST_ENV_DIR}/log"
+  "QUILLAN_CONFIG_DIR=${QUILLAN_TEST_ENV_DIR}/etc"
+  "HOME=${QUILLAN_TEST_ENV_DIR}/home"
+  "TMPDIR=${QUILLAN_TEST_ENV_DIR}/tmp")
+
+# quillan_add_gtest(<name> SOURCES ... [LIBS ...]): a GoogleTest program whose
+# tests CTest discovers one by one.
+function(quillan_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(QUILLAN_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quillan_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${QUILLAN_TEST_LAUNCHER}"
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 600)
+endfunction()
+
+# quillan_add_fuzzer(<name> SOURCES ... [LIBS ...] [RUNS n] [MAX_LEN n] [SEEDS dir])
+# The source defines LLVMFuzzerTestOneInput. With QUILLAN_FUZZ (clang) it is a
+# libFuzzer program run for a bounded number of inputs; in every other build it
+# is linked with a replay driver that feeds it the seed files and a fixed series
+# of pseudo-random inputs, so the sanitizer build exercises it too.
+function(quillan_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "RUNS;MAX_LEN;SEEDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 20000)
+  endif()
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  set(seed_args)
+  if(ARG_SEEDS)
+    set(seed_args "${ARG_SEEDS}")
+  endif()
+  if(QUILLAN_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+    set(work "${CMAKE_BINARY_DIR}/fuzz/${name}-corpus")
+    file(MAKE_DIRECTORY "${work}")
+    add_test(NAME ${name}
+      COMMAND ${QUILLAN_TEST_LAUNCHER} $<TARGET_FILE:${name}>
+              -runs=${ARG_RUNS} -max_len=${ARG_MAX_LEN} -seed=1 -timeout=20 -rss_limit_mb=2048
+              "${work}" ${seed_args})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+    if(NOT TARGET fuzzers)
+      add_custom_target(fuzzers)
+    endif()
+    add_dependencies(fuzzers ${name})
+  else()
+    add_executable(${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    add_test(NAME ${name}
+      COMMAND ${QUILLAN_TEST_LAUNCHER} $<TARGET_FILE:${name}> --random=2000 --max-len=${ARG_MAX_LEN} ${seed_args})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz-replay TIMEOUT 600)
+  endif()
+endfunction()
+
+# quillan_glob_tests(LIBS ...): one test program per *_test.cpp file of the
+# calling folder, named test_<folder>_<file>, linked against LIBS.
+function(quillan_glob_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  list(SORT tests)
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  foreach(t IN LISTS tests)
+    get_filename_component(base "${t}" NAME_WE)
+    string(REGEX REPLACE "_test$" "" base "${base}")
+    quillan_add_gtest(test_${folder}_${base} SOURCES "${t}" LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
