@@ -1,0 +1,362 @@
+#include "util/file_utils.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <boost/iostreams/filter/gzip.hpp>
+#include <boost/iostreams/filtering_streambuf.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace quillan {
+
+namespace {
+
+const char* const WHITE_SPACE = " \t\n\v\f\r";
+
+std::string trim(const std::string& s) {
+    const size_t first = s.find_first_not_of(WHITE_SPACE);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = s.find_last_not_of(WHITE_SPACE);
+    return s.substr(first, last - first + 1);
+}
+
+// Calls `on_line` for every line of the file, without its line end (LF or
+// CR LF). `on_line` gives false to stop early. A file that cannot be opened
+// has no lines.
+template <typename OnLine>
+void for_each_line(const std::string& filename, OnLine on_line) {
+    std::ifstream in(filename, std::ios::binary);
+    if (!in)
+        return;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!on_line(line))
+            return;
+    }
+}
+
+// The trimmed non-empty lines cut at the first occurrence of `separator`:
+// calls add(key, value) with the value beginning one character after it.
+template <typename Add>
+void read_separated_lines(const std::string& filename, const std::string& separator, Add add) {
+    for_each_line(filename, [&](const std::string& raw_line) {
+        const std::string line = trim(raw_line);
+        if (line.empty())
+            return true;
+        const size_t pos = line.find(separator);
+        if (pos == std::string::npos)
+            return true;
+        add(line.substr(0, pos), line.substr(pos + 1));
+        return true;
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Configuration and file tests
+// ---------------------------------------------------------------------------
+
+std::string get_system_config_dir() {
+    const char* dir = std::getenv("QUILLAN_CONFIG_DIR");
+    if (dir && *dir)
+        return dir;
+    return "/etc/quillan";
+}
+
+std::string get_config_path(const std::string& config_filename) {
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        const std::string candidate = std::string(home) + "/." + config_filename;
+        if (file_exists(candidate))
+            return candidate;
+    }
+    std::cout << "Warning: configuration file " << config_filename << " was not found!" << std::endl;
+    const std::string system_candidate = get_system_config_dir() + "/" + config_filename;
+    if (file_exists(system_candidate))
+        return system_candidate;
+    return std::string();
+}
+
+bool file_exists(const std::string& filename) {
+    struct stat st;
+    return stat(filename.c_str(), &st) == 0;
+}
+
+int get_file_size(const std::string& filename) {
+    struct stat st;
+    if (stat(filename.c_str(), &st) != 0)
+        return -1;
+    if (st.st_size > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(st.st_size);
+}
+
+bool check_filenames(std::string (*options)[2]) {
+    for (int i = 0; !options[i][0].empty(); ++i) {
+        const std::string& filename = options[i][1];
+        if (!filename.empty() && !file_exists(filename)) {
+            std::cout << "File with name " << options[i][0] << " does not exist! (Filename: " << filename << ")"
+                      << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Whole-file readers
+// ---------------------------------------------------------------------------
+
+std::string read_file_contents(const std::string& filename) {
+    std::ifstream in(filename, std::ios::binary);
+    if (!in)
+        return std::string();
+    std::string contents;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        contents.append(buffer, static_cast<size_t>(in.gcount()));
+    return contents;
+}
+
+Glib::ustring read_ufile_contents(const char* filename) {
+    std::string contents;
+    if (!filename)
+        return Glib::ustring();
+    for_each_line(filename, [&contents](const std::string& line) {
+        contents += line;
+        contents += '\n';
+        return true;
+    });
+    return Glib::ustring(contents);
+}
+
+std::string read_gz_file_contents(const std::string& filename) {
+    std::ifstream file(filename, std::ios::in | std::ios::binary);
+    if (!file)
+        return std::string();  // a missing or unreadable file gives ""
+    try {
+        boost::iostreams::filtering_streambuf<boost::iostreams::input> in;
+        in.push(boost::iostreams::gzip_decompressor(15, 4096));
+        in.push(file);
+        std::string contents;
+        char buffer[4096];
+        std::streamsize n;
+        while ((n = in.sgetn(buffer, sizeof buffer)) > 0)
+            contents.append(buffer, static_cast<size_t>(n));
+        return contents;
+    } catch (const std::exception&) {
+        // The decompressor throws on a file that is not gzip or is damaged
+        // (bad header, bad checksum, cut short). Such a file gives "", not the
+        // part read before the damage: a half file must not pass for a whole one.
+        return std::string();
+    }
+}
+
+std::shared_ptr<std::vector<std::string>> read_file_contents_vector(const std::string& filename) {
+    auto lines = std::make_shared<std::vector<std::string>>();
+    read_file_contents_vector_arg(filename, *lines);
+    return lines;
+}
+
+void read_file_contents_vector_arg(const std::string& filename, std::vector<std::string>& vec_file_contents) {
+    for_each_line(filename, [&vec_file_contents](const std::string& raw_line) {
+        std::string line = trim(raw_line);
+        if (!line.empty())
+            vec_file_contents.push_back(std::move(line));
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Key and value readers
+// ---------------------------------------------------------------------------
+
+void read_file_map(const std::string& filename, std::map<std::string, std::string>& m, const std::string& separator) {
+    read_separated_lines(filename, separator,
+                         [&m](std::string key, std::string value) { m.insert(std::make_pair(key, value)); });
+}
+
+void read_file_int_map(const std::string& filename, std::map<std::string, int>& m, const std::string& separator) {
+    read_separated_lines(filename, separator, [&m](std::string key, const std::string& value) {
+        m.insert(std::make_pair(key, parse_int_saturating(value)));
+    });
+}
+
+void read_file_long_map(const std::string& filename, std::map<std::string, unsigned long long>& m,
+                        const std::string& separator) {
+    read_separated_lines(filename, separator, [&m](std::string key, const std::string& value) {
+        m.insert(std::make_pair(key, static_cast<unsigned long long>(parse_long_saturating(value))));
+    });
+}
+
+void read_file_multimap(const std::string& filename, std::multimap<std::string, std::string>& m) {
+    read_separated_lines(filename, "=", [&m](const std::string& key, const std::string& value) {
+        std::vector<std::string> values;
+        tokenize_arg(value, ",", values);
+        for (const std::string& v : values)
+            m.insert(std::make_pair(key, v));
+    });
+}
+
+void read_string_int_hashtable(const std::string& filename, std::map<std::string, int>& map_string_int) {
+    for_each_line(filename, [&map_string_int](const std::string& line) {
+        const size_t pos = line.rfind('=');
+        if (pos != std::string::npos)
+            map_string_int.insert(std::make_pair(line.substr(0, pos), parse_int_saturating(line.substr(pos + 1))));
+        return true;
+    });
+}
+
+void read_from_file(const std::string& filename, std::map<std::string, std::string>& map_name_to_filename,
+                    const std::string& comment_string, int max_num_files, std::vector<std::string>& output_keys) {
+    int lines_read = 0;
+    for_each_line(filename, [&](const std::string& raw_line) {
+        if (max_num_files > 0 && lines_read >= max_num_files)
+            return false;
+        ++lines_read;
+        const std::string line = trim(raw_line);
+        if (vstarts_with(line, comment_string))
+            return true;
+        const size_t pos = line.rfind(':');
+        if (pos == std::string::npos)
+            return true;
+        const std::string key = line.substr(0, pos);
+        map_name_to_filename.insert(std::make_pair(key, line.substr(pos + 1)));
+        output_keys.push_back(key);
+        return true;
+    });
+}
+
+void parse_category_matching_file(const std::string& filename,
+                                  std::multimap<std::string, std::string>& map_category_to_files,
+                                  std::multimap<std::string, std::string>& map_file_to_categories,
+                                  std::set<std::string>& set_categories, std::set<std::string>& set_filenames) {
+    for_each_line(filename, [&](const std::string& line) {
+        if (trim(line).empty())
+            return true;  // a blank line names no file
+        const size_t tab = line.find('\t');
+        const std::string file = tab == std::string::npos ? line : line.substr(0, tab);
+        const std::string categories = tab == std::string::npos ? line : line.substr(tab + 1);
+        set_filenames.insert(file);
+        std::set<std::string> line_categories;
+        tokenize_arg_set(categories, ";", line_categories);
+        for (const std::string& category : line_categories) {
+            map_category_to_files.insert(std::make_pair(category, file));
+            map_file_to_categories.insert(std::make_pair(file, category));
+            set_categories.insert(category);
+        }
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Path helpers
+// ---------------------------------------------------------------------------
+
+std::string append_path(const std::string& dirname, const std::string& filename) {
+    const std::string dir = trim(dirname);
+    const std::string file = trim(filename);
+    if (dir.empty())
+        return file;
+    if (!file.empty() && file[0] == '/')
+        return file;
+    if (dir.back() == '/')
+        return dir + file;
+    return dir + "/" + file;
+}
+
+std::pair<std::string, std::string> split_filename(const std::string& str) {
+    const size_t pos = str.rfind('.');
+    if (pos == std::string::npos)
+        return std::make_pair(str, std::string());
+    return std::make_pair(str.substr(0, pos), str.substr(pos + 1));
+}
+
+std::string strip_suffix(const std::string& s) {
+    const size_t pos = s.rfind('.');
+    return pos == std::string::npos ? s : s.substr(0, pos);
+}
+
+std::string get_filename_from_path(const std::string& path) {
+    const size_t pos = path.rfind('/');
+    if (pos == std::string::npos || pos + 1 == path.size())
+        return path;
+    return path.substr(pos + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Directory walk
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct WalkCriteria {
+    const std::set<std::string>& allowed_suffixes;
+    int required_length;
+    const std::string& ends_with;
+};
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Walks one directory. Gives false when it cannot be opened. `visited` holds
+// the directories (device and inode) already walked in this walk, so that a
+// symbolic link back into the tree ends instead of looping.
+bool walk_directory(const std::string& directory, std::set<std::string>& output_filenames,
+                    const WalkCriteria& criteria, std::set<std::pair<dev_t, ino_t>>& visited) {
+    struct stat st;
+    if (stat(directory.c_str(), &st) == 0 && !visited.insert(std::make_pair(st.st_dev, st.st_ino)).second)
+        return true;  // already walked
+
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) {
+        std::cout << "Error(" << errno << ") opening " << directory << std::endl;
+        return false;
+    }
+    while (const struct dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = directory + "/" + name;
+        const bool kept = criteria.allowed_suffixes.count(split_filename(name).second) > 0 ||
+                          (criteria.required_length >= 0 &&
+                           name.size() == static_cast<size_t>(criteria.required_length)) ||
+                          (!criteria.ends_with.empty() && vends_with(name, criteria.ends_with));
+        if (kept)
+            output_filenames.insert(path);
+        else if (is_directory(path))
+            walk_directory(path, output_filenames, criteria, visited);  // an error ends that inner walk only
+    }
+    closedir(dir);
+    return true;
+}
+
+}  // namespace
+
+void retrieve_filenames(std::vector<std::string> input_filenames, std::set<std::string>& output_filenames,
+                        const std::set<std::string>& allowed_suffixes, int required_length,
+                        const std::string& ends_with) {
+    const WalkCriteria criteria{allowed_suffixes, required_length, ends_with};
+    for (const std::string& input : input_filenames) {
+        if (!is_directory(input)) {
+            output_filenames.insert(input);
+            continue;
+        }
+        std::set<std::pair<dev_t, ino_t>> visited;
+        if (!walk_directory(input, output_filenames, criteria, visited))
+            return;
+    }
+}
+
+}  // namespace quillan

@@ -1,0 +1,118 @@
+// Configuration lookup, file tests and readers, key/value file readers, path
+// helpers and the directory walk.
+//
+// Conventions of the line readers: a file that cannot be opened reads as an
+// empty file (nothing added, nothing printed); a line ending in CR LF is read
+// as if it ended in LF; to trim is to remove leading and trailing ASCII white
+// space; containers are filled, never cleared first; map readers keep the
+// first value of a key.
+#pragma once
+
+#include <glibmm/ustring.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "util/common_utils.h"
+
+namespace quillan {
+
+// ---------------------------------------------------------------------------
+// Configuration and file tests
+// ---------------------------------------------------------------------------
+
+// The system configuration directory: $QUILLAN_CONFIG_DIR when set and not
+// empty, else "/etc/quillan". Read on every call.
+std::string get_system_config_dir();
+
+// $HOME/.<config_filename> when it exists; otherwise prints
+// "Warning: configuration file <config_filename> was not found!" to standard
+// output and gives get_system_config_dir()/<config_filename> when that exists,
+// else "". An unset or empty HOME skips the home candidate.
+std::string get_config_path(const std::string& config_filename);
+
+// True when stat succeeds on the name (files and directories alike).
+bool file_exists(const std::string& filename);
+// The size stat reports; -1 when stat fails, INT_MAX for a larger file.
+int get_file_size(const std::string& filename);
+
+// Checks a table of {label, file name} rows ended by a row whose label is
+// empty. Gives true when every non-empty file name exists; otherwise prints
+// "File with name <label> does not exist! (Filename: <name>)" to standard
+// output for the first missing one and gives false.
+bool check_filenames(std::string (*options)[2]);
+
+// ---------------------------------------------------------------------------
+// Whole-file readers
+// ---------------------------------------------------------------------------
+
+// Every byte of the file, unchanged; "" when it cannot be opened.
+std::string read_file_contents(const std::string& filename);
+// The lines of the file, each followed by "\n".
+Glib::ustring read_ufile_contents(const char* filename);
+// The decompressed content of a gzip file; "" for a missing, unreadable or
+// corrupt file.
+std::string read_gz_file_contents(const std::string& filename);
+// The trimmed non-empty lines, in file order.
+std::shared_ptr<std::vector<std::string>> read_file_contents_vector(const std::string& filename);
+void read_file_contents_vector_arg(const std::string& filename, std::vector<std::string>& vec_file_contents);
+
+// ---------------------------------------------------------------------------
+// Key and value readers
+// ---------------------------------------------------------------------------
+
+// Trimmed lines "key<separator>value", cut at the first occurrence of the
+// separator; the value starts one character after it. Empty lines and lines
+// without the separator are skipped.
+void read_file_map(const std::string& filename, std::map<std::string, std::string>& m, const std::string& separator);
+void read_file_int_map(const std::string& filename, std::map<std::string, int>& m, const std::string& separator);
+void read_file_long_map(const std::string& filename, std::map<std::string, unsigned long long>& m,
+                        const std::string& separator);
+// Trimmed lines "key=v1,v2,..."; one pair per non-empty value.
+void read_file_multimap(const std::string& filename, std::multimap<std::string, std::string>& m);
+// Trimmed lines "name:file" (cut at the last ':'); lines beginning with
+// `comment_string` are skipped; every accepted key is also appended to
+// `output_keys`. With max_num_files > 0 at most that many lines are read.
+void read_from_file(const std::string& filename, std::map<std::string, std::string>& map_name_to_filename,
+                    const std::string& comment_string, int max_num_files, std::vector<std::string>& output_keys);
+// Lines "file TAB cat1;cat2;..."; a line without TAB is both file name and
+// category list.
+void parse_category_matching_file(const std::string& filename,
+                                  std::multimap<std::string, std::string>& map_category_to_files,
+                                  std::multimap<std::string, std::string>& map_file_to_categories,
+                                  std::set<std::string>& set_categories, std::set<std::string>& set_filenames);
+
+// ---------------------------------------------------------------------------
+// Path helpers
+// ---------------------------------------------------------------------------
+
+// Joins a directory and a file name (both trimmed); an absolute file name or
+// an empty directory gives the file name alone.
+std::string append_path(const std::string& dirname, const std::string& filename);
+// (text before the last '.', text after it); (str, "") without a '.'.
+std::pair<std::string, std::string> split_filename(const std::string& str);
+// The text before the last '.', or `s` without a '.'.
+std::string strip_suffix(const std::string& s);
+// The text after the last '/'; `path` itself when it holds no '/' or ends with '/'.
+std::string get_filename_from_path(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Directory walk
+// ---------------------------------------------------------------------------
+
+// For each input name: a non-directory is inserted as given; a directory is
+// walked, and an entry is inserted when its suffix is in `allowed_suffixes`,
+// its name is `required_length` bytes long, or its name ends with a non-empty
+// `ends_with`; any other subdirectory is walked in turn. A directory reached a
+// second time (through a symbolic link) is not walked again. A top-level
+// directory that cannot be opened prints "Error(<errno>) opening <name>" to
+// standard output and ends the walk.
+void retrieve_filenames(std::vector<std::string> input_filenames, std::set<std::string>& output_filenames,
+                        const std::set<std::string>& allowed_suffixes, int required_length,
+                        const std::string& ends_with);
+
+}  // namespace quillan

@@ -1,0 +1,123 @@
+#include "util/logging_utils.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <log4cpp/BasicLayout.hh>
+#include <log4cpp/FileAppender.hh>
+#include <log4cpp/Priority.hh>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <utility>
+
+namespace quillan {
+
+namespace {
+
+// Loggers are set up from static initialisers of other translation units, in
+// an order nobody controls, and may log from static destructors: the state is
+// made on first use and never destroyed.
+struct LogState {
+    std::string directory;
+    // Files this process has opened: only the first opening truncates, so two
+    // categories sharing a file do not wipe each other's lines.
+    std::set<std::string> opened_paths;
+    // (category, file) pairs already connected, so that setting up the same
+    // category on the same file again does not write every message twice.
+    std::set<std::pair<std::string, std::string>> connections;
+    bool warned = false;
+};
+
+LogState& log_state() {
+    static LogState* state = [] {
+        auto* s = new LogState;
+        const char* dir = std::getenv("QUILLAN_LOG_DIR");
+        s->directory = (dir && *dir) ? dir : "/var/log/quillan";
+        return s;
+    }();
+    return *state;
+}
+
+void create_directories(const std::string& path) {
+    if (path.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);  // a failure shows when the file is opened
+}
+
+}  // namespace
+
+std::string get_log_directory() {
+    return log_state().directory;
+}
+
+log4cpp::Category& setup_logger(const std::string& log_filename, const std::string& logger_name) {
+    // std::cout may not be constructed yet when this runs from another file's
+    // static initialiser; this object guarantees it is.
+    static std::ios_base::Init ios_init;
+    LogState& state = log_state();
+
+    const std::string path = state.directory + "/" + log_filename;
+    std::cout << "log path: " << path << std::endl;
+
+    log4cpp::Category& category = log4cpp::Category::getInstance(logger_name);
+    category.setAdditivity(false);
+    category.setPriority(log4cpp::Priority::INFO);
+
+    if (state.connections.count(std::make_pair(logger_name, path)))
+        return category;
+
+    create_directories(state.directory);
+    create_directories(state.directory + "/logs");
+    create_directories(std::filesystem::path(path).parent_path().string());
+
+    // The file is opened here rather than by the appender, which would drop
+    // every message silently when the open fails.
+    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    if (!state.opened_paths.count(path))
+        flags |= O_TRUNC;
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        if (!state.warned) {
+            state.warned = true;
+            std::cerr << "Warning: cannot open log file " << path << " (" << std::strerror(errno)
+                      << "); its messages are lost" << std::endl;
+        }
+        return category;
+    }
+    state.opened_paths.insert(path);
+    state.connections.insert(std::make_pair(logger_name, path));
+
+    // The category owns the appender, the appender its layout and descriptor.
+    log4cpp::Appender* appender = new log4cpp::FileAppender("FileAppender", fd);
+    appender->setLayout(new log4cpp::BasicLayout());
+    category.addAppender(appender);
+    return category;
+}
+
+void lu_lock_info_pthread(std::string message, log4cpp::Category* pcat, pthread_mutex_t* pmutex) {
+    if (!pcat || !pcat->isInfoEnabled())
+        return;
+    if (pmutex)
+        pthread_mutex_lock(pmutex);
+    pcat->info(message);
+    if (pmutex)
+        pthread_mutex_unlock(pmutex);
+}
+
+void lu_lock_debug_pthread(std::string message, log4cpp::Category* pcat, pthread_mutex_t* pmutex) {
+    if (!pcat || !pcat->isDebugEnabled())
+        return;
+    if (pmutex)
+        pthread_mutex_lock(pmutex);
+    pcat->debug(message);
+    if (pmutex)
+        pthread_mutex_unlock(pmutex);
+}
+
+}  // namespace quillan

@@ -1,0 +1,158 @@
+#include "util/process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+namespace quillan {
+
+// ---------------------------------------------------------------------------
+// Shell commands
+// ---------------------------------------------------------------------------
+
+ExecResult exec_with_status(const std::string& cmd) {
+    ExecResult result;
+    errno = 0;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        result.error_number = errno;
+        return result;
+    }
+    result.started = true;
+    // fread rather than a line reader: output may hold zero bytes.
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    if (status == -1)
+        result.exit_status = -1;
+    else if (WIFEXITED(status))
+        result.exit_status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.exit_status = 128 + WTERMSIG(status);
+    return result;
+}
+
+std::string exec(const std::string& cmd) {
+    ExecResult result = exec_with_status(cmd);
+    if (!result.started)
+        return "ERROR " + std::to_string(result.error_number);
+    return std::move(result.output);
+}
+
+std::string shell_quote(const std::string& arg) {
+    std::string quoted;
+    quoted.reserve(arg.size() + 2);
+    quoted += '\'';
+    for (char c : arg) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+// ---------------------------------------------------------------------------
+// Private temporary directories
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct TempDirEntry {
+    std::string path;
+    pid_t owner;  // the process that made it
+};
+
+struct TempDirRegistry {
+    std::vector<TempDirEntry> entries;
+};
+
+void remove_tree(const std::string& path) {
+    if (path.empty() || path == "/")
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+void remove_all_at_exit();
+
+// Never destroyed: the exit handler may run after other static objects are
+// gone, and it must still find the list.
+TempDirRegistry& registry() {
+    static TempDirRegistry* r = [] {
+        auto* created = new TempDirRegistry;
+        std::atexit(remove_all_at_exit);
+        return created;
+    }();
+    return *r;
+}
+
+void remove_all_at_exit() {
+    // A child made by fork inherits the list; it must not remove its parent's
+    // directories when it exits.
+    const pid_t self = getpid();
+    for (const TempDirEntry& entry : registry().entries)
+        if (entry.owner == self)
+            remove_tree(entry.path);
+    registry().entries.clear();
+}
+
+}  // namespace
+
+std::string temp_base_directory(const std::string& temp_directory) {
+    if (!temp_directory.empty())
+        return temp_directory;
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir && *tmpdir)
+        return tmpdir;
+    return "/tmp";
+}
+
+std::string make_private_temp_dir(const std::string& temp_directory) {
+    std::string base = temp_base_directory(temp_directory);
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    std::string pattern = base + (base == "/" ? "" : "/") + "quillan-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        const int error = errno;
+        std::cerr << "Error: cannot create a temporary directory in " << base << ": " << std::strerror(error)
+                  << std::endl;
+        return std::string();
+    }
+    std::string path(buffer.data());
+    registry().entries.push_back(TempDirEntry{path, getpid()});
+    return path;
+}
+
+void remove_private_temp_dir(const std::string& path) {
+    auto& entries = registry().entries;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->path == path && it->owner == getpid()) {
+            remove_tree(path);
+            entries.erase(it);
+            return;
+        }
+    }
+}
+
+PrivateTempDir::PrivateTempDir(const std::string& temp_directory)
+    : m_path(make_private_temp_dir(temp_directory)) {}
+
+PrivateTempDir::~PrivateTempDir() {
+    if (!m_path.empty())
+        remove_private_temp_dir(m_path);
+}
+
+}  // namespace quillan

@@ -1,0 +1,362 @@
+// Configuration lookup, file readers, key/value readers, path helpers and the
+// directory walk.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/iostreams/filter/gzip.hpp>
+#include <boost/iostreams/filtering_stream.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "env_guard.h"
+#include "support/test_support.h"
+#include "util/file_utils.h"
+
+using namespace quillan;
+using quillan::test::EnvGuard;
+using quillan::test::TempDir;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+std::string gzip(const std::string& text) {
+    std::ostringstream compressed;
+    {
+        boost::iostreams::filtering_ostream out;
+        out.push(boost::iostreams::gzip_compressor());
+        out.push(compressed);
+        out << text;
+    }
+    return compressed.str();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Configuration lookup
+// ---------------------------------------------------------------------------
+
+TEST(GetConfigPath, Table) {
+    const std::string warning = "Warning: configuration file tool.cfg was not found!\n";
+    struct Case {
+        const char* label;
+        bool in_home;
+        bool in_system;
+        bool expect_home;    // result is the home file
+        bool expect_system;  // result is the system file
+    };
+    const std::vector<Case> cases = {
+        {"home file wins", true, true, true, false},
+        {"only system file", false, true, false, true},
+        {"neither", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        TempDir home, etc;
+        if (c.in_home)
+            home.write(".tool.cfg", "a=1\n");
+        if (c.in_system)
+            etc.write("tool.cfg", "a=2\n");
+        EnvGuard h("HOME", home.path());
+        EnvGuard e("QUILLAN_CONFIG_DIR", etc.path());
+        CaptureStdout();
+        const std::string path = get_config_path("tool.cfg");
+        const std::string out = GetCapturedStdout();
+        const std::string expected =
+            c.expect_home ? home.path() + "/.tool.cfg" : c.expect_system ? etc.path() + "/tool.cfg" : "";
+        EXPECT_EQ(path, expected) << c.label;
+        EXPECT_EQ(out, c.expect_home ? "" : warning) << c.label;
+    }
+}
+
+TEST(GetConfigPath, UnsetHomeSkipsTheHomeCandidate) {
+    TempDir etc;
+    etc.write("tool.cfg", "a=2\n");
+    EnvGuard h("HOME", std::nullopt);
+    EnvGuard e("QUILLAN_CONFIG_DIR", etc.path());
+    CaptureStdout();
+    EXPECT_EQ(get_config_path("tool.cfg"), etc.path() + "/tool.cfg");
+    EXPECT_EQ(GetCapturedStdout(), "Warning: configuration file tool.cfg was not found!\n");
+}
+
+TEST(GetSystemConfigDir, EnvironmentReplacesTheDefault) {
+    {
+        EnvGuard e("QUILLAN_CONFIG_DIR", std::string("/some/where"));
+        EXPECT_EQ(get_system_config_dir(), "/some/where");
+    }
+    {
+        EnvGuard e("QUILLAN_CONFIG_DIR", std::nullopt);
+        EXPECT_EQ(get_system_config_dir(), "/etc/quillan");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// File tests and whole-file readers
+// ---------------------------------------------------------------------------
+
+TEST(FileTests, ExistsAndSize) {
+    TempDir dir;
+    const std::string f = dir.write("f.txt", "12345");
+    EXPECT_TRUE(file_exists(f));
+    EXPECT_TRUE(file_exists(dir.path()));
+    EXPECT_FALSE(file_exists(dir.file("none")));
+    EXPECT_EQ(get_file_size(f), 5);
+    EXPECT_EQ(get_file_size(dir.file("none")), -1);
+}
+
+TEST(ReadFileContents, BytesUnchangedAndMissingFileIsEmpty) {
+    TempDir dir;
+    const std::string bytes = std::string("a\r\nb\0c", 6) + "\n";
+    const std::string f = dir.write("f.bin", bytes);
+    EXPECT_EQ(read_file_contents(f), bytes);
+    EXPECT_EQ(read_file_contents(dir.file("none")), "");
+    EXPECT_EQ(read_file_contents(dir.path()), "");
+}
+
+TEST(ReadUfileContents, EveryLineEndsInNewlineAndCrlfReadsAsLf) {
+    TempDir dir;
+    EXPECT_EQ(read_ufile_contents(dir.write("a.txt", "x\r\ny").c_str()).raw(), "x\ny\n");
+    EXPECT_EQ(read_ufile_contents(dir.write("b.txt", "").c_str()).raw(), "");
+    EXPECT_EQ(read_ufile_contents(dir.file("none").c_str()).raw(), "");
+}
+
+TEST(ReadGzFileContents, RoundTrip) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "Gallia est omnis divisa in partes tres " + std::to_string(i) + "\n";
+    const std::string f = dir.write("text.gz", gzip(text));
+    EXPECT_EQ(read_gz_file_contents(f), text);
+    EXPECT_EQ(read_gz_file_contents(dir.write("empty.gz", gzip(""))), "");
+}
+
+TEST(ReadGzFileContents, BadInputGivesEmptyText) {
+    TempDir dir;
+    const std::string good = gzip(std::string(10000, 'x') + "end");
+    struct Case {
+        const char* label;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", dir.file("none.gz")},
+        {"not gzip", dir.write("plain.gz", "just some text, not compressed\n")},
+        {"cut short", dir.write("cut.gz", good.substr(0, good.size() / 2))},
+        {"damaged checksum", dir.write("crc.gz", good.substr(0, good.size() - 8) + std::string(8, '\x55'))},
+        {"a directory", dir.path()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read_gz_file_contents(c.path), "") << c.label;
+}
+
+TEST(ReadFileContentsVector, TrimmedNonEmptyLinesAppended) {
+    TempDir dir;
+    const std::string f = dir.write("list.txt", "  alpha \r\n\n\t\nbeta\n  gamma delta  ");
+    std::vector<std::string> lines = {"existing"};
+    read_file_contents_vector_arg(f, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"existing", "alpha", "beta", "gamma delta"}));
+    EXPECT_EQ(*read_file_contents_vector(f), (std::vector<std::string>{"alpha", "beta", "gamma delta"}));
+    EXPECT_TRUE(read_file_contents_vector(dir.file("none"))->empty());
+}
+
+// ---------------------------------------------------------------------------
+// Key and value readers
+// ---------------------------------------------------------------------------
+
+TEST(ReadFileMap, Formats) {
+    TempDir dir;
+    const std::string f = dir.write("map.txt", "a = b\r\nno separator\n\nk=\nx=1\nx=2\n  y=z=w  \n");
+    std::map<std::string, std::string> m = {{"pre", "set"}};
+    read_file_map(f, m, "=");
+    const std::map<std::string, std::string> expected = {
+        {"pre", "set"}, {"a ", " b"}, {"k", ""}, {"x", "1"}, {"y", "z=w"}};
+    EXPECT_EQ(m, expected);
+}
+
+TEST(ReadFileIntMaps, NumbersSaturateAndLongKeepsLargeValues) {
+    TempDir dir;
+    const std::string f = dir.write("counts.txt", "a\t12\nb\tx\nc\t99999999999\nd\t-99999999999\ne\t8589934592\n");
+    std::map<std::string, int> ints;
+    read_file_int_map(f, ints, "\t");
+    EXPECT_EQ(ints, (std::map<std::string, int>{
+                        {"a", 12}, {"b", 0}, {"c", INT_MAX}, {"d", INT_MIN}, {"e", INT_MAX}}));
+    std::map<std::string, unsigned long long> longs;
+    read_file_long_map(f, longs, "\t");
+    EXPECT_EQ(longs.at("e"), 8589934592ULL);
+    EXPECT_EQ(longs.at("c"), 99999999999ULL);
+}
+
+TEST(ReadFileMultimap, CommaSeparatedValues) {
+    TempDir dir;
+    const std::string f = dir.write("mm.txt", "k=a,,b,\nnothing\nk=c\nj=\n");
+    std::multimap<std::string, std::string> m;
+    read_file_multimap(f, m);
+    const std::multimap<std::string, std::string> expected = {{"k", "a"}, {"k", "b"}, {"k", "c"}};
+    EXPECT_EQ(m, expected);
+}
+
+TEST(ReadStringIntHashtable, SplitsAtTheLastEquals) {
+    TempDir dir;
+    const std::string f = dir.write("attr.txt", "a=b=3\r\nnone\nw=4\nw=5\nbig=123456789012\n");
+    std::map<std::string, int> m;
+    read_string_int_hashtable(f, m);
+    EXPECT_EQ(m, (std::map<std::string, int>{{"a=b", 3}, {"w", 4}, {"big", INT_MAX}}));
+}
+
+TEST(ReadFromFile, CommentsLimitAndKeys) {
+    TempDir dir;
+    const std::string f = dir.write("files.txt", "# comment\nmodel: /m/a.xml\nnocolon\nc:d:e\nmodel:second\nlast:x\n");
+    {
+        std::map<std::string, std::string> m;
+        std::vector<std::string> keys;
+        read_from_file(f, m, "#", 0, keys);
+        EXPECT_EQ(m, (std::map<std::string, std::string>{{"model", " /m/a.xml"}, {"c:d", "e"}, {"last", "x"}}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"model", "c:d", "model", "last"}));
+    }
+    {
+        // The limit counts every line read, comment and skipped lines included.
+        std::map<std::string, std::string> m;
+        std::vector<std::string> keys;
+        read_from_file(f, m, "#", 4, keys);
+        EXPECT_EQ(keys, (std::vector<std::string>{"model", "c:d"}));
+    }
+    {
+        // Every line begins with the empty prefix.
+        std::map<std::string, std::string> m;
+        std::vector<std::string> keys;
+        read_from_file(f, m, "", 0, keys);
+        EXPECT_TRUE(m.empty());
+        EXPECT_TRUE(keys.empty());
+    }
+}
+
+TEST(ParseCategoryMatchingFile, FilesAndCategories) {
+    TempDir dir;
+    const std::string f = dir.write("cats.txt", "f1\tc1;c2;c1\nf2\tc3\r\n\n");
+    std::multimap<std::string, std::string> cat_to_files, file_to_cats;
+    std::set<std::string> categories, files;
+    parse_category_matching_file(f, cat_to_files, file_to_cats, categories, files);
+    EXPECT_EQ(files, (std::set<std::string>{"f1", "f2"}));
+    EXPECT_EQ(categories, (std::set<std::string>{"c1", "c2", "c3"}));
+    EXPECT_EQ(file_to_cats, (std::multimap<std::string, std::string>{{"f1", "c1"}, {"f1", "c2"}, {"f2", "c3"}}));
+    EXPECT_EQ(cat_to_files, (std::multimap<std::string, std::string>{{"c1", "f1"}, {"c2", "f1"}, {"c3", "f2"}}));
+}
+
+// ---------------------------------------------------------------------------
+// Path helpers
+// ---------------------------------------------------------------------------
+
+TEST(AppendPath, Table) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"/data", "lex.txt", "/data/lex.txt"},
+        {"/data/", "lex.txt", "/data/lex.txt"},
+        {"", " lex.txt ", "lex.txt"},
+        {"/data", " /abs/lex.txt", "/abs/lex.txt"},
+        {" /data \n", "sub/lex.txt\t", "/data/sub/lex.txt"},
+        {"/data", "", "/data/"},
+        {"", "", ""},
+    };
+    for (const auto& [dir, file, expected] : cases)
+        EXPECT_EQ(append_path(dir, file), expected) << "'" << dir << "' + '" << file << "'";
+}
+
+TEST(SplitFilename, Table) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"corpus.old/file", "corpus", "old/file"},
+        {"file", "file", ""},
+        {"a.b.xml", "a.b", "xml"},
+        {".hidden", "", "hidden"},
+        {"trailing.", "trailing", ""},
+        {"", "", ""},
+    };
+    for (const auto& [name, first, second] : cases) {
+        EXPECT_EQ(split_filename(name), std::make_pair(first, second)) << name;
+        EXPECT_EQ(strip_suffix(name), first) << name;
+    }
+}
+
+TEST(GetFilenameFromPath, Table) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/a/b/", "/a/b/"}, {"b.txt", "b.txt"}, {"/a/b.txt", "b.txt"}, {"a/b", "b"}, {"/", "/"}, {"", ""},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(get_filename_from_path(path), expected) << path;
+}
+
+// ---------------------------------------------------------------------------
+// Directory walk
+// ---------------------------------------------------------------------------
+
+TEST(RetrieveFilenames, WalksSubdirectoriesAndKeepsMatchingNames) {
+    TempDir dir;
+    dir.write("a.xml", "");
+    dir.write("b.txt", "");
+    dir.write("sub/c.xml", "");
+    dir.write("sub/deeper/d.xml.bak", "");
+    dir.write("sub/deeper/e.xml", "");
+    std::set<std::string> out;
+    retrieve_filenames({dir.path()}, out, {"xml"}, -1, "");
+    EXPECT_EQ(out, (std::set<std::string>{dir.file("a.xml"), dir.file("sub/c.xml"), dir.file("sub/deeper/e.xml")}));
+}
+
+TEST(RetrieveFilenames, LengthAndEndingCriteriaAndPlainInputs) {
+    TempDir dir;
+    dir.write("abcd", "");
+    dir.write("x_gold.txt", "");
+    dir.write("other.txt", "");
+    std::set<std::string> out = {"kept"};
+    retrieve_filenames({dir.path(), "/no/such/file.xml"}, out, {}, 4, "_gold.txt");
+    EXPECT_EQ(out, (std::set<std::string>{"kept", dir.file("abcd"), dir.file("x_gold.txt"), "/no/such/file.xml"}));
+}
+
+TEST(RetrieveFilenames, KeptDirectoryIsNotWalked) {
+    TempDir dir;
+    dir.write("data.xml/inner.xml", "");
+    std::set<std::string> out;
+    retrieve_filenames({dir.path()}, out, {"xml"}, -1, "");
+    EXPECT_EQ(out, (std::set<std::string>{dir.file("data.xml")}));
+}
+
+TEST(RetrieveFilenames, SymbolicLinkCycleEnds) {
+    TempDir dir;
+    dir.write("top.xml", "");
+    dir.write("sub/c.xml", "");
+    ASSERT_EQ(symlink("..", dir.file("sub/up").c_str()), 0);
+    ASSERT_EQ(symlink(".", dir.file("self").c_str()), 0);
+    std::set<std::string> out;
+    retrieve_filenames({dir.path()}, out, {"xml"}, -1, "");
+    EXPECT_EQ(out, (std::set<std::string>{dir.file("top.xml"), dir.file("sub/c.xml")}));
+}
+
+TEST(RetrieveFilenames, UnreadableDirectoryIsReportedAndEndsTheWalk) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: permissions do not keep root out of a directory";
+    TempDir dir;
+    dir.write("first/a.xml", "");
+    dir.write("locked/b.xml", "");
+    dir.write("last/c.xml", "");
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0), 0);
+    std::set<std::string> out;
+    CaptureStdout();
+    retrieve_filenames({dir.file("first"), dir.file("locked"), dir.file("last")}, out, {"xml"}, -1, "");
+    const std::string printed = GetCapturedStdout();
+    chmod(dir.file("locked").c_str(), 0700);
+    EXPECT_EQ(printed, "Error(13) opening " + dir.file("locked") + "\n");
+    EXPECT_EQ(out, (std::set<std::string>{dir.file("first/a.xml")}));
+
+    // Below the top level, an unreadable directory ends only its own walk.
+    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0), 0);
+    out.clear();
+    CaptureStdout();
+    retrieve_filenames({dir.path()}, out, {"xml"}, -1, "");
+    const std::string inner = GetCapturedStdout();
+    chmod(dir.file("locked").c_str(), 0700);
+    EXPECT_EQ(inner, "Error(13) opening " + dir.file("locked") + "\n");
+    EXPECT_EQ(out, (std::set<std::string>{dir.file("first/a.xml"), dir.file("last/c.xml")}));
+}

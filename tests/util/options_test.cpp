@@ -1,0 +1,98 @@
+// Required-option and file-name checks.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "util/file_utils.h"
+#include "util/options.h"
+
+using namespace quillan;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+TEST(OptionNames, ValuesAreTheLongOptionNames) {
+    EXPECT_EQ(OPTION_INPUT_FILENAME, "input_filename");
+    EXPECT_EQ(OPTION_RULE_FILENAME, "rule_directory");
+    EXPECT_EQ(OPTION_MARKOV_XML_FILENAME, "xml_markov_filename");
+    EXPECT_EQ(OPTION_WIKIPEDIA_STATISTICS_FILENAME, "wikipedia_statistics_filename");
+    EXPECT_EQ(OPTION_DISABLE_TRIE, "disable_trie");
+}
+
+struct OptionsCase {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> rows;  // the closing row is added by the test
+    bool expected;
+    std::string expected_stderr;
+};
+
+TEST(CheckOptions, Table) {
+    const std::vector<OptionsCase> cases = {
+        {"only the closing row", {}, true, ""},
+        {"all given", {{"input_filename", "in.txt"}, {"output_filename", "out.txt"}}, true, ""},
+        {"first of two missing is named", {{"input_filename", ""}, {"output_filename", ""}}, false,
+         "Option input_filename is missing!\n"},
+        {"second missing", {{"input_filename", "in"}, {"language", ""}}, false, "Option language is missing!\n"},
+        {"blanks count as given", {{"language", " "}}, true, ""},
+    };
+    for (const auto& c : cases) {
+        // Rows as the programs build them: an array of two-string rows, the
+        // last row empty.
+        std::unique_ptr<std::string[][2]> table(new std::string[c.rows.size() + 1][2]);
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            table[i][0] = c.rows[i].first;
+            table[i][1] = c.rows[i].second;
+        }
+        CaptureStderr();
+        const bool result = check_options(table.get());
+        EXPECT_EQ(result, c.expected) << c.label;
+        EXPECT_EQ(GetCapturedStderr(), c.expected_stderr) << c.label;
+    }
+}
+
+TEST(CheckOptions, RowsAfterTheClosingRowAreNotExamined) {
+    std::string table[][2] = {{"input_filename", "x"}, {"", ""}, {"output_filename", ""}};
+    CaptureStderr();
+    EXPECT_TRUE(check_options(table));
+    EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+TEST(CheckFilenames, Table) {
+    quillan::test::TempDir dir;
+    const std::string existing = dir.write("lexicon.txt", "x\n");
+    const std::string missing = dir.file("absent.txt");
+    struct Case {
+        const char* label;
+        std::string filename;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"existing file", existing, true},
+        {"directory counts as existing", dir.path(), true},
+        {"empty name is not checked", "", true},
+        {"missing file", missing, false},
+        {"a blank is a name and is checked", " ", false},
+    };
+    for (const auto& c : cases) {
+        std::string table[][2] = {{OPTION_LEXICON_FILENAME, c.filename}, {"", ""}};
+        CaptureStdout();
+        EXPECT_EQ(check_filenames(table), c.expected) << c.label;
+        const std::string out = GetCapturedStdout();
+        if (c.expected)
+            EXPECT_EQ(out, "") << c.label;
+        else
+            EXPECT_EQ(out, "File with name lexicon_filename does not exist! (Filename: " + c.filename + ")\n")
+                << c.label;
+    }
+}
+
+TEST(CheckFilenames, StopsAtTheFirstMissingFile) {
+    std::string table[][2] = {{"first", "/nonexistent/one"}, {"second", "/nonexistent/two"}, {"", ""}};
+    CaptureStdout();
+    EXPECT_FALSE(check_filenames(table));
+    EXPECT_EQ(GetCapturedStdout(), "File with name first does not exist! (Filename: /nonexistent/one)\n");
+}
