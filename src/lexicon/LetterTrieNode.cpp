@@ -1,0 +1,720 @@
+#include "lexicon/LetterTrieNode.h"
+
+#include "util/common_utils.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace quillan {
+
+std::map<Glib::ustring, double>* LetterTrieNode::m_pmap_weights = nullptr;
+
+namespace {
+
+// Operations that index their text decode it once into code points, so that
+// their cost stays linear in the text; invalid UTF-8 is refused here.
+bool decode(const Glib::ustring& s, std::u32string& out) {
+    out.clear();
+    if (!s.validate())
+        return false;
+    out.reserve(s.bytes());
+    for (auto it = s.begin(); it != s.end(); ++it)
+        out.push_back(static_cast<char32_t>(*it));
+    return true;
+}
+
+// The iterator at code point `index` of a valid text (its end when the text
+// is shorter), found in one pass.
+Glib::ustring::const_iterator code_point_at(const Glib::ustring& s, std::size_t index) {
+    auto it = s.begin();
+    for (std::size_t k = 0; k < index && it != s.end(); ++k)
+        ++it;
+    return it;
+}
+
+void append_utf8(std::string& out, gunichar c) {
+    char buf[8];
+    int len = g_unichar_to_utf8(c, buf);
+    out.append(buf, static_cast<std::size_t>(len));
+}
+
+std::string character_text(gunichar c) {
+    std::string s;
+    append_utf8(s, c);
+    return s;
+}
+
+int keep_smaller(int current, int r) {
+    if (r == -1)
+        return current;
+    return (current == -1 || r < current) ? r : current;
+}
+
+// A free or negative edit (a zero weight, a zero end weight, a NaN) would let
+// the search wander through the whole trie without spending its budget: every
+// edit spends at least this much.
+constexpr double kMinEditCost = 0.05;
+
+double edit_cost(double cost) { return cost >= kMinEditCost ? cost : kMinEditCost; }
+
+// State of one fuzzy lookup.
+struct FuzzySearch {
+    const std::u32string& s;
+    FuzzyMatchSet& results;
+    // The records of `results` by word, so that a word is recorded once.
+    std::unordered_map<std::string, FuzzyMatch*> by_word;
+    unsigned int start_threshold;
+    double weight_end;
+    // The weight table as it stands when the lookup starts, as ordered pairs
+    // of code points: the table's own keys compare by collation, far too slow
+    // for the inner loop. Sorted by pair.
+    struct Weight {
+        gunichar first, second;
+        double weight;
+    };
+    std::vector<Weight> weights;
+    static bool before(const Weight& x, const Weight& y) {
+        return x.first < y.first || (x.first == y.first && x.second < y.second);
+    }
+    // Only for the compound-segment variant.
+    std::stack<LetterTrieNode*>* stack = nullptr;
+    LetterTrieNode* root = nullptr;
+
+    FuzzySearch(const std::u32string& str, FuzzyMatchSet& set_lemmas, unsigned int threshold, double end_weight,
+                const std::map<Glib::ustring, double>* table)
+        : s(str), results(set_lemmas), start_threshold(threshold), weight_end(end_weight) {
+        for (FuzzyMatch* rec : results)
+            by_word.emplace(rec->second.raw(), rec);
+        if (table) {
+            std::u32string key;
+            for (const auto& entry : *table) {
+                if (decode(entry.first, key) && key.size() == 2 && key[0] <= key[1])
+                    weights.push_back(Weight{key[0], key[1], entry.second});
+            }
+            std::sort(weights.begin(), weights.end(), before);
+        }
+    }
+
+    double substitution_weight(gunichar a, gunichar b) const {
+        if (b < a)
+            std::swap(a, b);
+        if (weights.empty())
+            return 1.0;
+        auto it = std::lower_bound(weights.begin(), weights.end(), Weight{a, b, 0.0}, before);
+        return (it != weights.end() && it->first == a && it->second == b) ? it->weight : 1.0;
+    }
+
+    void record(const LetterTrieNode* node, double budget) {
+        Glib::ustring word = node->read_off();
+        auto it = by_word.find(word.raw());
+        if (it != by_word.end()) {
+            it->second->first = std::max(it->second->first, budget);
+            return;
+        }
+        auto* rec = new FuzzyMatch(budget, word);
+        results.insert(rec);
+        by_word.emplace(word.raw(), rec);
+    }
+
+    // The least number of edit operations of a match reached, -1 for none.
+    int best_edits = -1;
+
+    // Runs the search from `start` at input index i with budget t. With
+    // `segmenting` the deletion and insertion steps continue in segment mode,
+    // where a deletion may also start a new word at the root.
+    void run(const LetterTrieNode* start, std::size_t i, double t, bool segmenting) {
+        // Depth first through an explicit work list rather than recursion:
+        // the search goes as deep as the longest stored string.
+        m_work.push_back(Step{start, i, t, 0, segmenting ? Step::segment : Step::plain});
+        while (!m_work.empty()) {
+            Step step = m_work.back();
+            m_work.pop_back();
+            if (step.kind == Step::push_node)
+                stack->push(const_cast<LetterTrieNode*>(step.node));
+            else if (step.kind == Step::pop_node)
+                stack->pop();
+            else
+                expand(step);
+        }
+    }
+
+private:
+    struct Step {
+        enum Kind { plain, segment, push_node, pop_node };
+        const LetterTrieNode* node;
+        std::size_t i;
+        double budget;
+        int edits;
+        Kind kind;
+    };
+    std::vector<Step> m_work;
+
+    // One node of the search: a match, or the exact step and the edits, which
+    // are queued so that they run in this order: exact step, deletion,
+    // restart at the root (segment mode), per child substitution and
+    // insertion, transposition.
+    void expand(const Step& step) {
+        const LetterTrieNode* node = step.node;
+        const std::size_t i = step.i;
+        const double t = step.budget;
+        const std::size_t n = s.size();
+        if (i >= n && node->is_leaf()) {
+            record(node, t);
+            if (best_edits == -1 || step.edits < best_edits)
+                best_edits = step.edits;
+            return;
+        }
+        const int edits = step.edits + 1;
+        const Step::Kind mode = step.kind;
+        if (t > 0 && i >= start_threshold) {
+            if (i + 1 < n) {
+                if (const LetterTrieNode* first = node->look_for_node(s[i + 1])) {
+                    if (const LetterTrieNode* second = first->look_for_node(s[i]))
+                        m_work.push_back(Step{second, i + 2, t - 1.0, edits, Step::plain});
+                }
+            }
+            const auto& children = node->get_children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) {
+                const LetterTrieNode* child = *it;
+                m_work.push_back(Step{child, i, t - 1.0, edits, mode});
+                if (i < n && child->get_contents() != s[i])
+                    m_work.push_back(Step{child, i + 1,
+                                          t - edit_cost(substitution_weight(child->get_contents(), s[i])), edits,
+                                          Step::plain});
+            }
+            if (i < n) {
+                double budget = t - edit_cost(node->is_leaf() ? weight_end : 1.0);
+                if (mode == Step::segment) {
+                    m_work.push_back(Step{node, 0, 0.0, 0, Step::pop_node});
+                    m_work.push_back(Step{root, i + 1, budget, edits, Step::segment});
+                    m_work.push_back(Step{node, 0, 0.0, 0, Step::push_node});
+                }
+                m_work.push_back(Step{node, i + 1, budget, edits, mode});
+            }
+        }
+        if (i < n) {
+            if (const LetterTrieNode* next = node->look_for_node(s[i]))
+                m_work.push_back(Step{next, i + 1, t, step.edits, Step::plain});
+        }
+    }
+};
+
+// One way to cut the text at a position: the first part ends at `end` at the
+// node `part`; the rest is segmentation number `tail` of the position `end`
+// (-1: the part reaches the end of the text).
+struct Cut {
+    std::size_t end;
+    const LetterTrieNode* part;
+    int tail;
+};
+
+// Segmentations of every position of one text, from the root `root`. The
+// segmentations of a position share their tails with those of later
+// positions, so each position is worked out once and holds at most
+// kMaxSegmentations cuts: the cost is linear in the text times the trie depth.
+class Segmenter {
+public:
+    Segmenter(const std::u32string& s, std::size_t first, const LetterTrieNode* root)
+        : m_s(s), m_first(first), m_root(root) {
+        std::size_t count = s.size() > first ? s.size() - first : 0;
+        m_lists.resize(count);
+        m_min_parts.assign(count, 0);
+        m_best.resize(count);
+        for (std::size_t p = s.size(); p-- > first;)
+            collect(root, p, 0, m_lists[p - first], m_min_parts[p - first], m_best[p - first]);
+    }
+
+    // The cuts of the text from `start` (a node `depth` characters below the
+    // root, where the current part began) at index `i`.
+    void collect(const LetterTrieNode* start, std::size_t i, int depth, std::vector<Cut>& cuts, int& min_parts,
+                 Cut& best) const {
+        const std::size_t n = m_s.size();
+        std::vector<std::pair<std::size_t, const LetterTrieNode*>> path;
+        path.emplace_back(i, start);
+        const LetterTrieNode* node = start;
+        for (std::size_t q = i; q < n; ++q) {
+            node = node->look_for_node(m_s[q]);
+            if (!node)
+                break;
+            path.emplace_back(q + 1, node);
+        }
+        // Longer first parts first.
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            std::size_t q = it->first;
+            const LetterTrieNode* part = it->second;
+            if (!part->is_leaf() || part == m_root)
+                continue;
+            int parts;
+            if (q < n) {
+                // Every part but the last has at least three characters.
+                if (depth + static_cast<long long>(q - i) <= 2)
+                    continue;
+                const std::vector<Cut>& tails = m_lists[q - m_first];
+                if (tails.empty())
+                    continue;
+                for (std::size_t k = 0; k < tails.size() && cuts.size() < LetterTrieNode::kMaxSegmentations; ++k)
+                    cuts.push_back(Cut{q, part, static_cast<int>(k)});
+                parts = 1 + m_min_parts[q - m_first];
+            } else {
+                // The last part has at least two characters.
+                if (part->get_parent() == m_root)
+                    continue;
+                if (cuts.size() < LetterTrieNode::kMaxSegmentations)
+                    cuts.push_back(Cut{q, part, -1});
+                parts = 1;
+            }
+            if (min_parts == 0 || parts < min_parts) {
+                min_parts = parts;
+                best = Cut{q, part, -1};
+            }
+        }
+    }
+
+    std::vector<Glib::ustring>* spell(Cut cut) const {
+        auto* parts = new std::vector<Glib::ustring>;
+        for (;;) {
+            parts->push_back(cut.part->read_off());
+            if (cut.tail < 0)
+                break;
+            cut = m_lists[cut.end - m_first][static_cast<std::size_t>(cut.tail)];
+        }
+        return parts;
+    }
+
+    std::vector<Glib::ustring>* spell_fewest(Cut cut) const {
+        auto* parts = new std::vector<Glib::ustring>;
+        for (;;) {
+            parts->push_back(cut.part->read_off());
+            if (cut.end >= m_s.size())
+                break;
+            cut = m_best[cut.end - m_first];
+        }
+        return parts;
+    }
+
+private:
+    const std::u32string& m_s;
+    std::size_t m_first;
+    const LetterTrieNode* m_root;
+    std::vector<std::vector<Cut>> m_lists;
+    std::vector<int> m_min_parts;  // 0: no segmentation
+    std::vector<Cut> m_best;       // the first segmentation with the fewest parts
+};
+
+void write_graphviz_id(std::ostream& os, const LetterTrieNode* node) {
+    os << "L" << static_cast<const void*>(node) << "/\"";
+    if (node->get_parent() == nullptr)
+        os << "root";
+    else
+        os << character_text(node->get_contents());
+    os << "\"";
+}
+
+bool within_depth(int depth, int max_depth) { return max_depth == -1 || depth < max_depth; }
+
+}  // namespace
+
+gunichar get_node_contents(LetterTrieNode* pnode) { return pnode->get_contents(); }
+
+bool compare_chars(unsigned int c1, unsigned int c2) { return c1 < c2; }
+
+LetterTrieNode::LetterTrieNode() : LetterTrieNode(0) {}
+
+LetterTrieNode::LetterTrieNode(gunichar c) : m_c(c), m_is_leaf(false), m_num(0), m_pparent(nullptr) {}
+
+LetterTrieNode::~LetterTrieNode() = default;
+
+void LetterTrieNode::store_string(Glib::ustring str, unsigned int current_index) {
+    std::u32string s;
+    if (!decode(str, s))
+        return;
+    // A root that is a leaf would make every text begin with a stored string.
+    if (m_pparent == nullptr && current_index >= s.size())
+        return;
+    LetterTrieNode* node = this;
+    std::size_t i = current_index;
+    for (;;) {
+        ++node->m_num;
+        if (i >= s.size()) {
+            node->m_is_leaf = true;
+            return;
+        }
+        gunichar c = s[i];
+        int k = vector_lower_bounds_binary_search(node->m_vec_ptrie_nodes, c, compare_chars, get_node_contents);
+        std::size_t next_index = static_cast<std::size_t>(k + 1);
+        LetterTrieNode* next;
+        if (next_index < node->m_vec_ptrie_nodes.size() && node->m_vec_ptrie_nodes[next_index]->m_c == c) {
+            next = node->m_vec_ptrie_nodes[next_index];
+        } else {
+            next = new LetterTrieNode(c);
+            node->add_child(next, k);
+        }
+        ++i;
+        // A node of a derived trie kind stores the rest its own way.
+        if (typeid(*next) != typeid(LetterTrieNode)) {
+            next->store_string(str, static_cast<unsigned int>(i));
+            return;
+        }
+        node = next;
+    }
+}
+
+LetterTrieNode* LetterTrieNode::look_for_node(gunichar c) const {
+    int k = vector_binary_search(m_vec_ptrie_nodes, c, compare_chars, get_node_contents);
+    return k < 0 ? nullptr : m_vec_ptrie_nodes[static_cast<std::size_t>(k)];
+}
+
+void LetterTrieNode::add_child(LetterTrieNode* pletter_trie_node, int position) {
+    std::size_t at = position < 0 ? 0 : static_cast<std::size_t>(position) + 1;
+    if (at >= m_vec_ptrie_nodes.size())
+        m_vec_ptrie_nodes.push_back(pletter_trie_node);
+    else
+        m_vec_ptrie_nodes.insert(m_vec_ptrie_nodes.begin() + static_cast<std::ptrdiff_t>(at), pletter_trie_node);
+    pletter_trie_node->m_pparent = this;
+}
+
+bool LetterTrieNode::lookup_string(const Glib::ustring& str, unsigned int current_index) const {
+    if (!str.validate())
+        return false;
+    auto it = code_point_at(str, current_index);
+    const LetterTrieNode* node = this;
+    for (; it != str.end(); ++it) {
+        node = node->look_for_node(*it);
+        if (!node)
+            return false;
+    }
+    return node->m_is_leaf;
+}
+
+int LetterTrieNode::lookup_string_prefix(const Glib::ustring& str, unsigned int current_index) const {
+    if (!str.validate())
+        return -1;
+    auto it = code_point_at(str, current_index);
+    const LetterTrieNode* node = this;
+    for (std::size_t i = current_index;; ++i) {
+        if (node->m_is_leaf)
+            return static_cast<int>(i);
+        if (it == str.end())
+            return -1;
+        gunichar c = *it;
+        // The match must leave at least one character of the text.
+        if (++it == str.end())
+            return -1;
+        node = node->look_for_node(c);
+        if (!node)
+            return -1;
+    }
+}
+
+int LetterTrieNode::lookup_string_fuzzy(const Glib::ustring& str, unsigned int current_index, double tolerance,
+                                        FuzzyMatchSet& set_lemmas, unsigned int start_threshold,
+                                        double weight_end) {
+    std::u32string s;
+    if (!decode(str, s) || current_index >= s.size())
+        return -1;
+    FuzzySearch search(s, set_lemmas, start_threshold, weight_end, m_pmap_weights);
+    search.run(this, current_index, tolerance, false);
+    return search.best_edits;
+}
+
+int LetterTrieNode::lookup_string_fuzzy_segment(const Glib::ustring& str, unsigned int current_index,
+                                                double tolerance, FuzzyMatchSet& set_lemmas,
+                                                unsigned int start_threshold, double weight_end,
+                                                std::stack<LetterTrieNode*>& stack_letter_trie_node,
+                                                LetterTrieNode* proot_node) {
+    std::u32string s;
+    if (!decode(str, s) || current_index >= s.size() || proot_node == nullptr)
+        return -1;
+    FuzzySearch search(s, set_lemmas, start_threshold, weight_end, m_pmap_weights);
+    search.stack = &stack_letter_trie_node;
+    search.root = proot_node;
+    search.run(this, current_index, tolerance, true);
+    return search.best_edits;
+}
+
+void LetterTrieNode::find_suffix(const Glib::ustring& str, unsigned int current_index, Glib::ustring& suffix) const {
+    if (!str.validate())
+        return;
+    std::string out;
+    const LetterTrieNode* node = this;
+    for (auto it = code_point_at(str, current_index); it != str.end(); ++it) {
+        const LetterTrieNode* child = node->look_for_node(*it);
+        if (!child)
+            break;
+        if (node->m_pparent != nullptr && node->m_num / 3.0 > child->m_num)
+            out += '|';
+        append_utf8(out, *it);
+        node = child;
+    }
+    suffix.append(out);
+}
+
+SegmentationList* LetterTrieNode::segment(const Glib::ustring& str, unsigned int current_index,
+                                          LetterTrieNode* proot, int distance_from_root) {
+    std::u32string s;
+    if (!decode(str, s) || proot == nullptr)
+        return nullptr;
+    std::size_t first = std::min<std::size_t>(current_index, s.size());
+    Segmenter segmenter(s, first, proot);
+    std::vector<Cut> cuts;
+    int min_parts = 0;
+    Cut best{0, nullptr, -1};
+    segmenter.collect(this, first, distance_from_root, cuts, min_parts, best);
+    if (cuts.empty())
+        return nullptr;
+
+    auto* result = new SegmentationList;
+    for (const Cut& cut : cuts)
+        result->push_back(segmenter.spell(cut));
+    // The first segmentation with the fewest parts is always given, so that
+    // sorting by number of parts puts the same one first as the full list would.
+    std::vector<Glib::ustring>* fewest = segmenter.spell_fewest(best);
+    bool listed = std::any_of(result->begin(), result->end(),
+                              [fewest](const std::vector<Glib::ustring>* v) { return *v == *fewest; });
+    if (listed)
+        delete fewest;
+    else
+        result->push_back(fewest);
+    return result;
+}
+
+SegmentationList* LetterTrieNode::segment_sorted(const Glib::ustring& str, unsigned int current_index) {
+    LetterTrieNode* root = this;
+    while (root->m_pparent)
+        root = root->m_pparent;
+    SegmentationList* result = root->segment(str, current_index, root, 0);
+    if (result)
+        std::stable_sort(result->begin(), result->end(), compare_nodes);
+    return result;
+}
+
+Glib::ustring LetterTrieNode::read_off() const {
+    std::u32string reversed;
+    for (const LetterTrieNode* node = this; node->m_pparent != nullptr; node = node->m_pparent)
+        reversed.push_back(static_cast<char32_t>(node->m_c));
+    std::string out;
+    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it)
+        append_utf8(out, static_cast<gunichar>(*it));
+    return Glib::ustring(out);
+}
+
+void LetterTrieNode::read_off_intern(Glib::ustring& s) const { s = read_off() + s; }
+
+Glib::ustring LetterTrieNode::read_off_stack(std::stack<LetterTrieNode*> stack_letter_trie) const {
+    std::vector<LetterTrieNode*> bottom_first;
+    while (!stack_letter_trie.empty()) {
+        bottom_first.push_back(stack_letter_trie.top());
+        stack_letter_trie.pop();
+    }
+    Glib::ustring word;
+    for (auto it = bottom_first.rbegin(); it != bottom_first.rend(); ++it)
+        if (*it)
+            word += (*it)->read_off();
+    return word + read_off();
+}
+
+void LetterTrieNode::set_weight_table(std::map<Glib::ustring, double>* pweight_table) {
+    m_pmap_weights = pweight_table;
+}
+
+double LetterTrieNode::lookup_weight(gunichar c1, gunichar c2) {
+    if (!m_pmap_weights)
+        return 1.0;
+    if (c2 < c1)
+        std::swap(c1, c2);
+    std::string key;
+    append_utf8(key, c1);
+    append_utf8(key, c2);
+    auto it = m_pmap_weights->find(Glib::ustring(key));
+    return it == m_pmap_weights->end() ? 1.0 : it->second;
+}
+
+void LetterTrieNode::delete_tree(LetterTrieNode* proot) {
+    // An explicit stack: a tree may be as deep as its longest string.
+    std::vector<LetterTrieNode*> pending;
+    pending.swap(m_vec_ptrie_nodes);
+    while (!pending.empty()) {
+        LetterTrieNode* node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->m_vec_ptrie_nodes.begin(), node->m_vec_ptrie_nodes.end());
+        node->m_vec_ptrie_nodes.clear();
+        if (node != proot)
+            delete node;
+    }
+}
+
+void LetterTrieNode::delete_mem(FuzzyMatchSet* pset) {
+    if (!pset)
+        return;
+    for (FuzzyMatch* rec : *pset)
+        delete rec;
+    pset->clear();
+}
+
+void LetterTrieNode::delete_segment_result(SegmentationList* pvec_vec) {
+    if (!pvec_vec)
+        return;
+    for (auto* segmentation : *pvec_vec)
+        delete segmentation;
+    delete pvec_vec;
+}
+
+bool LetterTrieNode::compare_nodes(std::vector<Glib::ustring>* pvec1, std::vector<Glib::ustring>* pvec2) {
+    return pvec1->size() < pvec2->size();
+}
+
+int LetterTrieNode::min_positive(int n_args, ...) {
+    va_list args;
+    va_start(args, n_args);
+    int smallest = -1;
+    for (int k = 0; k < n_args; ++k)
+        smallest = keep_smaller(smallest, va_arg(args, int));
+    va_end(args);
+    return smallest;
+}
+
+void LetterTrieNode::print_tree_structure_graphviz(std::ostream& os, int depth, int max_depth, double weight_factor,
+                                                   double nodes_ratio) const {
+    // The children drawn below a node, most travelled first.
+    auto drawn_children = [nodes_ratio](const LetterTrieNode* node) {
+        std::vector<LetterTrieNode*> children = node->m_vec_ptrie_nodes;
+        std::map<LetterTrieNode*, int> counts;
+        for (LetterTrieNode* child : children)
+            counts[child] = child->m_num;
+        HashFunctor by_count(&counts);
+        std::stable_sort(children.begin(), children.end(),
+                         [&by_count](LetterTrieNode* a, LetterTrieNode* b) { return by_count(b, a); });
+        if (nodes_ratio >= 0) {
+            double limit = static_cast<double>(children.size()) * nodes_ratio;
+            if (limit + 1 < static_cast<double>(children.size()))
+                children.resize(static_cast<std::size_t>(limit) + 1);
+        }
+        return children;
+    };
+    struct Frame {
+        const LetterTrieNode* node;
+        std::vector<LetterTrieNode*> children;
+        std::size_t next;
+        int depth;
+    };
+    // An explicit stack: a tree may be as deep as its longest string.
+    std::vector<Frame> frames;
+    frames.push_back(Frame{this, drawn_children(this), 0, depth});
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        if (top.next >= top.children.size()) {
+            frames.pop_back();
+            continue;
+        }
+        const LetterTrieNode* parent = top.node;
+        const LetterTrieNode* child = top.children[top.next++];
+        int child_depth = top.depth + 1;
+        bool descend = within_depth(top.depth, max_depth);
+        write_graphviz_id(os, parent);
+        os << "--[" << convert_to_string(static_cast<double>(child->m_num) * weight_factor) << "]";
+        write_graphviz_id(os, child);
+        os << ";\n";
+        if (descend)
+            frames.push_back(Frame{child, drawn_children(child), 0, child_depth});
+    }
+}
+
+void LetterTrieNode::print_tree_structure_graphviz_without_weights(std::ostream& os, int depth, int max_depth,
+                                                                   const std::string& path) const {
+    struct Frame {
+        const LetterTrieNode* node;
+        int depth;
+        std::string path;
+    };
+    // Explicit stack, children in stored order.
+    std::vector<Frame> frames{Frame{this, depth, path}};
+    while (!frames.empty()) {
+        Frame frame = std::move(frames.back());
+        frames.pop_back();
+        const auto& children = frame.node->m_vec_ptrie_nodes;
+        // Where the depth limit stops the descent the path ends as well, so
+        // that every drawn path is written.
+        if (children.empty() || !within_depth(frame.depth, max_depth)) {
+            os << frame.path << ";\n";
+            continue;
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            frames.push_back(Frame{*it, frame.depth + 1, frame.path + "--" + character_text((*it)->m_c)});
+    }
+}
+
+void LetterTrieNode::print_tree_structure(std::ostream& os, int depth, int max_depth) const {
+    if (depth == 0) {
+        os << m_c << "\n";
+        depth = 1;
+    }
+    struct Frame {
+        const LetterTrieNode* node;
+        int depth;
+        std::size_t next;
+    };
+    std::vector<Frame> frames{Frame{this, depth, 0}};
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        if (top.next >= top.node->m_vec_ptrie_nodes.size()) {
+            frames.pop_back();
+            continue;
+        }
+        const LetterTrieNode* parent = top.node;
+        const LetterTrieNode* child = parent->m_vec_ptrie_nodes[top.next++];
+        const int level = top.depth;
+        os << std::string(static_cast<std::size_t>(level) * 3, ' ') << child->m_c << " parent: " << parent->m_c
+           << "\n";
+        if (within_depth(level, max_depth))
+            frames.push_back(Frame{child, level + 1, 0});
+    }
+}
+
+void LetterTrieNode::print_all(std::ostream& os, int depth, int max_depth, const std::string& graphname,
+                               double fraction) const {
+    os << "graph " << graphname << "{\n";
+    print_edges(os, depth, max_depth, fraction);
+    print_nodes(os, depth, max_depth);
+    os << "}\n";
+}
+
+void LetterTrieNode::print_edges(std::ostream& os, int depth, int max_depth, double fraction_edges) const {
+    struct Frame {
+        const LetterTrieNode* node;
+        int depth;
+        std::size_t next;
+    };
+    std::vector<Frame> frames{Frame{this, depth, 0}};
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        const auto& children = top.node->m_vec_ptrie_nodes;
+        const double limit = static_cast<double>(children.size()) * fraction_edges;
+        if (top.next >= children.size() || !(static_cast<double>(top.next) < limit)) {
+            frames.pop_back();
+            continue;
+        }
+        const LetterTrieNode* parent = top.node;
+        const LetterTrieNode* child = children[top.next++];
+        const int level = top.depth;
+        os << "l" << static_cast<const void*>(parent) << "--l" << static_cast<const void*>(child) << ";\n";
+        if (within_depth(level, max_depth))
+            frames.push_back(Frame{child, level + 1, 0});
+    }
+}
+
+void LetterTrieNode::print_nodes(std::ostream& os, int depth, int max_depth) const {
+    std::vector<std::pair<const LetterTrieNode*, int>> pending{{this, depth}};
+    while (!pending.empty()) {
+        auto [node, level] = pending.back();
+        pending.pop_back();
+        os << "l" << static_cast<const void*>(node) << "[label=\""
+           << (node->m_c == 0 ? std::string("root") : character_text(node->m_c)) << "\"];\n";
+        if (max_depth == -1 || level - 1 < max_depth)
+            for (auto it = node->m_vec_ptrie_nodes.rbegin(); it != node->m_vec_ptrie_nodes.rend(); ++it)
+                pending.emplace_back(*it, level + 1);
+    }
+}
+
+}  // namespace quillan

@@ -1,0 +1,204 @@
+// The full record of one Latin word form, the last class of the lexical-entry
+// chain, and the Latin lexicon line of 31 "#"-separated fields:
+//
+//   1 superlemma id        9 word form           17 person             25 source POS (",")
+//   2 superlemma          10 case                18 POS of word form   26 corpus frequency
+//   3 superlemma POS      11 comparison degree   19 pronoun type       27 text frequency
+//   4 lemma id            12 conjugation type    20 tense              28 created by
+//   5 lemma               13 declension type     21 verb type          29 last change by
+//   6 source              14 gender              22 voice              30 error reported
+//   7 lemma POS           15 mood                23 source word forms  31 lemma source
+//   8 word form id        16 number              24 source lemmas
+//
+// Fields 1-22 are required, 23-31 optional. export_latin writes every field
+// followed by a tab and "#" (the last by a line end); readers split at "#" and
+// trim every field. Person values "FIRST_PERSON", "SECOND_PERSON" and
+// "THIRD_PERSON" are read as "PERSON_1", "PERSON_2", "PERSON_3".
+//
+// Memory: a lexicon holds a LexicalEntry per line, so the entry is kept small.
+// Closed-vocabulary values are interned (4 bytes each); the open-vocabulary
+// identifiers and the superlemma share one heap block; provenance sets, suffixes
+// and per-token state are allocated only when used.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexicon/EnglishLexicalEntry.h"
+#include "lexicon/PackedStrings.h"
+
+namespace xmlpp {
+class Element;
+}
+
+namespace quillan {
+
+// Cells of conjugation and declension paradigms, for the paradigm constructors.
+enum class Time_val { present, perfect, plusquam, imperfect, future, future2 };
+enum class Mood { indicative, subjunctive, infinitive, imperative, gerund, gerundive, participle, supina };
+enum class Gender { masculine, feminine, neuter, gnone };
+enum class Case { vocative, nominative, genitive, ablative, dative, accusative, locative, none };
+
+// The stored texts: "PRESENT", "INDICATIVE", "MASCULINE", "NOMINATIVE"...;
+// gnone and none give "".
+std::string to_string(Time_val value);
+std::string to_string(Mood value);
+std::string to_string(Gender value);
+std::string to_string(Case value);
+
+struct ConjugationEntry {
+    int person = 0;  // 1 to 3; any other value means no person
+    bool sg = true;
+    Time_val tense_val = Time_val::present;
+    Mood mood = Mood::indicative;
+    bool active = true;
+    std::string suffix;
+    int stem_index = 1;  // 1-based
+    std::string pos;
+    Gender gender = Gender::gnone;
+    Case cas = Case::none;
+};
+
+struct DeclensionEntry {
+    Case cas = Case::none;
+    bool sg = true;
+    std::string suffix;
+    int stem_index = 1;  // 1-based
+    Gender gender = Gender::gnone;
+};
+
+// Which fields a Latin line reader takes.
+enum class LatinLineReader {
+    full,            // parse_latin: all 31 fields
+    tagger,          // parse_latin_tagger: the fields the tagging engine needs
+    tagger_reduced,  // parse_latin_tagger_reduced: fields 1-18, no morphology but case
+};
+
+// True when either string is empty or both are equal.
+bool unifiable(const std::string& a, const std::string& b);
+
+class LexicalEntry : public EnglishLexicalEntry {
+public:
+    LexicalEntry();
+    LexicalEntry(const std::string& lemma, const std::string& word_form, const std::string& pos);
+    LexicalEntry(const LexicalEntry& other);
+    LexicalEntry& operator=(const LexicalEntry& other);
+    ~LexicalEntry() override;
+
+    // Paradigm constructors: an entry from one cell of a conjugation or
+    // declension paradigm. Those with stems throw std::out_of_range when the
+    // cell's stem_index names no stem.
+    LexicalEntry(const ConjugationEntry* cell, const std::string& lemma);
+    LexicalEntry(const DeclensionEntry* cell, const std::string& lemma, const std::string& gender,
+                 const std::string& pos);
+    LexicalEntry(const ConjugationEntry* cell, const std::string& lemma, const std::vector<std::string>& stems,
+                 const std::string& conjugation_type, const std::string& separator);
+    LexicalEntry(const DeclensionEntry* cell, const std::string& lemma, const std::vector<std::string>& stems,
+                 const std::string& declension_type, const std::string& gender, const std::string& pos,
+                 const std::string& separator);
+
+    // Latin lexicon line readers. A line with fewer fields than the reader needs
+    // (22; 18 for the reduced reader) throws std::out_of_range after the fields
+    // before the missing one have been set.
+    void parse_latin(const std::string& line);
+    void parse_latin_tagger(const std::string& line);
+    void parse_latin_tagger_reduced(const std::string& line);
+    // The same readers without the exception: false for a short line (the fields
+    // before the missing one are set). Reads without allocating per field.
+    bool try_parse_latin(std::string_view line, LatinLineReader reader);
+    // One line of 31 fields, each followed by a tab and "#", the last by a line end.
+    void export_latin(std::ostream& os) const;
+
+    // Corpus word readers.
+    // An LDT treebank "word" element; the flag changes nothing.
+    void parse_ldt(xmlpp::Element* word, bool autocorrect);
+    // A TEI word element: "type" to the part of speech, "lemma", "function", and
+    // the element's direct text children joined to the word form.
+    void parse_tei(xmlpp::Element* word);
+    // Not supported: says so on standard error and reads nothing.
+    void parse_german(const std::string& line);
+    // One line of 18 fields, each followed by a tab and "#".
+    void export_german(std::ostream& os) const;
+
+    // Matches on lemma, stored word form and unifiable parts of speech (with
+    // extended_comparison on 15 more fields); the absorbing entry unites the
+    // source sets and fills its empty fields from this entry. True when filed.
+    bool merge(std::vector<BaseLexicalEntry*>& entries, std::multimap<std::string, BaseLexicalEntry*>& by_lemma,
+               bool extended_comparison) override;
+    // A new entry (owned by the caller) with part of speech, lemma, word form,
+    // degree, declension type, lemma part of speech, verb type, superlemma and its
+    // part of speech, person, number, tense, case, conjugation and pronoun type.
+    LexicalEntry* clone() const;
+
+    static void set_num_sources(int num_sources);
+
+    bool contains_originating_lemmas(const std::string& value) const;
+    bool contains_originating_word_forms(const std::string& value) const;
+    bool contains_originating_pos(const std::string& value) const;
+
+    std::string get_superlemma() const;
+    void set_superlemma(const std::string& value);
+    std::string get_superlemma_pos() const;
+    void set_superlemma_pos(const std::string& value);
+    std::string get_superlemma_id() const;
+    std::string get_lemma_id() const;
+    std::string get_word_form_id() const;
+    std::string get_conjugation_type() const;
+    void set_conjugation_type(const std::string& value);
+    std::string get_declension_type() const;
+    void set_declension_type(const std::string& value);
+    std::string get_pronoun_type() const;
+    void set_pronoun_type(const std::string& value);
+    std::string get_verb_type() const;
+    void set_verb_type(const std::string& value);
+    std::string get_voice() const;
+    void set_voice(const std::string& value);
+    std::string get_function() const;
+    std::string get_source() const;
+    std::string get_corpus_frequency() const;
+    void set_corpus_frequency(const std::string& value);
+    std::string get_text_frequency() const;
+    void set_text_frequency(const std::string& value);
+    std::string get_created_by() const;
+    void set_created_by(const std::string& value);
+    std::string get_last_change_by() const;
+    void set_last_change_by(const std::string& value);
+    std::string get_error_reported() const;
+    void set_error_reported(const std::string& value);
+    std::string get_lemma_source() const;
+    void set_lemma_source(const std::string& value);
+    std::string get_case_gender_number() const;
+    void set_case_gender_number(const std::string& value);
+
+private:
+    // Indexes into m_open_fields.
+    enum OpenField { superlemma = 0, superlemma_id = 1, lemma_id = 2, word_form_id = 3, num_open_fields = 4 };
+
+    void set_open_field(OpenField field, std::string_view value);
+    // The common start of the paradigm constructors.
+    void set_person_number(const ConjugationEntry* cell);
+
+    PackedStrings<num_open_fields> m_open_fields;
+    InternedString m_superlemma_pos;
+    InternedString m_conjugation_type;
+    InternedString m_declension_type;
+    InternedString m_pronoun;
+    InternedString m_verb_type;
+    InternedString m_voice;
+    InternedString m_function;
+    InternedString m_source;
+    InternedString m_corpus_frequency;
+    InternedString m_text_frequency;
+    InternedString m_created_by;
+    InternedString m_last_change_by;
+    InternedString m_error_reported;
+    InternedString m_lemma_source;
+    InternedString m_case_gender_number;
+    // No operation reads or changes it; kept for the record's completeness.
+    bool m_is_sep = false;
+};
+
+}  // namespace quillan

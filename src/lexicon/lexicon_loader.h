@@ -1,0 +1,48 @@
+// Reading a lexicon file into a Lexicon (Lexicon.h).
+//
+// The file is read in large blocks and cut into lines without a stream per
+// line. Every line is trimmed; a blank line is skipped silently; a line that
+// the reader rejects (too few fields) is skipped with one warning on standard
+// error naming the file and the line number. One bad line never ends loading.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "lexicon/Lexicon.h"
+#include "lexicon/LexicalEntry.h"
+
+namespace quillan {
+
+enum class LexiconFormat {
+    latin_tagger,          // LexicalEntry::parse_latin_tagger (the engine's Latin lexicon)
+    latin_tagger_reduced,  // LexicalEntry::parse_latin_tagger_reduced
+    latin_full,            // LexicalEntry::parse_latin
+    generic,               // BaseLexicalEntry::parse: word form, lemma, lemma POS, POS
+};
+
+struct LexiconLoadResult {
+    bool opened = false;        // false when the file could not be opened
+    std::size_t lines = 0;      // lines read, blank ones included
+    std::size_t entries = 0;    // entries filed in the lexicon
+    std::size_t skipped = 0;    // malformed lines skipped with a warning
+    std::size_t rejected = 0;   // entries the filter refused
+};
+
+// Decides whether an entry read from the file is filed; it receives the entry
+// and its full word form. A refused entry is deleted.
+using LexiconEntryFilter = std::function<bool(const BaseLexicalEntry& entry, const std::string& word_form)>;
+
+// Reads every line of `filename` into a new entry (LexicalEntry for the Latin
+// formats, BaseLexicalEntry for the generic one) and files it under its full
+// word form with add_to_lexicon. The lexicon owns the entries afterwards (see
+// delete_lexicon_entries). A file that cannot be opened adds nothing.
+LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format, Lexicon& lexicon,
+                               const LexiconEntryFilter& filter = nullptr);
+
+// Deletes every entry held by the lexicon and clears it. Each entry must be
+// filed once.
+void delete_lexicon_entries(Lexicon& lexicon);
+
+}  // namespace quillan

@@ -1,0 +1,82 @@
+// Cutting lexicon lines into fields without allocating: the fields are views
+// into the line. Shared by every lexicon line reader of the entry chain.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillan::lexicon_detail {
+
+// The white space trimmed from lexicon fields: blank, tab, line feed, vertical
+// tab, form feed, carriage return.
+inline bool is_field_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+inline std::string_view trim_field(std::string_view s) {
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    while (begin < end && is_field_space(s[begin]))
+        ++begin;
+    while (end > begin && is_field_space(s[end - 1]))
+        --end;
+    return s.substr(begin, end - begin);
+}
+
+inline std::string trim_field(const std::string& s) {
+    return std::string(trim_field(std::string_view(s)));
+}
+
+// Cuts `line` at every `separator`, keeping empty fields (n separators always
+// give n + 1 fields). At most `max_fields` fields are stored in `fields`; the
+// return value is the number of fields the line has.
+inline std::size_t split_fields(std::string_view line, char separator, std::string_view* fields,
+                                std::size_t max_fields) {
+    std::size_t count = 0;
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (true) {
+        const void* hit = p < end ? std::memchr(p, separator, static_cast<std::size_t>(end - p)) : nullptr;
+        const char* stop = hit ? static_cast<const char*>(hit) : end;
+        if (count < max_fields)
+            fields[count] = std::string_view(p, static_cast<std::size_t>(stop - p));
+        ++count;
+        if (!hit)
+            break;
+        p = stop + 1;
+    }
+    return count;
+}
+
+// The same for a set of separators (every byte of `separators` separates on
+// its own), as owned strings.
+inline std::vector<std::string> split_fields_to_strings(std::string_view line, std::string_view separators) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || separators.find(line[i]) != std::string_view::npos) {
+            result.emplace_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return result;
+}
+
+// Joins the elements of a sorted set with ",".
+template <typename Set>
+std::string join_set(const Set& set) {
+    std::string out;
+    bool first = true;
+    for (const auto& element : set) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += element;
+    }
+    return out;
+}
+
+}  // namespace quillan::lexicon_detail

@@ -1,0 +1,607 @@
+// The Latin lexicon line, its readers and writer, merging and copying, the
+// corpus word readers, the paradigm constructors and the lexicon loader.
+#include <gtest/gtest.h>
+#include <libxml++/libxml++.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lexicon/LexicalEntry.h"
+#include "lexicon/lexicon_loader.h"
+#include "support/test_support.h"
+
+namespace quillan {
+namespace {
+
+std::string export_line(const LexicalEntry& e) {
+    std::ostringstream os;
+    e.export_latin(os);
+    return os.str();
+}
+
+// Joins 31 (or fewer) field values the way export_latin writes them.
+std::string latin_line(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        line += fields[i];
+        line += i + 1 < fields.size() ? "\t#" : "\n";
+    }
+    return line;
+}
+
+std::vector<std::string> rosae_fields() {
+    return {"1207",     "rosa",   "N",  "4711",     "rosa",        "LDT", "N",  "99812", "rosae",  "GENITIVE",
+            "",         "",       "1",  "FEMININE", "",            "SINGULAR", "", "N",  "",       "",
+            "",         "",       "rosai", "rosa", "NN",         "17",  "3",  "anna",  "mark",   "",
+            "lewis-short"};
+}
+
+// ---------------------------------------------------------------------------
+// Round trip and readers
+// ---------------------------------------------------------------------------
+
+TEST(LatinLineTest, LinesReadAndWrittenBackAreUnchanged) {
+    const std::vector<std::vector<std::string>> rows = {
+        rosae_fields(),
+        {"310", "amo", "V", "311", "amo", "perseus", "V", "5", "amavissent", "", "", "1", "", "", "SUBJUNCTIVE",
+         "PLURAL", "PERSON_3", "V", "", "PLUPERFECT", "", "ACTIVE", "", "", "", "", "", "", "", "", ""},
+        // Enclitics and the hyphen itself are full forms.
+        {"12", "que", "CON", "13", "que", "LDT", "CON", "14", "-que", "", "", "", "", "", "", "", "", "CON", "",
+         "", "", "", "", "", "", "212", "", "", "", "", ""},
+        {"15", "-", "$,", "16", "-", "LDT", "$,", "17", "-", "", "", "", "", "", "", "", "", "$,", "", "", "", "",
+         "", "", "", "", "", "", "", "", ""},
+        {"20", "Iūlius", "NE", "21", "Iūlius", "", "NE", "22", "Iūliī", "GENITIVE", "", "", "2", "MASCULINE",
+         "", "SINGULAR", "", "NE", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+    };
+    for (const auto& row : rows) {
+        const std::string line = latin_line(row);
+        LexicalEntry e;
+        e.parse_latin(line.substr(0, line.size() - 1));
+        EXPECT_EQ(export_line(e), line);
+    }
+}
+
+TEST(LatinLineTest, FullReaderTakesEveryField) {
+    const std::string line = latin_line(rosae_fields());
+    LexicalEntry e;
+    e.parse_latin("  " + line.substr(0, line.size() - 1) + " \r");
+    EXPECT_EQ(e.get_superlemma_id(), "1207");
+    EXPECT_EQ(e.get_superlemma(), "rosa");
+    EXPECT_EQ(e.get_superlemma_pos(), "N");
+    EXPECT_EQ(e.get_lemma_id(), "4711");
+    EXPECT_EQ(e.get_lemma(), "rosa");
+    EXPECT_EQ(e.get_source(), "LDT");
+    EXPECT_EQ(e.get_lemma_pos(), "N");
+    EXPECT_EQ(e.get_word_form_id(), "99812");
+    EXPECT_EQ(e.get_word_form(), "rosae");
+    EXPECT_EQ(e.get_abbreviated_word_form(), "rosae");  // stored as read
+    EXPECT_EQ(e.get_case(), "GENITIVE");
+    EXPECT_EQ(e.get_declension_type(), "1");
+    EXPECT_EQ(e.get_gender(), "FEMININE");
+    EXPECT_EQ(e.get_number(), "SINGULAR");
+    EXPECT_EQ(e.get_pos(), "N");
+    EXPECT_EQ(e.originating_source_word_forms(), (std::set<std::string>{"rosai"}));
+    EXPECT_EQ(e.originating_source_lemmas(), (std::set<std::string>{"rosa"}));
+    EXPECT_EQ(e.originating_source_pos(), (std::set<std::string>{"NN"}));
+    EXPECT_EQ(e.get_corpus_frequency(), "17");
+    EXPECT_EQ(e.get_text_frequency(), "3");
+    EXPECT_EQ(e.get_created_by(), "anna");
+    EXPECT_EQ(e.get_last_change_by(), "mark");
+    EXPECT_EQ(e.get_error_reported(), "");
+    EXPECT_EQ(e.get_lemma_source(), "lewis-short");
+    EXPECT_EQ(e.size_originating_word_forms(), 0u);
+}
+
+TEST(LatinLineTest, TwentyTwoFieldsAreACompleteLine) {
+    auto fields = rosae_fields();
+    fields.resize(22);
+    std::string line = latin_line(fields);
+    line.pop_back();
+    LexicalEntry e;
+    e.parse_latin(line);
+    EXPECT_EQ(e.get_word_form(), "rosae");
+    EXPECT_EQ(e.size_originating_source_lemmas(), 0u);
+    EXPECT_EQ(e.get_corpus_frequency(), "");
+    EXPECT_EQ(e.get_lemma_source(), "");
+}
+
+TEST(LatinLineTest, SourceSetsAreAddedTo) {
+    auto fields = rosae_fields();
+    fields[22] = " a,,b ";
+    std::string line = latin_line(fields);
+    LexicalEntry e;
+    e.insert_originating_source_wordforms("z");
+    e.parse_latin(line);
+    EXPECT_EQ(e.originating_source_word_forms(), (std::set<std::string>{"a", "b", "z"}));
+}
+
+TEST(LatinLineTest, ReadersDifferInTheFieldsTheyTake) {
+    auto fields = rosae_fields();
+    fields[10] = "POSITIVE";
+    fields[14] = "GERUNDIVE";
+    fields[16] = "SECOND_PERSON";
+    fields[17] = "ADJ";
+    fields[19] = "PRESENT";
+    fields[21] = "PASSIVE";
+    std::string line = latin_line(fields);
+    line.pop_back();
+
+    LexicalEntry full, tagger, reduced;
+    full.parse_latin(line);
+    tagger.parse_latin_tagger(line);
+    reduced.parse_latin_tagger_reduced(line);
+
+    EXPECT_EQ(full.get_pos(), "ADJ");
+    EXPECT_EQ(tagger.get_pos(), "V");  // gerundive
+    EXPECT_EQ(reduced.get_pos(), "ADJ");
+    EXPECT_EQ(full.get_person(), "PERSON_2");
+    EXPECT_EQ(tagger.get_person(), "PERSON_2");
+    for (const LexicalEntry* e : {&full, &tagger}) {
+        EXPECT_EQ(e->get_mood(), "GERUNDIVE");
+        EXPECT_EQ(e->get_comparison_degree(), "POSITIVE");
+        EXPECT_EQ(e->get_tense(), "PRESENT");
+        EXPECT_EQ(e->get_voice(), "PASSIVE");
+    }
+    EXPECT_EQ(reduced.get_mood(), "");
+    EXPECT_EQ(reduced.get_comparison_degree(), "");
+    EXPECT_EQ(reduced.get_gender(), "");
+    EXPECT_EQ(reduced.get_number(), "");
+    EXPECT_EQ(reduced.get_person(), "");
+    EXPECT_EQ(reduced.get_tense(), "");
+    EXPECT_EQ(reduced.get_voice(), "");
+    for (const LexicalEntry* e : {&full, &tagger, &reduced}) {
+        EXPECT_EQ(e->get_superlemma(), "rosa");
+        EXPECT_EQ(e->get_lemma(), "rosa");
+        EXPECT_EQ(e->get_word_form_id(), "99812");
+        EXPECT_EQ(e->get_case(), "GENITIVE");
+    }
+    // Fields the engine's readers do not take are left as they were.
+    EXPECT_EQ(tagger.get_superlemma_id(), "");
+    EXPECT_EQ(tagger.get_source(), "");
+    EXPECT_EQ(tagger.get_declension_type(), "");
+    EXPECT_EQ(tagger.get_corpus_frequency(), "");
+    EXPECT_EQ(tagger.size_originating_source_word_forms(), 0u);
+    EXPECT_EQ(full.get_declension_type(), "1");
+}
+
+TEST(LatinLineTest, PersonNormalisation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"FIRST_PERSON", "PERSON_1"}, {"SECOND_PERSON", "PERSON_2"}, {" THIRD_PERSON\t", "PERSON_3"},
+        {"PERSON_2", "PERSON_2"},     {"2", "2"},                    {"", ""},
+    };
+    for (const auto& [written, read] : cases) {
+        auto fields = rosae_fields();
+        fields[16] = written;
+        LexicalEntry e;
+        e.parse_latin(latin_line(fields));
+        EXPECT_EQ(e.get_person(), read) << written;
+        EXPECT_NE(export_line(e).find(std::string("\t#") + read + "\t#N\t#"), std::string::npos);
+    }
+}
+
+TEST(LatinLineTest, ShortLinesThrowAfterSettingTheFieldsBeforeTheGap) {
+    auto fields = rosae_fields();
+    fields.resize(21);
+    std::string line = latin_line(fields);
+    LexicalEntry e;
+    EXPECT_THROW(e.parse_latin(line), std::out_of_range);
+    EXPECT_EQ(e.get_word_form(), "rosae");
+    EXPECT_EQ(e.get_pos(), "N");
+    EXPECT_THROW(e.parse_latin_tagger(line), std::out_of_range);
+    EXPECT_NO_THROW(e.parse_latin_tagger_reduced(line));
+
+    fields.resize(17);
+    EXPECT_THROW(e.parse_latin_tagger_reduced(latin_line(fields)), std::out_of_range);
+    for (const char* bad : {"", "   ", "rosae", "a#b#c"}) {
+        LexicalEntry f;
+        EXPECT_FALSE(f.try_parse_latin(bad, LatinLineReader::tagger)) << bad;
+    }
+}
+
+TEST(LatinLineTest, OddInputIsStoredAsGiven) {
+    // A very long word form and invalid UTF-8 are plain bytes to the line reader.
+    auto fields = rosae_fields();
+    fields[8] = std::string(10000, 'a');
+    LexicalEntry long_form;
+    long_form.parse_latin(latin_line(fields));
+    EXPECT_EQ(long_form.get_word_form().size(), 10000u);
+    fields[8] = "ros\xff\xfe";
+    LexicalEntry invalid;
+    invalid.parse_latin(latin_line(fields));
+    EXPECT_EQ(invalid.get_word_form(), "ros\xff\xfe");
+    EXPECT_EQ(export_line(invalid), latin_line(fields));
+}
+
+// ---------------------------------------------------------------------------
+// Merge and clone
+// ---------------------------------------------------------------------------
+
+TEST(LatinMergeTest, MatchingEntryFillsItsEmptyFields) {
+    std::vector<BaseLexicalEntry*> entries;
+    std::multimap<std::string, BaseLexicalEntry*> by_lemma;
+    LexicalEntry x("rosa", "rosae", "");
+    x.set_case("GENITIVE");
+    x.set_mood("");
+    LexicalEntry e("rosa", "rosae", "N");
+    e.set_case("DATIVE");
+    e.set_gender("FEMININE");
+    e.set_mood("INDICATIVE");
+    e.set_corpus_frequency("12");
+    e.insert_originating_source_lemmas("src");
+    e.insert_originating_lemmas("res");
+    EXPECT_TRUE(x.merge(entries, by_lemma, false));
+    EXPECT_FALSE(e.merge(entries, by_lemma, false));
+    EXPECT_EQ(x.get_pos(), "N");
+    EXPECT_EQ(x.get_case(), "GENITIVE");   // kept
+    EXPECT_EQ(x.get_gender(), "FEMININE");  // filled
+    EXPECT_EQ(x.get_mood(), "");            // never taken over
+    EXPECT_EQ(x.get_corpus_frequency(), "12");
+    EXPECT_TRUE(x.contains_originating_source_lemmas("src"));
+    EXPECT_FALSE(x.contains_originating_lemmas("res"));
+    EXPECT_EQ(entries.size(), 1u);
+}
+
+TEST(LatinMergeTest, ExtendedComparisonNeedsUnifiableCategories) {
+    std::vector<BaseLexicalEntry*> entries;
+    std::multimap<std::string, BaseLexicalEntry*> by_lemma;
+    LexicalEntry x("rosa", "rosae", "N");
+    x.set_case("GENITIVE");
+    LexicalEntry dative("rosa", "rosae", "N");
+    dative.set_case("DATIVE");
+    LexicalEntry verb("rosa", "rosae", "V");
+    LexicalEntry open("rosa", "rosae", "N");
+    open.set_number("SINGULAR");
+    EXPECT_TRUE(x.merge(entries, by_lemma, true));
+    EXPECT_TRUE(dative.merge(entries, by_lemma, true));
+    EXPECT_TRUE(verb.merge(entries, by_lemma, true));
+    EXPECT_FALSE(open.merge(entries, by_lemma, true));
+    EXPECT_EQ(x.get_number(), "SINGULAR");
+    EXPECT_TRUE(unifiable("", "N"));
+    EXPECT_FALSE(unifiable("N", "V"));
+}
+
+TEST(LatinMergeTest, AnEncliticDoesNotMergeWithTheAbbreviatedForm) {
+    std::vector<BaseLexicalEntry*> entries;
+    std::multimap<std::string, BaseLexicalEntry*> by_lemma;
+    LexicalEntry enclitic;
+    enclitic.parse_latin(latin_line({"", "que", "", "", "que", "", "", "", "-que", "", "", "", "", "", "", "", "",
+                                     "CON", "", "", "", ""}));
+    // "quque" is stored as "-que" abbreviated against "qu"; with lemma "que" the
+    // abbreviation "-que" would mean "queque".
+    LexicalEntry abbreviated("que", "queque", "CON");
+    ASSERT_EQ(abbreviated.get_abbreviated_word_form(), "-que");
+    EXPECT_TRUE(enclitic.merge(entries, by_lemma, false));
+    EXPECT_TRUE(abbreviated.merge(entries, by_lemma, false));
+}
+
+TEST(LatinMergeTest, CloneCopiesTheNamedFields) {
+    LexicalEntry e;
+    e.parse_latin(latin_line(rosae_fields()));
+    e.set_mood("INDICATIVE");
+    e.set_voice("ACTIVE");
+    std::unique_ptr<LexicalEntry> copy(e.clone());
+    EXPECT_EQ(copy->get_word_form(), "rosae");
+    EXPECT_EQ(copy->get_abbreviated_word_form(), "-e");
+    EXPECT_EQ(copy->get_lemma(), "rosa");
+    EXPECT_EQ(copy->get_pos(), "N");
+    EXPECT_EQ(copy->get_case(), "GENITIVE");
+    EXPECT_EQ(copy->get_number(), "SINGULAR");
+    EXPECT_EQ(copy->get_declension_type(), "1");
+    EXPECT_EQ(copy->get_superlemma(), "rosa");
+    EXPECT_EQ(copy->get_superlemma_pos(), "N");
+    EXPECT_EQ(copy->get_gender(), "");
+    EXPECT_EQ(copy->get_mood(), "");
+    EXPECT_EQ(copy->get_voice(), "");
+    EXPECT_EQ(copy->get_word_form_id(), "");
+    EXPECT_EQ(copy->size_originating_source_lemmas(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Corpus word readers, German line, paradigms
+// ---------------------------------------------------------------------------
+
+xmlpp::Element* parse_element(xmlpp::DomParser& parser, const std::string& xml) {
+    parser.parse_memory(xml);
+    return parser.get_document()->get_root_node();
+}
+
+TEST(CorpusReaderTest, LdtWord) {
+    struct Case {
+        const char* xml;
+        const char* form;
+        const char* lemma;
+        const char* pos;
+    } cases[] = {
+        {"<word form='est' lemma='sum1' postag='v3spia---'/>", "est", "sum", "V"},
+        {"<word form='-que' lemma='que1' postag='c--------'/>", "-que", "que", "CON"},
+        {"<word form='-que' lemma='-que' postag='c--------'/>", "-que", "-que", "CON"},
+        {"<word form='cum' lemma='cum' postag='r--------'/>", "cum", "cum", "APPR"},
+        {"<word form='a' lemma='a' postag='e--------'/>", "a", "a", "ITJ"},
+        {"<word form=',' lemma='punc1' postag='u--------'/>", ",", "punc", "$,"},
+        {"<word form='x' lemma='x' postag=''/>", "x", "x", "KEEP"},
+        {"<word form='x' lemma='y1' postag='x--------'/>", "x", "y", "KEEP"},
+        {"<word form='ductus' lemma='duco1' postag='t-srppmn-'/>", "ductus", "duco", "VP"},
+    };
+    for (const auto& c : cases) {
+        xmlpp::DomParser parser;
+        LexicalEntry e;
+        e.set_pos("KEEP");
+        e.parse_ldt(parse_element(parser, c.xml), false);
+        EXPECT_EQ(e.get_word_form(), c.form) << c.xml;
+        EXPECT_EQ(e.get_lemma(), c.lemma) << c.xml;
+        EXPECT_EQ(e.get_pos(), c.pos) << c.xml;
+    }
+}
+
+TEST(CorpusReaderTest, TeiWordKeepsOnlyDirectText) {
+    xmlpp::DomParser parser;
+    LexicalEntry e;
+    e.parse_tei(parse_element(parser, "<w type='N' lemma='rosa' function='SBJ'>ro<hi>xx</hi>sae</w>"));
+    EXPECT_EQ(e.get_word_form(), "rosae");
+    EXPECT_EQ(e.get_lemma(), "rosa");
+    EXPECT_EQ(e.get_pos(), "N");
+    EXPECT_EQ(e.get_function(), "SBJ");
+    LexicalEntry bare;
+    bare.parse_tei(parse_element(parser, "<w>-que</w>"));
+    EXPECT_EQ(bare.get_word_form(), "-que");
+    EXPECT_EQ(bare.get_function(), "");
+}
+
+TEST(CorpusReaderTest, GermanLineIsNotReadAndTheWriterWritesEighteenFields) {
+    LexicalEntry e;
+    e.parse_latin(latin_line(rosae_fields()));
+    const std::string before = export_line(e);
+    e.parse_german("Haus\tHaus\tNN");
+    EXPECT_EQ(export_line(e), before);
+    std::ostringstream os;
+    e.export_german(os);
+    EXPECT_EQ(os.str(),
+              "rosa\t#N\t#rosae\t#GENITIVE\t#\t#FEMININE\t#\t#SINGULAR\t#\t#N\t#\t#\t#\t#\t#rosai\t#rosa\t#NN\t#17\t#\n");
+}
+
+TEST(ParadigmTest, ConjugationCell) {
+    ConjugationEntry cell;
+    cell.person = 3;
+    cell.sg = false;
+    cell.tense_val = Time_val::plusquam;
+    cell.mood = Mood::subjunctive;
+    cell.active = false;
+    cell.suffix = "-vissent";
+    cell.pos = "V";
+    LexicalEntry e(&cell, "ama");
+    EXPECT_EQ(e.get_word_form(), "amavissent");
+    EXPECT_EQ(e.get_number(), "PLURAL");
+    EXPECT_EQ(e.get_person(), "THIRD_PERSON");
+    EXPECT_EQ(e.get_tense(), "PLUPERFECT");
+    EXPECT_EQ(e.get_mood(), "SUBJUNCTIVE");
+    EXPECT_EQ(e.get_voice(), "PASSIVE");
+    EXPECT_EQ(e.get_superlemma(), "ama@V");
+    EXPECT_EQ(e.get_lemma_pos(), "V");
+
+    cell.mood = Mood::infinitive;
+    LexicalEntry infinitive(&cell, "ama");
+    EXPECT_EQ(infinitive.get_number(), "");
+
+    const std::vector<std::string> stems{"am", "amav", "amat"};
+    cell.mood = Mood::indicative;
+    cell.stem_index = 2;
+    cell.suffix = "erunt";
+    LexicalEntry stemmed(&cell, "amo", stems, "a", "");
+    EXPECT_EQ(stemmed.get_word_form(), "amaverunt");
+    EXPECT_EQ(stemmed.get_conjugation_type(), "a");
+    EXPECT_EQ(stemmed.get_superlemma(), "amo@V");
+    for (int bad : {0, 4, -1}) {
+        cell.stem_index = bad;
+        EXPECT_THROW(LexicalEntry(&cell, "amo", stems, "a", ""), std::out_of_range) << bad;
+    }
+}
+
+TEST(ParadigmTest, DeclensionCell) {
+    DeclensionEntry cell;
+    cell.cas = Case::genitive;
+    cell.sg = true;
+    cell.suffix = "-e";
+    cell.gender = Gender::feminine;
+    LexicalEntry e(&cell, "rosa", "", "N");
+    EXPECT_EQ(e.get_word_form(), "rosae");
+    EXPECT_EQ(e.get_case(), "GENITIVE");
+    EXPECT_EQ(e.get_gender(), "FEMININE");
+    EXPECT_EQ(e.get_number(), "SINGULAR");
+    EXPECT_EQ(e.get_superlemma(), "rosa@N");
+    LexicalEntry given(&cell, "rosa", "MASCULINE", "N");
+    EXPECT_EQ(given.get_gender(), "MASCULINE");
+
+    const std::vector<std::string> stems{"rex", "reg"};
+    cell.suffix = "is";
+    cell.stem_index = 2;
+    LexicalEntry stemmed(&cell, "rex", stems, "3", "", "N", "");
+    EXPECT_EQ(stemmed.get_word_form(), "regis");
+    cell.stem_index = 4;  // falls back two stems
+    EXPECT_EQ(LexicalEntry(&cell, "rex", stems, "3", "", "N", "").get_word_form(), "regis");
+    cell.stem_index = 5;
+    EXPECT_THROW(LexicalEntry(&cell, "rex", stems, "3", "", "N", ""), std::out_of_range);
+    cell.stem_index = 0;
+    EXPECT_THROW(LexicalEntry(&cell, "rex", stems, "3", "", "N", ""), std::out_of_range);
+    const std::vector<std::string> one{"rex"};
+    cell.stem_index = 2;
+    EXPECT_EQ(LexicalEntry(&cell, "rex", one, "3", "", "N", "").get_word_form(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Loader
+// ---------------------------------------------------------------------------
+
+class LexiconLoaderTest : public ::testing::Test {
+protected:
+    ~LexiconLoaderTest() override { delete_lexicon_entries(m_lexicon); }
+
+    std::vector<std::string> lemmas_of(const std::string& form) const {
+        std::vector<std::string> lemmas;
+        auto range = m_lexicon.equal_range(form);
+        for (auto it = range.first; it != range.second; ++it)
+            lemmas.push_back(it->second->get_lemma());
+        return lemmas;
+    }
+
+    test::TempDir m_dir;
+    Lexicon m_lexicon;
+};
+
+TEST_F(LexiconLoaderTest, BadLinesAreSkippedWithOneWarningEach) {
+    auto rosae = rosae_fields();
+    auto rosa2 = rosae_fields();
+    rosa2[4] = "rosa2";
+    auto que = rosae_fields();
+    que[4] = "que";
+    que[8] = "-que";
+    std::string que_line = latin_line(que);
+    que_line.back() = '\r';
+    std::string contents = latin_line(rosae) + "\n   \n" + "rosae#rosa#N\n" + que_line + "\n" + latin_line(rosa2);
+    contents.pop_back();  // no line end after the last line
+    const std::string file = m_dir.write("lexicon.txt", contents);
+
+    testing::internal::CaptureStderr();
+    LexiconLoadResult result = load_lexicon(file, LexiconFormat::latin_tagger, m_lexicon);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(result.opened);
+    EXPECT_EQ(result.lines, 6u);
+    EXPECT_EQ(result.entries, 3u);
+    EXPECT_EQ(result.skipped, 1u);
+    EXPECT_EQ(warnings, "Warning: " + file + ":4: lexicon line with too few fields skipped\n");
+    EXPECT_EQ(lemmas_of("rosae"), (std::vector<std::string>{"rosa", "rosa2"}));  // read order
+    EXPECT_EQ(lemmas_of("-que"), (std::vector<std::string>{"que"}));
+    for (const std::string& missing : {std::string(), std::string("queque"), std::string(10000, 'a'),
+                                       std::string("ros\xff\xfe"), std::string("Rosae")})
+        EXPECT_EQ(m_lexicon.count(missing), 0u);
+}
+
+TEST_F(LexiconLoaderTest, MissingFileAddsNothing) {
+    LexiconLoadResult result = load_lexicon(m_dir.file("absent.txt"), LexiconFormat::latin_tagger, m_lexicon);
+    EXPECT_FALSE(result.opened);
+    EXPECT_TRUE(m_lexicon.empty());
+}
+
+TEST_F(LexiconLoaderTest, GenericFormatAndFilter) {
+    const std::string file = m_dir.write("generic.txt", "dogs\tdog\tNN\tNNS\nJohn's\tJohn\tNP\tNP\n\nhouse\n");
+    auto no_genitive = [](const BaseLexicalEntry&, const std::string& form) {
+        return form.size() < 2 || form.compare(form.size() - 2, 2, "'s") != 0;
+    };
+    LexiconLoadResult result = load_lexicon(file, LexiconFormat::generic, m_lexicon, no_genitive);
+    EXPECT_EQ(result.entries, 2u);
+    EXPECT_EQ(result.rejected, 1u);
+    EXPECT_EQ(lemmas_of("dogs"), (std::vector<std::string>{"dog"}));
+    EXPECT_EQ(lemmas_of(""), (std::vector<std::string>{""}));  // the one-column line
+}
+
+TEST_F(LexiconLoaderTest, LinesLongerThanAReadBlock) {
+    auto fields = rosae_fields();
+    fields[8] = std::string(5 << 20, 'a');  // longer than the loader's 4 MiB block
+    const std::string file = m_dir.write("long.txt", latin_line(rosae_fields()) + latin_line(fields));
+    LexiconLoadResult result = load_lexicon(file, LexiconFormat::latin_full, m_lexicon);
+    EXPECT_EQ(result.entries, 2u);
+    EXPECT_EQ(m_lexicon.count(fields[8]), 1u);
+}
+
+// Postag positions 2-9 of the treebank and the lexicon values they stand for.
+std::string postag_value(const std::string& postag, std::size_t position) {
+    static const std::map<std::pair<std::size_t, char>, const char*> table = {
+        {{1, '1'}, "FIRST_PERSON"}, {{1, '2'}, "SECOND_PERSON"}, {{1, '3'}, "THIRD_PERSON"},
+        {{2, 's'}, "SINGULAR"},     {{2, 'p'}, "PLURAL"},        {{3, 'p'}, "PRESENT"},
+        {{3, 'i'}, "IMPERFECT"},    {{3, 'r'}, "PERFECT"},       {{3, 'l'}, "PLUPERFECT"},
+        {{3, 't'}, "FUTURE_PERFECT"}, {{3, 'f'}, "FUTURE"},      {{4, 'i'}, "INDICATIVE"},
+        {{4, 's'}, "SUBJUNCTIVE"},  {{4, 'n'}, "INFINITIVE"},    {{4, 'm'}, "IMPERATIVE"},
+        {{4, 'p'}, "PARTICIPLE"},   {{4, 'd'}, "GERUND"},        {{4, 'g'}, "GERUNDIVE"},
+        {{5, 'a'}, "ACTIVE"},       {{5, 'p'}, "PASSIVE"},       {{5, 'd'}, "DEPONENT"},
+        {{6, 'm'}, "MASCULINE"},    {{6, 'f'}, "FEMININE"},      {{6, 'n'}, "NEUTER"},
+        {{7, 'n'}, "NOMINATIVE"},   {{7, 'g'}, "GENITIVE"},      {{7, 'd'}, "DATIVE"},
+        {{7, 'a'}, "ACCUSATIVE"},   {{7, 'v'}, "VOCATIVE"},      {{7, 'b'}, "ABLATIVE"},
+        {{7, 'l'}, "LOCATIVE"},     {{8, 'p'}, "POSITIVE"},      {{8, 'c'}, "COMPARATIVE"},
+        {{8, 's'}, "SUPERLATIVE"},
+    };
+    if (position >= postag.size())
+        return "";
+    auto found = table.find({position, postag[position]});
+    return found == table.end() ? "" : found->second;
+}
+
+TEST(TreebankLexiconTest, FormsOfTreebankSentencesAreFoundInALexiconBuiltFromThem) {
+    QUILLAN_REQUIRE_CORPORA();
+    const std::string treebank = test::corpora_dir() + "/ldt-2.1/phi0448.phi001.perseus-lat1.tb.xml";
+    xmlpp::DomParser parser;
+    parser.set_substitute_entities(false);
+    parser.parse_file(treebank);
+    auto sentences = parser.get_document()->get_root_node()->find("//sentence[position() <= 6]");
+    ASSERT_EQ(sentences.size(), 6u);
+
+    struct Token {
+        std::string form, lemma, pos, kase, person;
+    };
+    std::vector<Token> tokens;
+    std::string lines;
+    int id = 0;
+    for (xmlpp::Node* sentence : sentences) {
+        for (xmlpp::Node* node : sentence->find("word")) {
+            auto* word = dynamic_cast<xmlpp::Element*>(node);
+            LexicalEntry e;
+            e.parse_ldt(word, false);
+            const std::string postag = word->get_attribute_value("postag").raw();
+            if (e.get_word_form().empty() || postag.empty())
+                continue;
+            e.set_lemma_pos(e.get_pos());
+            e.set_superlemma(e.get_lemma());
+            e.set_superlemma_pos(e.get_pos());
+            e.set_person(postag_value(postag, 1));
+            e.set_number(postag_value(postag, 2));
+            e.set_tense(postag_value(postag, 3));
+            e.set_mood(postag_value(postag, 4));
+            e.set_voice(postag_value(postag, 5));
+            e.set_gender(postag_value(postag, 6));
+            e.set_case(postag_value(postag, 7));
+            e.set_comparison_degree(postag_value(postag, 8));
+            std::ostringstream os;
+            e.export_latin(os);
+            std::string line = os.str();
+            // Give the line identifiers, as a lexicon has them.
+            line = std::to_string(++id) + line;
+            lines += line;
+            // The lexicon reader writes persons in their short form.
+            static const std::map<std::string, std::string> short_person = {
+                {"", ""}, {"FIRST_PERSON", "PERSON_1"}, {"SECOND_PERSON", "PERSON_2"}, {"THIRD_PERSON", "PERSON_3"}};
+            tokens.push_back(
+                {e.get_word_form(), e.get_lemma(), e.get_pos(), e.get_case(), short_person.at(e.get_person())});
+        }
+    }
+    ASSERT_GT(tokens.size(), 100u);
+
+    test::TempDir dir;
+    const std::string file = dir.write("ldt-lexicon.txt", lines);
+    Lexicon lexicon;
+    LexiconLoadResult result = load_lexicon(file, LexiconFormat::latin_full, lexicon);
+    EXPECT_EQ(result.entries, tokens.size());
+    EXPECT_EQ(result.skipped, 0u);
+
+    bool saw_enclitic = false;
+    for (const Token& t : tokens) {
+        auto range = lexicon.equal_range(t.form);
+        bool found = false;
+        for (auto it = range.first; it != range.second && !found; ++it) {
+            auto* e = dynamic_cast<LexicalEntry*>(it->second);
+            ASSERT_NE(e, nullptr);
+            found = e->get_lemma() == t.lemma && e->get_pos() == t.pos && e->get_case() == t.kase &&
+                    e->get_person() == t.person;
+        }
+        EXPECT_TRUE(found) << t.form << " " << t.lemma << " " << t.pos;
+        saw_enclitic = saw_enclitic || t.form == "-que";
+    }
+    EXPECT_TRUE(saw_enclitic);
+    EXPECT_EQ(lexicon.count("queque"), 0u);
+    delete_lexicon_entries(lexicon);
+}
+
+}  // namespace
+}  // namespace quillan
