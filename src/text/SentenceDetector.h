@@ -1,0 +1,60 @@
+// Marks the sentences of a token stream with "<s>" and "</s>" tokens.
+#pragma once
+
+#include <glibmm/ustring.h>
+
+#include <vector>
+
+#include "lexicon/Lexicon.h"
+#include "text/Separators.h"
+
+namespace quillan {
+
+// Copies the tokenizer's stream in order (empty tokens left out) and inserts
+// "<s>" where a sentence begins and "</s>" where it ends. A sentence ends
+// after "?" or "!" (not inside a `foreign` element), after a "." followed by
+// white space, a bracket or a quotation token and then by a plausible sentence
+// start, after an abbreviation followed by a capitalised common word, and
+// before the structural TEI elements head, div, note, p, rs, author, bibl,
+// title, rhyme, caption, figure, item, date and list, which stand outside
+// sentences. Tag tokens are recognised by their element name, compared
+// exactly ("<pb/>" and "<persName>" are not "<p>"). The full-form lexicon
+// decides which words are known.
+//
+// The token texts must be valid UTF-8: a token that is not makes
+// detect_sentence_boundaries throw std::invalid_argument naming its index,
+// before anything is appended.
+class SentenceDetector {
+public:
+    enum sentence_mode {
+        in_sentence = 0,      // a sentence is open; the start state
+        sentence_end = 1,     // the sentence closes before the next ordinary token
+        outside_sentence = 2  // no sentence is open
+    };
+
+    SentenceDetector();
+    virtual ~SentenceDetector();
+
+    // Appends the marked stream of `vec_tokens` to `vec_sentence_tokens` (not
+    // cleared first). The engine passes SEPARATORS as `separators`. Writes
+    // "start sentence detection" and "end sentence detection" lines to
+    // standard output; the per-token diagnostics go to the DEBUG level of the
+    // "tokenizer" log. Linear in the number of tokens.
+    void detect_sentence_boundaries(const std::vector<Glib::ustring>& vec_tokens,
+                                    std::vector<Glib::ustring>& vec_sentence_tokens, const Lexicon& map_lexicon,
+                                    const Glib::ustring& separators) const;
+
+    // The first token from index `start` on that begins with "<" or does not
+    // occur as a substring of `separators` (so the empty token is skipped);
+    // "" when there is none. A negative start counts from 0.
+    Glib::ustring get_next_content_token(const std::vector<Glib::ustring>& vec_tokens, int start,
+                                         const Glib::ustring& separators) const;
+
+    // True when `word` begins with an ASCII capital, its lower-cased form is a
+    // word form of the lexicon and `word` as written is not: a common word
+    // written with a capital, as at a sentence start. Throws
+    // std::invalid_argument when `word` is not valid UTF-8.
+    bool is_capitalized(const Glib::ustring& word, const Lexicon& map_lexicon) const;
+};
+
+}  // namespace quillan
