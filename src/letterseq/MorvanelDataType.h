@@ -1,0 +1,69 @@
+// One class of the letter-sequence model: its name, its files, its score
+// threshold, the letter log-probabilities the classifier scores with and the
+// letter counts the n-gram counter fills.
+#pragma once
+
+#include <glibmm/ustring.h>
+
+#include <map>
+#include <string>
+
+#include "letterseq/vmap.h"
+
+namespace quillan {
+
+class MorvanelDataType {
+public:
+    // Log-probability tables, keyed by the current character first.
+    using UnigramMap = std::map<gunichar, double>;
+    // current character -> previous character -> log-probability
+    using BigramMap = std::map<gunichar, std::map<gunichar, double>*>;
+    // current character -> history (two or three characters) -> log-probability
+    using NgramMap = vmap<gunichar, std::map<Glib::ustring, double>*>;
+
+    // Count tables, keyed by the history first.
+    using TrainUnigramMap = std::map<gunichar, int>;
+    // previous character -> current character -> count
+    using TrainBigramMap = std::map<gunichar, std::map<gunichar, int>*>;
+    // history -> current character -> count
+    using TrainNgramMap = std::map<Glib::ustring, std::map<gunichar, int>*>;
+
+    static constexpr int NGRAM_BUCKETS = 30;
+
+    MorvanelDataType();
+    // Frees every inner map still held by the eight tables.
+    ~MorvanelDataType();
+
+    // A record owns the inner maps of its tables: copying would share them.
+    MorvanelDataType(const MorvanelDataType&) = delete;
+    MorvanelDataType& operator=(const MorvanelDataType&) = delete;
+
+    // With thresholds in use, a word belongs to the class only when its score
+    // is above this value.
+    double quantil = 1.0;
+    std::string name;
+    // The class's letter n-gram file, loaded by the classifier.
+    std::string filename;
+    // The class's word list (one word a line), or a WordNet data file.
+    std::string source_filename;
+    // Where the n-gram counter writes the class's n-gram file.
+    std::string destination_filename;
+    // The counter's output file in evaluation mode.
+    std::string training_ignore_filename;
+    // The class's evaluation word list.
+    std::string eval_filename;
+    // "wordnet" when source_filename is a WordNet data file.
+    std::string source_data_type;
+
+    UnigramMap map_unigrams;
+    BigramMap map_bigrams;
+    NgramMap map_trigrams;
+    NgramMap map_tetragrams;
+
+    TrainUnigramMap map_train_unigrams;
+    TrainBigramMap map_train_bigrams;
+    TrainNgramMap map_train_trigrams;
+    TrainNgramMap map_train_tetragrams;
+};
+
+}  // namespace quillan
