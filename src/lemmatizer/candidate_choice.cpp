@@ -1,0 +1,212 @@
+#include "lemmatizer/candidate_choice.h"
+
+#include "lemmatizer/LMScoreFunctor.h"
+#include "lexicon/BaseLexicalEntry.h"
+#include "util/common_utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace quillan {
+
+namespace {
+
+bool debug_enabled(log4cpp::Category* log) { return log && log->isDebugEnabled(); }
+
+void debug(log4cpp::Category* log, const std::string& message) {
+    if (debug_enabled(log))
+        log->debug(message);
+}
+
+void debug_predictions(log4cpp::Category* log, const char* title, PredictedIterator begin, PredictedIterator end) {
+    if (!debug_enabled(log))
+        return;
+    log->debug(title);
+    for (auto it = begin; it != end; ++it)
+        log->debug(it->first + ":" + convert_to_string(it->second));
+}
+
+void debug_list(log4cpp::Category* log, const char* title, const std::vector<std::string>& items) {
+    if (!debug_enabled(log))
+        return;
+    log->debug(title);
+    for (const auto& item : items)
+        log->debug(item);
+}
+
+// Language-model probability of every candidate after the previous words:
+// 10^(log10 P / (n + 1)), the geometric mean per word of the sentence
+// "previous words, candidate" with its end. Gives the sum of the probabilities.
+double score_candidates(const std::vector<std::string>& previous, const std::vector<std::string>& candidates,
+                        const lm::Vocab* vocab, const lm::LM* lm, const char* unknown_message,
+                        log4cpp::Category* log, std::map<std::string, double>& lm_probabilities) {
+    const std::size_t n = previous.size();
+    std::vector<lm::VocabIndex> sequence(n + 2, lm::Vocab_None);
+    if (vocab) {
+        for (std::size_t i = 0; i < n; ++i)
+            sequence[i] = vocab->getIndex(previous[i], vocab->unkIndex());
+    }
+    double sum = 0;
+    for (const auto& candidate : candidates) {
+        if (vocab) {
+            lm::VocabIndex index = vocab->getIndex(candidate, lm::Vocab_None);
+            if (index == lm::Vocab_None) {
+                const std::string lower = convert_lowercase(candidate);
+                if (lower != candidate)
+                    index = vocab->getIndex(lower, lm::Vocab_None);
+                if (index == lm::Vocab_None) {
+                    debug(log, unknown_message + candidate);
+                    index = vocab->unkIndex();
+                }
+            }
+            sequence[n] = index;
+        }
+        debug(log, "lm lemma: " + candidate);
+        const float log_probability = lm ? lm->sentenceProb(sequence.data()) : 0.0f;
+        debug(log, "score: " + convert_to_string<float>(log_probability));
+        const auto per_word = static_cast<float>(static_cast<double>(log_probability) / static_cast<double>(n + 1));
+        const double probability = std::pow(10.0, static_cast<double>(per_word));
+        sum += probability;
+        lm_probabilities.emplace(candidate, probability);
+    }
+    return sum;
+}
+
+// The candidate of the highest score; the earlier one among equals.
+std::string best_candidate(const std::vector<std::string>& candidates, const LMScoreFunctor& scorer) {
+    if (candidates.empty())
+        return "";
+    // Each score once: the scorer logs, and a comparison sort would ask again and again.
+    std::vector<double> scores;
+    scores.reserve(candidates.size());
+    for (const auto& candidate : candidates)
+        scores.push_back(scorer.get_score(candidate));
+    std::vector<std::size_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    return candidates[order.front()];
+}
+
+}  // namespace
+
+void combine_lemmas(PredictedIterator begin, PredictedIterator end, const std::set<std::string>& lexicon_lemmas,
+                    const std::string& language, std::map<std::string, double>& tool_scores,
+                    std::vector<std::string>& candidates) {
+    for (auto it = begin; it != end; ++it) {
+        const auto& [lemma, score] = *it;
+        tool_scores.emplace(lemma, score);
+        if (lexicon_lemmas.count(lemma)) {
+            candidates.push_back(lemma);
+            continue;
+        }
+        const std::string lower = convert_lowercase(lemma);
+        if (lower != lemma && lexicon_lemmas.count(lower)) {
+            candidates.push_back(lower);
+            tool_scores.emplace(lower, score);
+        }
+    }
+    if (language == "la" && lexicon_lemmas.count("sum") &&
+        std::find(candidates.begin(), candidates.end(), "sum") == candidates.end())
+        candidates.push_back("sum");
+    if (!candidates.empty())
+        return;
+    if (!lexicon_lemmas.empty()) {
+        candidates.insert(candidates.end(), lexicon_lemmas.begin(), lexicon_lemmas.end());
+        return;
+    }
+    for (auto it = begin; it != end; ++it)
+        candidates.push_back(it->first);
+}
+
+void combine_wfs(PredictedIterator begin, PredictedIterator end, const Lexicon& lexicon,
+                 const std::string& /*language*/, std::map<std::string, double>& tool_scores,
+                 std::vector<std::string>& candidates, double& sum) {
+    sum = 0;
+    for (auto it = begin; it != end; ++it) {
+        const auto& [word_form, score] = *it;
+        tool_scores.emplace(word_form, score);
+        if (lexicon.count(word_form)) {
+            candidates.push_back(word_form);
+            sum += score;
+            continue;
+        }
+        const std::string lower = convert_lowercase(word_form);
+        if (lower != word_form && lexicon.count(lower)) {
+            candidates.push_back(lower);
+            tool_scores.emplace(lower, score);
+            sum += score;
+        }
+    }
+    if (!candidates.empty())
+        return;
+    for (auto it = begin; it != end; ++it) {
+        candidates.push_back(it->first);
+        sum += it->second;
+    }
+}
+
+std::string select_lemma(const std::vector<std::string>& previous_lemmas, const std::set<std::string>& lexicon_lemmas,
+                         PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
+                         const std::string& language, log4cpp::Category* log) {
+    if (debug_enabled(log)) {
+        debug_list(log, "previous lemmas: ", previous_lemmas);
+        debug_list(log, "lexicon lemmas: ", std::vector<std::string>(lexicon_lemmas.begin(), lexicon_lemmas.end()));
+        debug_predictions(log, "predicted lemmas: ", begin, end);
+    }
+    std::map<std::string, double> tool_scores;
+    std::vector<std::string> candidates;
+    combine_lemmas(begin, end, lexicon_lemmas, language, tool_scores, candidates);
+    debug_list(log, "intersection: ", candidates);
+
+    std::map<std::string, double> lm_probabilities;
+    const double sum = score_candidates(previous_lemmas, candidates, vocab, lm, "unknown lemma: ", log,
+                                        lm_probabilities);
+    const LMScoreFunctor scorer(&tool_scores, &lm_probabilities, sum, 1.0, 0.5, false, false, false, log);
+    return best_candidate(candidates, scorer);
+}
+
+std::string select_ocr_wf(const std::vector<std::string>& previous_word_forms, const Lexicon& lexicon,
+                          PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
+                          const std::string& language, bool rank, log4cpp::Category* log) {
+    if (debug_enabled(log)) {
+        debug_list(log, "previous wfss: ", previous_word_forms);
+        debug_predictions(log, "predicted ocr wfs: ", begin, end);
+    }
+    std::map<std::string, double> tool_scores;
+    std::vector<std::string> candidates;
+    double tool_sum = 0;
+    combine_wfs(begin, end, lexicon, language, tool_scores, candidates, tool_sum);
+    debug_list(log, "intersection: ", candidates);
+
+    std::map<std::string, double> lm_probabilities;
+    const double sum = score_candidates(previous_word_forms, candidates, vocab, lm, "unknown wf: ", log,
+                                        lm_probabilities);
+    const LMScoreFunctor scorer(&tool_scores, &lm_probabilities, sum, tool_sum, 0.25, rank, true, true, log);
+    return best_candidate(candidates, scorer);
+}
+
+Glib::ustring get_suffix(const Glib::ustring& lemma, const Glib::ustring& word_form) {
+    auto l = lemma.begin();
+    auto w = word_form.begin();
+    bool first = true;
+    while (l != lemma.end() && w != word_form.end()) {
+        if (*l != *w)
+            return first ? word_form : Glib::ustring(w, word_form.end());
+        ++l;
+        ++w;
+        first = false;
+    }
+    return Glib::ustring(w, word_form.end());
+}
+
+std::string get_pos(const std::vector<BaseLexicalEntry*>& entries, const std::string& lemma) {
+    std::set<std::string> tags;
+    for (BaseLexicalEntry* entry : entries) {
+        if (entry && entry->get_lemma() == lemma)
+            tags.insert(entry->get_pos());
+    }
+    return tags.size() == 1 ? *tags.begin() : "";
+}
+
+}  // namespace quillan

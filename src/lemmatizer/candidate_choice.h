@@ -1,0 +1,62 @@
+// The choice of one candidate per token among those the outside lemmatizer or
+// OCR decoder proposed: candidates the lexicon knows, scored by a language
+// model given the choices before them in the sentence, mixed with the outside
+// program's score (LMScoreFunctor). Ties keep the earlier candidate.
+#pragma once
+
+#include "lexicon/Lexicon.h"
+#include "lexicon/WordFormContainer.h"
+#include "lm/LM.h"
+#include "lm/Vocab.h"
+
+#include <glibmm/ustring.h>
+#include <log4cpp/Category.hh>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillan {
+
+class BaseLexicalEntry;
+
+using PredictedIterator = WordFormContainer::PredictedList::const_iterator;
+
+// Lemma candidates: the predicted lemmas the lexicon lemmas hold (or whose
+// lower-cased form they hold, then taken lower-cased), for "la" also "sum"
+// when the lexicon lemmas have it; failing all, every lexicon lemma (sorted),
+// failing that every prediction. `tool_scores` gets the first score of each
+// prediction (and of each lower-cased form taken).
+void combine_lemmas(PredictedIterator begin, PredictedIterator end, const std::set<std::string>& lexicon_lemmas,
+                    const std::string& language, std::map<std::string, double>& tool_scores,
+                    std::vector<std::string>& candidates);
+
+// Word-form candidates: the predictions the lexicon has as word forms (or in
+// lower case); failing all, every prediction. `sum` is the sum of the scores
+// of the candidates taken.
+void combine_wfs(PredictedIterator begin, PredictedIterator end, const Lexicon& lexicon, const std::string& language,
+                 std::map<std::string, double>& tool_scores, std::vector<std::string>& candidates, double& sum);
+
+// The best lemma of a token, or "" when there is no candidate. Vocabulary and
+// model may be null (then the lemmatizer's scores decide).
+std::string select_lemma(const std::vector<std::string>& previous_lemmas, const std::set<std::string>& lexicon_lemmas,
+                         PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
+                         const std::string& language, log4cpp::Category* log);
+
+// The best corrected word form of a token, or "" when there is no candidate.
+std::string select_ocr_wf(const std::vector<std::string>& previous_word_forms, const Lexicon& lexicon,
+                          PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
+                          const std::string& language, bool rank, log4cpp::Category* log);
+
+// The ending of the word form after the beginning it shares with the lemma
+// (by code points): "dominus"/"domina" gives "a", equal texts give "", and a
+// word form that differs from the lemma already at its first letter is all
+// ending ("sum"/"est" gives "est").
+Glib::ustring get_suffix(const Glib::ustring& lemma, const Glib::ustring& word_form);
+
+// The part of speech of the entries with this lemma when they agree on exactly
+// one, else "".
+std::string get_pos(const std::vector<BaseLexicalEntry*>& entries, const std::string& lemma);
+
+}  // namespace quillan

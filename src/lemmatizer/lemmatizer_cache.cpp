@@ -1,0 +1,301 @@
+#include "lemmatizer/lemmatizer_cache.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace quillan {
+
+namespace {
+
+void warn(log4cpp::Category* log, const std::string& message) {
+    if (log)
+        log->warn(message);
+    else
+        std::cerr << "warning: " << message << std::endl;
+}
+
+bool unsafe_in_file_name(unsigned char c) { return c == '.' || c == '/' || c == '%' || c < 0x20 || c == 0x7f; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool needs_escaped_form(const std::string& key, const std::string& line) {
+    return key.empty() || key.find_first_of(":\n\r") != std::string::npos ||
+           line.find_first_of("\n\r") != std::string::npos;
+}
+
+void append_escaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case ':': out += "\\:"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+// Undoes append_escaped from `pos` up to an unescaped ':' (when `stop_at_colon`)
+// or the end. False on an unknown escape, a lone '\' at the end, or a missing ':'.
+bool read_escaped(const std::string& text, std::size_t& pos, bool stop_at_colon, std::string& out) {
+    while (pos < text.size()) {
+        const char c = text[pos++];
+        if (c == ':' && stop_at_colon)
+            return true;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (pos == text.size())
+            return false;
+        switch (text[pos++]) {
+        case '\\': out += '\\'; break;
+        case ':': out += ':'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return false;
+        }
+    }
+    return !stop_at_colon;
+}
+
+std::string render_table(const CandidateTable& table) {
+    std::string text;
+    for (const auto& [key, line] : table) {
+        if (needs_escaped_form(key, line)) {
+            text += ':';
+            append_escaped(text, key);
+            text += ':';
+            append_escaped(text, line);
+        } else {
+            text += key;
+            text += ':';
+            text += line;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+bool read_whole_file(const std::string& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    contents = buffer.str();
+    return !in.bad();
+}
+
+// Writes `contents` to `path` through a temporary file in the same directory
+// and a rename, so that a reader never sees a file half written.
+bool write_atomically(const std::string& directory, const std::string& name, const std::string& contents,
+                      std::string& error) {
+    std::string pattern = directory + "/." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const std::string temporary(buffer.data());
+    bool ok = fchmod(fd, 0644) == 0;
+    std::size_t written = 0;
+    while (ok && written < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += static_cast<std::size_t>(n);
+    }
+    if (!ok)
+        error = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), (directory + "/" + name).c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        std::remove(temporary.c_str());
+    return ok;
+}
+
+// Reads one cache file into `table`.
+void read_cache_file(const std::string& path, CandidateTable& table, log4cpp::Category* log) {
+    std::string contents;
+    if (!read_whole_file(path, contents)) {
+        warn(log, "cannot read lemmatizer cache file " + path);
+        return;
+    }
+    std::size_t start = 0;
+    std::size_t line_number = 0;
+    while (start < contents.size()) {
+        ++line_number;
+        const auto end = contents.find('\n', start);
+        if (end == std::string::npos) {
+            warn(log, path + ":" + std::to_string(line_number) + ": last line cut short; skipped");
+            return;
+        }
+        std::string line = contents.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::string key;
+        std::string value;
+        if (line[0] == ':') {
+            std::size_t pos = 1;
+            if (!read_escaped(line, pos, true, key) || !read_escaped(line, pos, false, value)) {
+                warn(log, path + ":" + std::to_string(line_number) + ": malformed escaped entry; skipped");
+                continue;
+            }
+        } else {
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) {
+                warn(log, path + ":" + std::to_string(line_number) + ": no ':' after the word form; skipped");
+                continue;
+            }
+            key = line.substr(0, colon);
+            value = line.substr(colon + 1);
+        }
+        table.emplace(std::move(key), std::move(value));
+    }
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Every line holding `separator` stored whole under the text before it.
+void fill_keyed_lines(const std::string& filename, char separator, CandidateTable& table) {
+    std::ifstream in(filename);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto at = line.find(separator);
+        if (at != std::string::npos)
+            table.emplace(line.substr(0, at), line);
+    }
+}
+
+}  // namespace
+
+CandidateTable& lemmatizer_cache_table(LemmatizerCache& cache, const std::string& pos) {
+    auto& table = cache[pos];
+    if (!table)
+        table = new CandidateTable;
+    return *table;
+}
+
+std::string cache_file_name(const std::string& pos) {
+    if (pos.empty())
+        return "%";
+    static const char digits[] = "0123456789ABCDEF";
+    std::string name;
+    for (char c : pos) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (unsafe_in_file_name(byte)) {
+            name += '%';
+            name += digits[byte >> 4];
+            name += digits[byte & 0xf];
+        } else {
+            name += c;
+        }
+    }
+    return name;
+}
+
+std::string pos_of_cache_file_name(const std::string& file_name) {
+    const std::string stem = file_name.substr(0, file_name.find('.'));
+    if (stem == "%")
+        return "";
+    std::string pos;
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+        if (stem[i] == '%' && i + 2 < stem.size() && hex_value(stem[i + 1]) >= 0 && hex_value(stem[i + 2]) >= 0) {
+            pos += static_cast<char>(hex_value(stem[i + 1]) * 16 + hex_value(stem[i + 2]));
+            i += 2;
+        } else {
+            pos += stem[i];
+        }
+    }
+    return pos;
+}
+
+bool export_lemmatizer_map(const LemmatizerCache& cache, const std::string& directory, log4cpp::Category* log) {
+    bool all_written = true;
+    for (const auto& [pos, table] : cache) {
+        if (!table)
+            continue;
+        const std::string name = cache_file_name(pos);
+        const std::string contents = render_table(*table);
+        std::string existing;
+        const std::string path = directory + "/" + name;
+        if (is_regular_file(path) && read_whole_file(path, existing) && existing == contents)
+            continue;
+        std::string error;
+        if (!write_atomically(directory, name, contents, error)) {
+            warn(log, "cannot write lemmatizer cache file " + path + ": " + error);
+            all_written = false;
+        }
+    }
+    return all_written;
+}
+
+void fill_lemmatizer_hashmap_allpos(const std::string& directory, LemmatizerCache& cache, log4cpp::Category* log) {
+    std::cout << "input_directory " << directory << std::endl;
+    DIR* dir = opendir(directory.c_str());
+    if (!dir) {
+        std::cout << "Error(" << errno << ") opening " << directory << std::endl;
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!name.empty() && name[0] != '.')
+            names.push_back(name);
+    }
+    closedir(dir);
+    // A fixed order, so that the first of two files of one tag always wins.
+    std::sort(names.begin(), names.end());
+    for (const auto& name : names) {
+        const std::string path = directory + "/" + name;
+        if (!is_regular_file(path))
+            continue;
+        read_cache_file(path, lemmatizer_cache_table(cache, pos_of_cache_file_name(name)), log);
+    }
+}
+
+void fill_ocr_hashmap(const std::string& filename, CandidateTable& table) { fill_keyed_lines(filename, ' ', table); }
+
+void fill_lemmatizer_hashmap(const std::string& filename, CandidateTable& table) {
+    fill_keyed_lines(filename, '\t', table);
+}
+
+}  // namespace quillan

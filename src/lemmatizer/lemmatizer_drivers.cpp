@@ -1,0 +1,262 @@
+#include "lemmatizer/lemmatizer_drivers.h"
+
+#include "lemmatizer/work_directory.h"
+#include "util/common_utils.h"
+#include "util/process.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace quillan {
+
+namespace {
+
+void log_info(log4cpp::Category* log, const std::string& message) {
+    if (log)
+        log->info(message);
+}
+
+void log_warn(log4cpp::Category* log, const std::string& message) {
+    if (log)
+        log->warn(message);
+    else
+        std::cerr << "warning: " << message << std::endl;
+}
+
+// The work directory, or "" after a warning when none can be made.
+std::string work_directory_for(const std::string& temp_directory, log4cpp::Category* log, const char* program) {
+    std::string work = private_work_directory(temp_directory);
+    if (work.empty())
+        log_warn(log, std::string("no private temporary directory in \"") + temp_directory + "\"; the " + program +
+                          " is not run");
+    return work;
+}
+
+bool write_word_list(const std::string& path, const std::set<std::string>& word_forms, log4cpp::Category* log) {
+    std::ofstream out(path, std::ios::trunc);
+    for (const auto& word_form : word_forms)
+        out << word_form << '\n';
+    out.close();
+    if (!out) {
+        log_warn(log, "cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// The program's standard output when it ran and ended with status 0;
+// otherwise "" and one warning.
+std::string run_program(const std::string& command, const char* program, log4cpp::Category* log) {
+    ExecResult result = exec_with_status(command);
+    if (!result.started) {
+        log_warn(log, std::string("the ") + program + " could not be started (" +
+                          std::strerror(result.error_number) + "); no candidates: " + command);
+        return "";
+    }
+    if (result.exit_status != 0) {
+        log_warn(log, std::string("the ") + program + " ended with status " + std::to_string(result.exit_status) +
+                          "; no candidates: " + command);
+        return "";
+    }
+    return std::move(result.output);
+}
+
+std::string program_command(const std::string& program, const std::string& input, const std::string& model,
+                            const std::string& segmentation_model, const std::string& work_path) {
+    return shell_quote(program) + " " + shell_quote(input) + " " + shell_quote(model) + " " +
+           shell_quote(segmentation_model) + " 2 5 " + shell_quote(work_path);
+}
+
+template <typename LineReader>
+void for_each_line(const std::string& text, LineReader read_line) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        read_line(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// Runs the lemmatizer over `forms` in `work`; "" when it gives nothing.
+std::string run_lemmatizer(const std::string& work, const std::set<std::string>& forms,
+                           const std::string& lemmatizer_path, const std::string& model,
+                           const std::string& segmentation_model, const char* trace, log4cpp::Category* log) {
+    if (work.empty())
+        return "";
+    const std::string input = work + "/lemmas.txt";
+    if (!write_word_list(input, forms, log))
+        return "";
+    const std::string command =
+        program_command(lemmatizer_path, input, model, segmentation_model, work + "/Lemmatizer");
+    log_info(log, trace + command);
+    return run_program(command, "lemmatizer", log);
+}
+
+}  // namespace
+
+std::string pos_model_name(const std::string& pos, const std::string& model) {
+    const auto slash = model.rfind('/');
+    if (slash == std::string::npos)
+        return pos + "." + model;
+    return model.substr(0, slash) + "/" + pos + "." + model.substr(slash + 1);
+}
+
+void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
+                             const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
+                             const std::string& lemma_model, const std::string& lemma_segmentation_model,
+                             ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
+                             bool& modified) {
+    const std::string work = work_directory_for(temp_directory, log, "lemmatizer");
+    for (const auto& pos : pos_set) {
+        const std::string model = pos_model_name(pos, lemma_model);
+        const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
+        CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
+
+        std::set<std::string> to_run;
+        std::string cached_lines;
+        for (const auto& word_form : word_forms) {
+            const std::string lower = convert_lowercase(word_form);
+            const auto found = table ? table->find(lower) : CandidateTable::iterator();
+            if (table && found != table->end())
+                cached_lines += found->second + "\n";
+            else
+                to_run.insert(lower);
+        }
+        std::cout << "lemmatizer model: " << model << "\n"
+                  << "lemmatizer seg model: " << segmentation_model << std::endl;
+        const std::string text =
+            run_lemmatizer(work, to_run, lemmatizer_path, model, segmentation_model, "lemmaizer_command: ", log) +
+            cached_lines;
+        log_info(log, "lemmatizer result: " + text);
+        for_each_line(text, [&](const std::string& line) {
+            parse_line(line, containers, table, modified, false, log);
+        });
+    }
+}
+
+void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, const PosWordForms& word_forms,
+                         const std::string& lemmatizer_path, const std::string& lemma_model,
+                         const std::string& lemma_segmentation_model, PosContainers& containers,
+                         LemmatizerCache* cache, bool& modified) {
+    const std::string work = work_directory_for(temp_directory, log, "lemmatizer");
+    for (const auto& [pos, forms] : word_forms) {
+        ContainerMap none;
+        auto grouped = containers.find(pos);
+        ContainerMap& pos_containers = grouped != containers.end() && grouped->second ? *grouped->second : none;
+        CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
+        bool unused = false;
+
+        std::set<std::string> to_run;
+        if (forms) {
+            for (const auto& word_form : *forms) {
+                const std::string lower = convert_lowercase(word_form);
+                const auto found = table ? table->find(lower) : CandidateTable::iterator();
+                if (table && found != table->end())
+                    parse_line(found->second, pos_containers, nullptr, unused, true, log);
+                else
+                    to_run.insert(lower);
+            }
+        }
+        const std::string output =
+            run_lemmatizer(work, to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
+                           pos_model_name(pos, lemma_segmentation_model), "lemmatizer_command: ", log);
+        log_info(log, "lemmatizer result: " + output);
+        for_each_line(output, [&](const std::string& line) {
+            parse_line(line, pos_containers, table, modified, true, log);
+        });
+    }
+}
+
+void call_lemmatizer(std::string temp_directory, log4cpp::Category* log, const std::set<std::string>& word_forms,
+                     const std::string& lemmatizer_path, const std::string& lemma_model,
+                     const std::string& lemma_segmentation_model, ContainerMap& containers, CandidateTable* cache) {
+    const std::string work = work_directory_for(temp_directory, log, "lemmatizer");
+    std::set<std::string> to_run;
+    std::string cached_lines;
+    for (const auto& word_form : word_forms) {
+        const std::string lower = convert_lowercase(word_form);
+        const auto found = cache ? cache->find(lower) : CandidateTable::iterator();
+        if (cache && found != cache->end())
+            cached_lines += found->second + "\n";
+        else
+            to_run.insert(lower);
+    }
+    const std::string text =
+        run_lemmatizer(work, to_run, lemmatizer_path, lemma_model, lemma_segmentation_model, "lemmaizer_command: ",
+                       log) +
+        cached_lines;
+    log_info(log, "lemmatizer result: " + text);
+    bool unused = false;
+    for_each_line(text, [&](const std::string& line) {
+        parse_line(line, containers, nullptr, unused, true, log);
+    });
+}
+
+void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set<std::string>& word_forms,
+              const std::string& ocr_program_directory, const std::string& ocr_model,
+              const std::string& ocr_segmentation_model, ContainerMap& containers, CandidateTable* ocr_table,
+              bool& modified) {
+    std::set<std::string> to_run;
+    std::string kept_lines;
+    for (const auto& word_form : word_forms) {
+        const std::string lower = convert_lowercase(word_form);
+        const auto found = ocr_table ? ocr_table->find(lower) : CandidateTable::iterator();
+        if (ocr_table && found != ocr_table->end())
+            kept_lines += found->second + "\n";
+        else
+            to_run.insert(lower);
+    }
+    std::string output;
+    if (!ocr_model.empty()) {
+        const std::string work = work_directory_for(temp_directory, log, "OCR decoder");
+        const std::string input = work + "/ocr.txt";
+        if (!work.empty() && write_word_list(input, to_run, log)) {
+            std::cout << "ocr model: " << ocr_model << "\n"
+                      << "ocr seg model: " << ocr_segmentation_model << std::endl;
+            const std::string program =
+                ocr_program_directory.empty() ? "decode.sh" : ocr_program_directory + "/decode.sh";
+            const std::string command =
+                program_command(program, input, ocr_model, ocr_segmentation_model, work + "/ocr");
+            log_info(log, "ocr_command: " + command);
+            output = run_program(command, "OCR decoder", log);
+        }
+    }
+    const std::string text = output + kept_lines;
+    log_info(log, "ocr result: " + text);
+    for_each_line(text, [&](const std::string& line) {
+        parse_line_ocr(line, containers, ocr_table, modified, false, log);
+    });
+}
+
+void add_pos_wf_to_hash(PosWordForms& groups, const std::string& pos, const std::string& word_form) {
+    auto& forms = groups[pos];
+    if (!forms)
+        forms = new std::set<std::string>;
+    forms->insert(word_form);
+}
+
+void add_pos_wf_to_wfc(PosContainers& groups, const std::string& pos, const std::string& word_form,
+                       WordFormContainer* container) {
+    auto& containers = groups[pos];
+    if (!containers)
+        containers = new ContainerMap;
+    containers->emplace(word_form, container);
+}
+
+void free_pos_wf_to_hash(PosWordForms& groups) {
+    for (auto& [pos, forms] : groups)
+        delete forms;
+    groups.clear();
+}
+
+void free_wfc_hash(PosContainers& groups) {
+    for (auto& [pos, containers] : groups)
+        delete containers;
+    groups.clear();
+}
+
+}  // namespace quillan

@@ -1,0 +1,75 @@
+// Drivers of the outside lemmatizer and the OCR post-correction decoder: they
+// pick the word forms that still need the program, write them to a file in a
+// private work directory, run the program, and hang the candidates it prints
+// (candidate_lines.h) on the request's containers, keeping what they learn in
+// the caches (lemmatizer_cache.h).
+//
+// Command lines, every argument quoted as one shell word:
+//   LEMMATIZER WORKDIR/lemmas.txt LEMMA_MODEL SEGMENTATION_MODEL 2 5 WORKDIR/Lemmatizer
+//   OCR_DIRECTORY/decode.sh WORKDIR/ocr.txt OCR_MODEL OCR_SEGMENTATION_MODEL 2 5 WORKDIR/ocr
+// The input files hold one lower-cased word form per line, in sorted order.
+// WORKDIR is private_work_directory(temp_directory). A program that cannot be
+// started or ends with a non-zero status gives no candidates: one warning on
+// the log, and nothing of its output is read or cached.
+#pragma once
+
+#include "lemmatizer/candidate_lines.h"
+#include "lemmatizer/lemmatizer_cache.h"
+
+#include <log4cpp/Category.hh>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace quillan {
+
+// Per-request grouping by part of speech (owned sets and container maps).
+using PosWordForms = std::map<std::string, std::set<std::string>*>;
+using PosContainers = std::map<std::string, ContainerMap*>;
+
+// The model of part of speech `pos` for the model path `model`: "DIR/POS.NAME"
+// for "DIR/NAME", "POS.NAME" for a path without '/'.
+std::string pos_model_name(const std::string& pos, const std::string& model);
+
+// Runs the lemmatizer once per part of speech of `pos_set` (sorted order) over
+// every word form not yet in that part of speech's cache table, with that part
+// of speech's models, and merges the candidates of all parts of speech (cached
+// lines included) into the containers, one entry per lemma with its highest
+// score. New lines go into the cache.
+void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
+                             const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
+                             const std::string& lemma_model, const std::string& lemma_segmentation_model,
+                             ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
+                             bool& modified);
+
+// Runs the lemmatizer per part of speech only over the word forms grouped under
+// it; cached lines first, then the program's, are appended to the containers
+// of that part of speech.
+void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, const PosWordForms& word_forms,
+                         const std::string& lemmatizer_path, const std::string& lemma_model,
+                         const std::string& lemma_segmentation_model, PosContainers& containers,
+                         LemmatizerCache* cache, bool& modified);
+
+// One run with the models as named. Cached lines of `cache` (may be null) are
+// used and not re-run; nothing is recorded in it.
+void call_lemmatizer(std::string temp_directory, log4cpp::Category* log, const std::set<std::string>& word_forms,
+                     const std::string& lemmatizer_path, const std::string& lemma_model,
+                     const std::string& lemma_segmentation_model, ContainerMap& containers, CandidateTable* cache);
+
+// OCR candidates for the word forms: lines of the table (may be null) for the
+// forms it holds; the decoder, only when `ocr_model` is not empty, for the
+// others. An empty program directory means "decode.sh" found on PATH.
+void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set<std::string>& word_forms,
+              const std::string& ocr_program_directory, const std::string& ocr_model,
+              const std::string& ocr_segmentation_model, ContainerMap& containers, CandidateTable* ocr_table,
+              bool& modified);
+
+// Building and freeing the per-request grouping.
+void add_pos_wf_to_hash(PosWordForms& groups, const std::string& pos, const std::string& word_form);
+void add_pos_wf_to_wfc(PosContainers& groups, const std::string& pos, const std::string& word_form,
+                       WordFormContainer* container);
+void free_pos_wf_to_hash(PosWordForms& groups);
+void free_wfc_hash(PosContainers& groups);
+
+}  // namespace quillan

@@ -1,0 +1,191 @@
+// The lemmatizer cache directory and the OCR candidate table file.
+#include "lemmatizer/lemmatizer_cache.h"
+#include "lemmatizer_test_support.h"
+
+#include <gmock/gmock.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace quillan {
+namespace {
+
+using test::LogCapture;
+using test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+
+// Owns the tables of a cache.
+struct OwnedCache {
+    LemmatizerCache cache;
+    ~OwnedCache() {
+        for (auto& [pos, table] : cache)
+            delete table;
+    }
+    std::map<std::string, CandidateTable> values() const {
+        std::map<std::string, CandidateTable> copy;
+        for (const auto& [pos, table] : cache)
+            copy[pos] = *table;
+        return copy;
+    }
+};
+
+std::vector<std::string> directory_entries(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    if (dir)
+        closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ino_t inode_of(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+TEST(LemmatizerCache, OrdinaryEntriesAreWrittenInThePlainFormat) {
+    TempDir dir;
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "NN") = {{"curro", "curro curro||0.993319 curo||0.005484"},
+                                                  {"rosa", "rosa rosa||1"}};
+    lemmatizer_cache_table(owned.cache, "V") = {};
+    ASSERT_TRUE(export_lemmatizer_map(owned.cache, dir.path()));
+    EXPECT_THAT(directory_entries(dir.path()), ElementsAre("NN", "V"));
+    EXPECT_EQ(test::read_file(dir.file("NN")),
+              "curro:curro curro||0.993319 curo||0.005484\n"
+              "rosa:rosa rosa||1\n");
+    EXPECT_EQ(test::read_file(dir.file("V")), "");
+}
+
+TEST(LemmatizerCache, AnyWordFormAndTagRoundTrips) {
+    TempDir dir;
+    OwnedCache written;
+    const std::vector<std::string> tags = {"NN", "$.", "$(", "``", "N/A", "%", "", "..", "a.b.c", "tab\there", "x y"};
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"curro", "curro curro||0.99"},
+        {"a:b", "a:b a:b||1"},
+        {":", ": :||1"},
+        {"", "||1"},
+        {"two\nlines", "two\nlines x||1"},
+        {"cr\r", "cr\r x||1"},
+        {"back\\slash", "back\\slash \\n||1"},
+        {"\\:", "\\: \\:||0.5"},
+        {" blank key ", "line ending in a backslash\\"},
+        {"x", "value: with colons: and \\ backslash"},
+        {"ends-with-cr", "line\r"},
+    };
+    for (const auto& tag : tags) {
+        auto& table = lemmatizer_cache_table(written.cache, tag);
+        for (const auto& [key, line] : entries)
+            table[key] = line + "/" + tag;
+    }
+    ASSERT_TRUE(export_lemmatizer_map(written.cache, dir.path()));
+    OwnedCache read;
+    LogCapture log;
+    fill_lemmatizer_hashmap_allpos(dir.path(), read.cache, log.get());
+    EXPECT_EQ(read.values(), written.values());
+    EXPECT_EQ(log.text(), "");
+    // The ordinary entry of an ordinary tag stays in the plain format.
+    EXPECT_NE(test::read_file(dir.file("NN")).find("\ncurro:curro curro||0.99/NN\n"), std::string::npos);
+}
+
+TEST(LemmatizerCache, TagsBecomeSafeFileNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"NN", "NN"}, {"$(", "$("}, {"$.", "$%2E"}, {"N/A", "N%2FA"}, {"%", "%25"}, {"", "%"}, {"..", "%2E%2E"},
+    };
+    for (const auto& [tag, name] : cases) {
+        EXPECT_EQ(cache_file_name(tag), name);
+        EXPECT_EQ(pos_of_cache_file_name(name), tag);
+    }
+    // Names written by hand: the tag is the name up to its first '.'.
+    EXPECT_EQ(pos_of_cache_file_name("NN.cache"), "NN");
+    EXPECT_EQ(pos_of_cache_file_name("bad%zz"), "bad%zz");
+}
+
+TEST(LemmatizerCache, WritesOnlyWhenATableChangedAndLeavesNoTemporaryFiles) {
+    TempDir dir;
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
+    lemmatizer_cache_table(owned.cache, "V")["amat"] = "amat amo||1";
+    ASSERT_TRUE(export_lemmatizer_map(owned.cache, dir.path()));
+    const ino_t nn = inode_of(dir.file("NN"));
+    const ino_t v = inode_of(dir.file("V"));
+    lemmatizer_cache_table(owned.cache, "V")["amas"] = "amas amo||1";
+    ASSERT_TRUE(export_lemmatizer_map(owned.cache, dir.path()));
+    EXPECT_EQ(inode_of(dir.file("NN")), nn);
+    EXPECT_NE(inode_of(dir.file("V")), v);
+    EXPECT_EQ(test::read_file(dir.file("V")), "amas:amas amo||1\namat:amat amo||1\n");
+    EXPECT_THAT(directory_entries(dir.path()), ElementsAre("NN", "V"));
+}
+
+TEST(LemmatizerCache, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
+    TempDir dir;
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
+    LogCapture log;
+    EXPECT_FALSE(export_lemmatizer_map(owned.cache, dir.file("missing"), log.get()));
+    EXPECT_EQ(log.count("WARN cannot write lemmatizer cache file"), 1) << log.text();
+}
+
+TEST(LemmatizerCache, BadLinesAreSkippedWithAWarningAndTheRestIsRead) {
+    TempDir dir;
+    dir.write("NN", "curro:curro curro||1\n"
+                    "no colon here\n"
+                    "\n"
+                    ":bad\\escape:x\n"
+                    ":no-end-of-key\n"
+                    "dup:first\n"
+                    "dup:second\n"
+                    "crlf:crlf x||1\r\n"
+                    "rosa:rosa ro");  // cut short
+    dir.write(".NN.Ab12Cd", "hidden:never read\n");
+    dir.write("sub/NN", "in:a subdirectory\n");
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "already here";
+    LogCapture log;
+    fill_lemmatizer_hashmap_allpos(dir.path(), owned.cache, log.get());
+    EXPECT_THAT(*owned.cache["NN"],
+                ElementsAre(Pair("crlf", "crlf x||1"), Pair("curro", "already here"), Pair("dup", "first")));
+    EXPECT_EQ(owned.cache.size(), 1u);
+    for (const char* line : {":2: no ':'", ":4: malformed", ":5: malformed", ":9: last line cut short"})
+        EXPECT_EQ(log.count(line), 1) << line << "\n" << log.text();
+}
+
+TEST(LemmatizerCache, AMissingDirectoryLeavesTheCacheUnchanged) {
+    TempDir dir;
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
+    testing::internal::CaptureStdout();
+    fill_lemmatizer_hashmap_allpos(dir.file("missing"), owned.cache);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find(") opening " + dir.file("missing")), std::string::npos);
+    EXPECT_EQ(owned.cache.size(), 1u);
+    EXPECT_EQ(owned.cache["NN"]->size(), 1u);
+}
+
+TEST(OcrTable, KeyIsTheTextBeforeTheFirstBlankAndTheFirstLineWins) {
+    TempDir dir;
+    const std::string path = dir.write("ocr.tab", "rnater rnater||0.6 mater||0.4\nnoblank\nrnater other||1\r\nx y||1");
+    CandidateTable table;
+    fill_ocr_hashmap(path, table);
+    EXPECT_THAT(table, ElementsAre(Pair("rnater", "rnater rnater||0.6 mater||0.4"), Pair("x", "x y||1")));
+    fill_ocr_hashmap(dir.file("missing"), table);
+    EXPECT_EQ(table.size(), 2u);
+}
+
+TEST(OcrTable, TabKeyedCacheFile) {
+    TempDir dir;
+    CandidateTable table;
+    fill_lemmatizer_hashmap(dir.write("t", "curro\tcurro||1\nno tab\n"), table);
+    EXPECT_THAT(table, ElementsAre(Pair("curro", "curro\tcurro||1")));
+}
+
+}  // namespace
+}  // namespace quillan

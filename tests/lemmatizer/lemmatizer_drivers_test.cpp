@@ -1,0 +1,274 @@
+// The drivers of the outside lemmatizer and OCR decoder, end to end against the
+// stand-ins of tools/standins and against fakes that record how they are called.
+#include "lemmatizer/lemmatizer_drivers.h"
+#include "lemmatizer_test_support.h"
+#include "util/process.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+
+namespace quillan {
+namespace {
+
+using test::LogCapture;
+using test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using Predicted = WordFormContainer::PredictedList;
+
+Predicted lemmas_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_lemmas(), c.end_predicted_lemmas()); }
+Predicted ocr_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_ocr_wf(), c.end_predicted_ocr_wf()); }
+
+std::string models() { return test::test_data_dir() + "/lemmatizer/models"; }
+std::string standin_lemmatizer() { return test::standins_dir() + "/lemmatizer-standin"; }
+
+struct OwnedCache {
+    LemmatizerCache cache;
+    ~OwnedCache() {
+        for (auto& [pos, table] : cache)
+            delete table;
+    }
+};
+
+// The tokens of one small request and their container map.
+struct Request {
+    WordFormContainer rosam{"rosam"}, domini{"Domini"}, curro{"curro"}, amat{"amat"}, xyz{"xyz"};
+    ContainerMap containers{{"rosam", &rosam}, {"Domini", &domini}, {"curro", &curro}, {"amat", &amat},
+                            {"xyz", &xyz}};
+    std::set<std::string> word_forms{"rosam", "Domini", "curro", "amat", "xyz"};
+};
+
+TEST(PosModelName, PutsThePartOfSpeechBeforeTheFileName) {
+    EXPECT_EQ(pos_model_name("NN", "/models/lemma.mod"), "/models/NN.lemma.mod");
+    EXPECT_EQ(pos_model_name("NN", "lemma.mod"), "NN.lemma.mod");
+    EXPECT_EQ(pos_model_name("$(", "a/b/c"), "a/b/$(.c");
+    EXPECT_EQ(pos_model_name("V", ""), "V.");
+}
+
+TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) {
+    TempDir tmp;
+    Request request;
+    OwnedCache owned;
+    bool modified = false;
+    LogCapture log;
+    call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, standin_lemmatizer(), models() + "/lemmas",
+                            models() + "/rules", request.containers, &owned.cache, {"NN", "V"}, modified);
+    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+    EXPECT_THAT(lemmas_of(request.domini), ElementsAre(Pair("dominus", 1.0)));
+    EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 1.0)));
+    EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
+    EXPECT_THAT(lemmas_of(request.xyz), IsEmpty());
+    EXPECT_TRUE(modified);
+    EXPECT_THAT(*owned.cache["NN"], ElementsAre(Pair("curro", "curro currus||1.000000"),
+                                                 Pair("domini", "domini dominus||1.000000"),
+                                                 Pair("rosam", "rosam rosa||1.000000")));
+    EXPECT_THAT(*owned.cache["V"],
+                ElementsAre(Pair("amat", "amat amo||1.000000"), Pair("curro", "curro curro||1.000000")));
+    EXPECT_EQ(log.count("no lemmatizer candidates for \"xyz\""), 2);
+    EXPECT_EQ(log.count("WARN"), 0) << log.text();
+
+    // The same request again: the cache answers, nothing new is recorded.
+    Request again;
+    modified = false;
+    call_lemmatizer_all_pos(tmp.path(), log.get(), again.word_forms, standin_lemmatizer(), models() + "/lemmas",
+                            models() + "/rules", again.containers, &owned.cache, {"NN", "V"}, modified);
+    EXPECT_FALSE(modified);
+    EXPECT_THAT(lemmas_of(again.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 1.0)));
+    EXPECT_THAT(lemmas_of(again.domini), ElementsAre(Pair("dominus", 1.0)));
+}
+
+TEST(CallLemmatizerAllPos, SendsOnlyUncachedFormsAndQuotesEveryArgument) {
+    TempDir tmp;
+    const std::string program = tmp.write("prog dir's $(x)/lemmatizer", "");
+    const std::string record = tmp.file("record");
+    test::write_recording_program(program, record, 1, "rosam rosa||0.9\n", 0);
+    const std::string model = tmp.file("it's `id` $(touch pwned)/lemma.mod");
+    const std::string seg = "seg;rm -rf x";
+
+    Request request;
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "$(")["curro"] = "curro curro||0.8";
+    bool modified = false;
+    LogCapture log;
+    const std::set<std::string> tags = {"$(", "``", "a'b"};
+    call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, program, model, seg, request.containers,
+                            &owned.cache, tags, modified);
+
+    ASSERT_EQ(test::recorded_calls(record), 3);
+    int call = 0;
+    for (const auto& tag : tags) {
+        ++call;
+        const auto args = test::recorded_args(record, call);
+        ASSERT_EQ(args.size(), 6u) << tag;
+        const std::string work = args[0].substr(0, args[0].rfind('/'));
+        EXPECT_EQ(args[0], work + "/lemmas.txt");
+        EXPECT_EQ(args[1], pos_model_name(tag, model));
+        EXPECT_EQ(args[2], pos_model_name(tag, seg));
+        EXPECT_EQ(args[3], "2");
+        EXPECT_EQ(args[4], "5");
+        EXPECT_EQ(args[5], work + "/Lemmatizer");
+        // A private directory inside the configured one, never the configured one itself.
+        EXPECT_EQ(work.rfind(tmp.path() + "/quillan-", 0), 0u) << work;
+        struct stat info {};
+        ASSERT_EQ(stat(work.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        // The word list: lower-cased, sorted, without what the cache of that tag holds.
+        EXPECT_EQ(test::recorded_input(record, call),
+                  tag == "$(" ? "amat\ndomini\nrosam\nxyz\n" : "amat\ncurro\ndomini\nrosam\nxyz\n")
+            << tag;
+        const std::string quoted = shell_quote(program) + " " + shell_quote(work + "/lemmas.txt") + " " +
+                                   shell_quote(pos_model_name(tag, model)) + " " +
+                                   shell_quote(pos_model_name(tag, seg)) + " 2 5 " +
+                                   shell_quote(work + "/Lemmatizer");
+        EXPECT_EQ(log.count("lemmaizer_command: " + quoted), 1) << log.text();
+    }
+    struct stat pwned {};
+    EXPECT_NE(stat("pwned", &pwned), 0);
+    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 0.9)));
+    EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("curro", 0.8)));
+}
+
+TEST(CallLemmatizerAllPos, AFailingProgramGivesNoCandidatesOneWarningAndNothingCached) {
+    struct Case {
+        const char* name;
+        int status;
+        bool exists;
+    } cases[] = {{"exits 3", 3, true}, {"missing program", 0, false}};
+    for (const auto& c : cases) {
+        TempDir tmp;
+        const std::string program = tmp.file("lemmatizer");
+        if (c.exists)
+            test::write_recording_program(program, tmp.file("record"), 1, "rosam rosa||0.9\n", c.status);
+        Request request;
+        OwnedCache owned;
+        lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||0.8";
+        bool modified = false;
+        LogCapture log;
+        call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, program, "m", "s", request.containers,
+                                &owned.cache, {"NN"}, modified);
+        EXPECT_THAT(lemmas_of(request.rosam), IsEmpty()) << c.name;
+        EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("curro", 0.8))) << c.name;
+        EXPECT_FALSE(modified) << c.name;
+        EXPECT_EQ(owned.cache["NN"]->size(), 1u) << c.name;
+        EXPECT_EQ(log.count("WARN the lemmatizer ended with status"), 1) << c.name << "\n" << log.text();
+    }
+}
+
+TEST(CallLemmatizerAllPos, AStandInWithoutModelsFailsCleanly) {
+    TempDir tmp;
+    Request request;
+    OwnedCache owned;
+    bool modified = false;
+    LogCapture log;
+    call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, standin_lemmatizer(),
+                            models() + "/lemmas", models() + "/rules", request.containers, &owned.cache,
+                            {"ADV", "NN"}, modified);
+    EXPECT_EQ(log.count("WARN the lemmatizer ended with status 1"), 1) << log.text();
+    EXPECT_TRUE(owned.cache["ADV"]->empty());
+    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+}
+
+TEST(CallLemmatizerPos, RunsEachPartOfSpeechOverItsOwnFormsCachedLinesFirst) {
+    TempDir tmp;
+    Request request;
+    PosWordForms forms;
+    PosContainers containers;
+    const std::pair<const char*, WordFormContainer*> grouping[] = {
+        {"NN", &request.rosam}, {"NN", &request.curro}, {"V", &request.curro}, {"V", &request.amat}};
+    for (const auto& [pos, c] : grouping) {
+        add_pos_wf_to_hash(forms, pos, c->get_word_form());
+        add_pos_wf_to_wfc(containers, pos, c->get_word_form(), c);
+    }
+    EXPECT_EQ(forms["NN"]->size(), 2u);
+    EXPECT_EQ(containers["V"]->size(), 2u);
+
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "V")["curro"] = "curro curro||0.4 curo||0.3";
+    bool modified = false;
+    LogCapture log;
+    call_lemmatizer_pos(tmp.path(), log.get(), forms, standin_lemmatizer(), models() + "/lemmas",
+                        models() + "/rules", containers, &owned.cache, modified);
+    EXPECT_TRUE(modified);
+    // Appended in order: NN's run, then V's cached line.
+    EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 0.4), Pair("curo", 0.3)));
+    EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
+    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+    EXPECT_EQ(owned.cache["V"]->at("curro"), "curro curro||0.4 curo||0.3");
+    EXPECT_EQ(owned.cache["V"]->count("amat"), 1u);
+    EXPECT_EQ(log.count("lemmatizer_command: "), 2);
+
+    free_pos_wf_to_hash(forms);
+    free_wfc_hash(containers);
+    EXPECT_TRUE(forms.empty());
+    EXPECT_TRUE(containers.empty());
+}
+
+TEST(CallLemmatizer, UsesTheModelsAsNamedAndRecordsNothing) {
+    TempDir tmp;
+    Request request;
+    CandidateTable cache{{"amat", "amat amo||0.7"}};
+    LogCapture log;
+    call_lemmatizer(tmp.path(), log.get(), request.word_forms, standin_lemmatizer(), models() + "/NN.lemmas",
+                    models() + "/NN.rules", request.containers, &cache);
+    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+    EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 0.7)));
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(CallOcr, RunsTheDecoderForFormsTheTableLacks) {
+    TempDir tmp;
+    WordFormContainer mater("Rnater"), uox("iiox"), known("abc");
+    ContainerMap containers{{"Rnater", &mater}, {"iiox", &uox}, {"abc", &known}};
+    CandidateTable table{{"abc", "abc abd||0.7 abc||0.3"}};
+    bool modified = false;
+    LogCapture log;
+    call_ocr(tmp.path(), log.get(), {"Rnater", "iiox", "abc"}, test::standins_dir(), models() + "/ocr.align",
+             models() + "/ocr.seg", containers, &table, modified);
+    EXPECT_THAT(ocr_of(mater), ElementsAre(Pair("rnater", 0.6), Pair("mater", 0.4)));
+    EXPECT_THAT(ocr_of(uox), ElementsAre(Pair("iiox", 0.6), Pair("uox", 0.4)));
+    EXPECT_THAT(ocr_of(known), ElementsAre(Pair("abd", 0.7), Pair("abc", 0.3)));
+    EXPECT_TRUE(modified);
+    EXPECT_EQ(table.size(), 3u);
+    EXPECT_EQ(log.count("ocr_command: " + shell_quote(test::standins_dir() + "/decode.sh")), 1) << log.text();
+}
+
+TEST(CallOcr, WithoutAModelOnlyTheTableAnswers) {
+    TempDir tmp;
+    const std::string record = tmp.file("record");
+    test::write_recording_program(tmp.file("decode.sh"), record, 1, "", 0);
+    WordFormContainer known("abc"), unknown("xyz");
+    ContainerMap containers{{"abc", &known}, {"xyz", &unknown}};
+    CandidateTable table{{"abc", "abc abd||0.7"}};
+    bool modified = false;
+    call_ocr(tmp.path(), nullptr, {"abc", "xyz"}, tmp.path(), "", "", containers, &table, modified);
+    EXPECT_EQ(test::recorded_calls(record), 0);
+    EXPECT_THAT(ocr_of(known), ElementsAre(Pair("abd", 0.7)));
+    EXPECT_THAT(ocr_of(unknown), IsEmpty());
+    EXPECT_FALSE(modified);
+}
+
+TEST(CallOcr, ArgumentsAreQuotedAndAnEmptyDirectoryMeansThePath) {
+    TempDir tmp;
+    const std::string bin = tmp.file("bin");
+    const std::string record = tmp.file("record");
+    mkdir(bin.c_str(), 0755);
+    test::write_recording_program(bin + "/decode.sh", record, 1, "x x||1\n", 0);
+    test::PathFirst path(bin);
+    WordFormContainer x("X");
+    ContainerMap containers{{"X", &x}};
+    bool modified = false;
+    call_ocr(tmp.path(), nullptr, {"X"}, "", "model with 'quotes'", "$(seg)", containers, nullptr, modified);
+    ASSERT_EQ(test::recorded_calls(record), 1);
+    const auto args = test::recorded_args(record, 1);
+    ASSERT_EQ(args.size(), 6u);
+    EXPECT_THAT(std::vector<std::string>(args.begin() + 1, args.end() - 1),
+                ElementsAre("model with 'quotes'", "$(seg)", "2", "5"));
+    EXPECT_EQ(args[5], args[0].substr(0, args[0].rfind('/')) + "/ocr");
+    EXPECT_EQ(test::recorded_input(record, 1), "x\n");
+    EXPECT_THAT(ocr_of(x), ElementsAre(Pair("x", 1.0)));
+}
+
+}  // namespace
+}  // namespace quillan
