@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 #include "util/common_utils.h"
 
 namespace quillan {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "lexicon/WordFormContainer.h"
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 #include "util/logging_utils.h"
 
 namespace quillan {

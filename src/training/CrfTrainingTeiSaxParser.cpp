@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 

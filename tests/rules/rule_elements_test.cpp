@@ -8,7 +8,7 @@
 #include <string>
 
 #include "rules/RuleElement.h"
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 #include "support/test_support.h"
 #include "token_run.h"
 

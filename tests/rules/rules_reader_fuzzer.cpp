@@ -14,7 +14,7 @@
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/WordFormContainer.h"
 #include "rules/TaggerRules.h"
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "rules/TaggerRules.h"
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 #include "support/test_support.h"
 #include "token_run.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 #include "support/test_support.h"
 #include "text/text_fixtures.h"
 #include "util/logging_utils.h"

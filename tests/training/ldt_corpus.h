@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "lexicon/LexicalEntry.h"
-#include "rules/safe_xml.h"
+#include "util/safe_xml.h"
 #include "support/test_support.h"
 
 namespace quillan::test {

@@ -1,2 +1,0 @@
-#pragma once
-#include "util/safe_xml.h"
