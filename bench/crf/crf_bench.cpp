@@ -1,0 +1,295 @@
+// Benchmark of the CRF engine on CoNLL-2000 chunking.
+//
+//   crf_bench [--corpus DIR] [--skip-single] [--keep DIR]
+//
+// 1. Writes CRF training text for train.txt and test.txt with the usual chunking
+//    template (words and parts of speech in a window of ±2, their bigrams and the
+//    part-of-speech trigrams, __BOS__/__EOS__; label = chunk tag).
+// 2. Runs `crfsuite learn` (c2=1, c1=0, stop when the objective improves by less
+//    than 1e-5 over 10 iterations) with one thread and with every core, each as a
+//    child process whose time and peak memory (ru_maxrss) are measured; checks that
+//    both write the same model file.
+// 3. Opens the model once and tags the test set 20 times through CRFSuite::Tagger:
+//    items per second and item accuracy.
+// Every figure is printed, with the machine's core count and load.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "crf/crfsuite.h"
+#include "crf/data_reader.h"
+#include "crf/escape.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using quillan::crf::escape_field;
+
+struct Token {
+    std::string word, pos, chunk;
+};
+using Sentence = std::vector<Token>;
+
+std::vector<Sentence> read_conll(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "crf_bench: cannot read " << path << "\n";
+        std::exit(1);
+    }
+    std::vector<Sentence> out(1);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty()) {
+            if (!out.back().empty())
+                out.emplace_back();
+            continue;
+        }
+        std::istringstream fields(line);
+        Token t;
+        fields >> t.word >> t.pos >> t.chunk;
+        out.back().push_back(t);
+    }
+    if (out.back().empty())
+        out.pop_back();
+    return out;
+}
+
+// The chunking template; a position outside the sentence gives no attribute.
+void write_attributes(const std::vector<Sentence>& sentences, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    for (const Sentence& s : sentences) {
+        const int n = static_cast<int>(s.size());
+        for (int t = 0; t < n; ++t) {
+            auto in = [&](int i) { return t + i >= 0 && t + i < n; };
+            auto w = [&](int i) { return escape_field(s[static_cast<size_t>(t + i)].word); };
+            auto p = [&](int i) { return escape_field(s[static_cast<size_t>(t + i)].pos); };
+            line = escape_field(s[static_cast<size_t>(t)].chunk);
+            auto add = [&](const std::string& a) {
+                line += '\t';
+                line += a;
+            };
+            for (int i = -2; i <= 2; ++i)
+                if (in(i))
+                    add("w[" + std::to_string(i) + "]=" + w(i));
+            if (in(-1))
+                add("w[-1]|w[0]=" + w(-1) + "|" + w(0));
+            if (in(1))
+                add("w[0]|w[1]=" + w(0) + "|" + w(1));
+            for (int i = -2; i <= 2; ++i)
+                if (in(i))
+                    add("pos[" + std::to_string(i) + "]=" + p(i));
+            for (int i = -2; i <= 1; ++i)
+                if (in(i) && in(i + 1))
+                    add("pos[" + std::to_string(i) + "]|pos[" + std::to_string(i + 1) + "]=" + p(i) + "|" + p(i + 1));
+            for (int i = -2; i <= 0; ++i)
+                if (in(i) && in(i + 2))
+                    add("pos[" + std::to_string(i) + "]|pos[" + std::to_string(i + 1) + "]|pos[" +
+                        std::to_string(i + 2) + "]=" + p(i) + "|" + p(i + 1) + "|" + p(i + 2));
+            if (t == 0)
+                add("__BOS__");
+            if (t == n - 1)
+                add("__EOS__");
+            out << line << '\n';
+        }
+        out << '\n';
+    }
+}
+
+struct Run {
+    int status = -1;
+    double seconds = 0.0;
+    double max_rss_mib = 0.0;
+    std::string output;
+};
+
+// Runs the program with its standard output in `log`; times it and takes its rusage.
+Run run_program(const std::vector<std::string>& argv, const std::string& log) {
+    Run r;
+    std::fflush(stdout);  // the child must not write our buffered lines again
+    Clock::time_point start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* f = std::freopen(log.c_str(), "w", stdout);
+        if (!f)
+            _exit(127);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage;
+    std::memset(&usage, 0, sizeof usage);
+    wait4(pid, &status, 0, &usage);
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.max_rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+}
+
+int iterations_of(const std::string& output) {
+    size_t at = output.find("finished after ");
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 15);
+}
+
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string corpus = std::string(QUILLAN_CORPORA_DIR) + "/conll2000";
+    std::string keep;
+    bool single = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--corpus" && i + 1 < argc)
+            corpus = argv[++i];
+        else if (a == "--keep" && i + 1 < argc)
+            keep = argv[++i];
+        else if (a == "--skip-single")
+            single = false;
+        else {
+            std::cerr << "usage: crf_bench [--corpus DIR] [--skip-single] [--keep DIR]\n";
+            return 1;
+        }
+    }
+    if (!std::filesystem::exists(corpus + "/train.txt")) {
+        std::printf("crf_bench: corpus not found in %s; skipped\n", corpus.c_str());
+        return 0;
+    }
+    std::string work = keep;
+    if (work.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/crf-bench-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data())) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        work = buf.data();
+    } else {
+        std::filesystem::create_directories(work);
+    }
+
+    const unsigned cores = std::thread::hardware_concurrency();
+    std::printf("machine: %u cores, load average %s\n", cores, load_average().c_str());
+
+    auto train = read_conll(corpus + "/train.txt");
+    auto test = read_conll(corpus + "/test.txt");
+    const std::string train_file = work + "/train.crf";
+    const std::string test_file = work + "/test.crf";
+    write_attributes(train, train_file);
+    write_attributes(test, test_file);
+    std::printf("data: %zu training sentences, %zu test sentences (attribute files in %s)\n", train.size(),
+                test.size(), work.c_str());
+
+    const std::string program = CRFSUITE_PROGRAM;
+    Run one;
+    if (single) {
+        one = run_program({program, "learn", "-p", "threads=1", "-m", work + "/one.model", train_file},
+                          work + "/learn-1.log");
+        if (one.status != 0) {
+            std::fprintf(stderr, "crf_bench: training failed:\n%s\n", one.output.c_str());
+            return 1;
+        }
+        int it = iterations_of(one.output);
+        std::printf("train, 1 thread: %d iterations, %.1f s, %.3f s per iteration (target <= 0.46: %s), "
+                    "peak memory %.0f MiB (target <= 300: %s)\n",
+                    it, one.seconds, one.seconds / it, verdict(one.seconds / it <= 0.46), one.max_rss_mib,
+                    verdict(one.max_rss_mib <= 300));
+    }
+    std::printf("load average before the multi-threaded run: %s\n", load_average().c_str());
+    Run all = run_program({program, "learn", "-m", work + "/all.model", train_file}, work + "/learn-all.log");
+    if (all.status != 0) {
+        std::fprintf(stderr, "crf_bench: training failed:\n%s\n", all.output.c_str());
+        return 1;
+    }
+    {
+        int it = iterations_of(all.output);
+        std::printf("train, %u threads: %d iterations, %.1f s (target <= 40 s on 8 cores: %s), %.3f s per "
+                    "iteration, peak memory %.0f MiB (target <= 300: %s)\n",
+                    cores, it, all.seconds, verdict(all.seconds <= 40), all.seconds / it, all.max_rss_mib,
+                    verdict(all.max_rss_mib <= 300));
+    }
+    const double model_mb = static_cast<double>(std::filesystem::file_size(work + "/all.model")) / 1e6;
+    std::printf("model: %.1f MB (target <= 30: %s)\n", model_mb, verdict(model_mb <= 30));
+    if (single) {
+        std::ifstream a(work + "/one.model", std::ios::binary), b(work + "/all.model", std::ios::binary);
+        std::stringstream sa, sb;
+        sa << a.rdbuf();
+        sb << b.rdbuf();
+        std::printf("model files of 1 and %u threads identical: %s\n", cores, sa.str() == sb.str() ? "yes" : "NO");
+    }
+
+    // Tagging through the library, model read once.
+    std::vector<CRFSuite::ItemSequence> sequences;
+    std::vector<CRFSuite::StringList> gold;
+    {
+        std::ifstream in(test_file, std::ios::binary);
+        quillan::crf::DataReader::read(in, [&](const CRFSuite::StringList& labels, const CRFSuite::ItemSequence& s) {
+            gold.push_back(labels);
+            sequences.push_back(s);
+        });
+    }
+    CRFSuite::Tagger tagger;
+    Clock::time_point open_start = Clock::now();
+    if (!tagger.open(work + "/all.model")) {
+        std::fprintf(stderr, "crf_bench: cannot open the model\n");
+        return 1;
+    }
+    const double open_seconds = std::chrono::duration<double>(Clock::now() - open_start).count();
+    size_t items = 0, correct = 0;
+    for (size_t s = 0; s < sequences.size(); ++s) {
+        CRFSuite::StringList predicted = tagger.tag(sequences[s]);
+        for (size_t t = 0; t < predicted.size(); ++t)
+            correct += predicted[t] == gold[s][t];
+        items += predicted.size();
+    }
+    const double accuracy = 100.0 * static_cast<double>(correct) / static_cast<double>(items);
+    std::printf("accuracy: %zu / %zu items = %.2f%% (target >= 95.9: %s)\n", correct, items, accuracy,
+                verdict(accuracy >= 95.9));
+    const int rounds = 20;
+    size_t checksum = 0;
+    Clock::time_point tag_start = Clock::now();
+    for (int r = 0; r < rounds; ++r)
+        for (const auto& s : sequences)
+            checksum += tagger.tag(s).size();
+    const double tag_seconds = std::chrono::duration<double>(Clock::now() - tag_start).count();
+    const double rate = static_cast<double>(checksum) / tag_seconds;
+    std::printf("tagging: model opened in %.3f s; %zu items in %.2f s = %.0f items/s (target >= 250000: %s)\n",
+                open_seconds, checksum, tag_seconds, rate, verdict(rate >= 250000));
+
+    if (keep.empty())
+        std::filesystem::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The one escape pair of the CRF training-file format (src/crf/README.md): every writer
+// of training files escapes labels and attribute names with `escape_field`, and the
+// reader undoes it with `unescape_field`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillan::crf {
+
+// '\' becomes "\\", ':' becomes "\:", TAB "\t", LF "\n" and CR "\r"; every other byte
+// is copied. The result holds no TAB, line break or bare ':', so a reader can split a
+// line at TABs and can tell the text from a ":weight" suffix.
+std::string escape_field(std::string_view text);
+
+// The inverse of escape_field. A backslash before any other character, and a lone
+// backslash at the end, are kept as they stand.
+std::string unescape_field(std::string_view field);
+
+}  // namespace quillan::crf

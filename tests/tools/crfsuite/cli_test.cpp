@@ -1,0 +1,146 @@
+// The crfsuite program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using quillan::test::TempDir;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Result run(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string cmd = quote(quillan::test::binary_dir() + "/bin/crfsuite");
+    for (const auto& a : args)
+        cmd += " " + quote(a);
+    cmd += " >" + quote(dir.file("stdout")) + " 2>" + quote(dir.file("stderr"));
+    int rc = std::system(cmd.c_str());
+    Result r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = quillan::test::read_file(dir.file("stdout"));
+    r.err = quillan::test::read_file(dir.file("stderr"));
+    return r;
+}
+
+// Two sequences in the writers' style (trailing TAB, __BOS__/__EOS__, empty line),
+// labels and attributes with escapes.
+const char* kTraining =
+    "DT\t__BOS__\tw=the\t\n"
+    "NN\tw=cat\tsuffix=at\t\n"
+    "VB\tw=sat\t__EOS__\t\n"
+    "\n"
+    "DT\t__BOS__\tw=a\t\n"
+    "NN\tw=dog\t\n"
+    "\\:\tw=\\:\t__EOS__\t\n"
+    "\n";
+
+TEST(CrfsuiteProgram, LearnsAModelAndTagsWithIt) {
+    TempDir dir;
+    const std::string data = dir.write("train.txt", kTraining);
+    const std::string model = dir.file("m.crf");
+    Result learn = run(dir, {"learn", "--set=c2=0.01", "-p", "max_iterations=200", "-m", model, data});
+    ASSERT_EQ(learn.status, 0) << learn.err;
+    EXPECT_NE(learn.out.find("iteration 1: objective "), std::string::npos) << learn.out;
+    EXPECT_NE(learn.out.find("seconds"), std::string::npos);
+    EXPECT_NE(learn.out.find("model written to"), std::string::npos);
+    ASSERT_TRUE(std::filesystem::exists(model));
+
+    Result tag = run(dir, {"tag", "-m", model, data});
+    ASSERT_EQ(tag.status, 0) << tag.err;
+    EXPECT_EQ(tag.out, "DT\nNN\nVB\n\nDT\nNN\n:\n\n");
+
+    Result test = run(dir, {"tag", "-m", model, "-t", data});
+    ASSERT_EQ(test.status, 0) << test.err;
+    EXPECT_NE(test.out.find("Item accuracy: 6 / 6 (100.00%)"), std::string::npos) << test.out;
+}
+
+TEST(CrfsuiteProgram, ModelBytesDoNotDependOnThreadsAndL1Works) {
+    TempDir dir;
+    const std::string data = dir.write("train.txt", kTraining);
+    ASSERT_EQ(run(dir, {"learn", "-p", "threads=1", "-m", dir.file("a.crf"), data}).status, 0);
+    ASSERT_EQ(run(dir, {"learn", "--set=threads=3", "-m", dir.file("b.crf"), data}).status, 0);
+    EXPECT_EQ(quillan::test::read_file(dir.file("a.crf")), quillan::test::read_file(dir.file("b.crf")));
+
+    Result l1 = run(dir, {"learn", "--set=c1=0.1", "-m", dir.file("c.crf"), data});
+    EXPECT_EQ(l1.status, 0) << l1.err;
+    EXPECT_NE(l1.out.find("OWL-QN"), std::string::npos);
+}
+
+TEST(CrfsuiteProgram, RefusesBadInvocationsWithoutWritingAModel) {
+    TempDir dir;
+    const std::string data = dir.write("train.txt", kTraining);
+    const std::string empty = dir.write("empty.txt", "\n\n");
+    const std::string model = dir.file("m.crf");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"learn", "-p", "bogus=1", "-m", model, data}, "unknown parameter 'bogus'"},
+        {{"learn", "--set=c2=-1", "-m", model, data}, "c2 must be zero or positive"},
+        {{"learn", "--set=c1=-0.5", "-m", model, data}, "c1 must be zero or positive"},
+        {{"learn", "-p", "c1=abc", "-m", model, data}, "c1 needs a number"},
+        {{"learn", "-p", "max_iterations=0", "-m", model, data}, "max_iterations needs a whole number"},
+        {{"learn", "-p", "c1", "-m", model, data}, "NAME=VALUE"},
+        {{"learn", "-p"}, "-p needs NAME=VALUE"},
+        {{"learn", "-x", "-m", model, data}, "unknown option -x"},
+        {{"learn", data}, "needs the model file"},
+        {{"learn", "-m", model}, "exactly one training file"},
+        {{"learn", "-m", model, data, data}, "exactly one training file"},
+        {{"learn", "-m", model, dir.file("missing.txt")}, "cannot read"},
+        {{"learn", "-m", model, dir.path()}, "is a directory"},
+        {{"learn", "-m", model, empty}, "no training data"},
+        {{"learn", "-m", dir.file("no/such/dir/m.crf"), data}, "cannot write the model"},
+        {{"learn", "-m", data, data}, "refusing to overwrite"},
+        {{"tag", "-m", dir.file("missing.crf"), data}, "cannot open the model"},
+        {{"tag", "-m", data, data}, "cannot open the model"},
+        {{"tag", data}, "needs the model file"},
+        {{"frobnicate"}, "unknown command"},
+        {{}, "no command given"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(dir, c.args);
+        std::string line;
+        for (const auto& a : c.args)
+            line += a + " ";
+        EXPECT_NE(r.status, 0) << line;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << line << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(model)) << line;
+    }
+    // The training file given as the model path is left as it was.
+    EXPECT_EQ(quillan::test::read_file(data), kTraining);
+}
+
+TEST(CrfsuiteProgram, AFailedRunKeepsTheOldModel) {
+    TempDir dir;
+    const std::string data = dir.write("train.txt", kTraining);
+    const std::string model = dir.file("m.crf");
+    ASSERT_EQ(run(dir, {"learn", "-m", model, data}).status, 0);
+    const std::string before = quillan::test::read_file(model);
+    EXPECT_NE(run(dir, {"learn", "-m", model, dir.write("empty.txt", "")}).status, 0);
+    EXPECT_NE(run(dir, {"learn", "-p", "c2=x", "-m", model, data}).status, 0);
+    EXPECT_EQ(quillan::test::read_file(model), before);
+    // Only the model is in the folder besides the inputs and captured output: no
+    // temporary file is left behind.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+}  // namespace
