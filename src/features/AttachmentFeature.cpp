@@ -1,0 +1,193 @@
+#include "features/AttachmentFeature.h"
+
+#include <log4cpp/Category.hh>
+
+#include "features/attribute_sink.h"
+#include "lexicon/LexicalEntry.h"
+#include "util/common_utils.h"
+
+namespace quillan {
+
+namespace {
+
+constexpr double kNoScore = -9000;
+
+bool has(const std::set<std::string>& set, const char* value) { return set.count(value) > 0; }
+
+bool has_noun(const std::set<std::string>& pos) {
+    return has(pos, "NN") || has(pos, "NE") || has(pos, "NP") || has(pos, "Noun");
+}
+
+// Most tokens have no adverb reading and need no further look.
+bool may_be_adverb(WordFormContainer* token) {
+    for (const BaseLexicalEntry* entry : *token->get_referred_lexical_entries())
+        if (entry != nullptr && entry->get_pos() == "ADV")
+            return true;
+    return false;
+}
+
+}  // namespace
+
+AttachmentFeature::AttachmentFeature() : m_pmap_attachments(nullptr) { m_name = "attachment"; }
+
+AttachmentFeature::~AttachmentFeature() = default;
+
+void AttachmentFeature::set_corpus_attachment_statistics(const AttachmentMap* pmap_attachments) {
+    m_pmap_attachments = pmap_attachments;
+}
+
+void AttachmentFeature::get_possible_pos(WordFormContainer* pword_form_container,
+                                         std::set<std::string>& possible_pos) {
+    quillan::get_possible_pos(pword_form_container->get_referred_lexical_entries(), possible_pos);
+}
+
+template <typename T>
+void AttachmentFeature::ap_referrers(std::vector<T*>* pvec, int position, std::set<std::string>& word_forms) {
+    for (std::size_t i = static_cast<std::size_t>(position) + 1; i < pvec->size(); ++i) {
+        T* token = (*pvec)[i];
+        std::set<std::string> pos;
+        get_possible_pos(token, pos);
+        if (has(pos, "NN"))
+            word_forms.insert(token->get_word_form());
+        else if (!has(pos, "ADJ"))
+            break;
+    }
+}
+
+template <typename T>
+void AttachmentFeature::adj_referrers(std::vector<T*>* pvec, int position, std::set<std::string>& word_forms) {
+    const int length = static_cast<int>(pvec->size());
+    for (int i = std::max(position - 3, 0); i <= std::min(position + 3, length - 1); ++i) {
+        T* token = (*pvec)[static_cast<std::size_t>(i)];
+        std::set<std::string> pos;
+        get_possible_pos(token, pos);
+        if (has_noun(pos))
+            word_forms.insert(token->get_word_form());
+    }
+}
+
+template <typename T>
+void AttachmentFeature::adv_referrers(std::vector<T*>* pvec, bool exclude_nouns, std::set<std::string>& word_forms) {
+    for (T* token : *pvec) {
+        std::set<std::string> pos;
+        get_possible_pos(token, pos);
+        if (has(pos, "V") && !(exclude_nouns && has(pos, "NN")))
+            word_forms.insert(token->get_word_form());
+    }
+}
+
+void AttachmentFeature::get_possible_ap_referrers(std::vector<LexicalEntry*>* pvec, int position,
+                                                  std::set<std::string>& word_forms) {
+    ap_referrers(pvec, position, word_forms);
+}
+
+void AttachmentFeature::get_possible_ap_referrers_wfc(std::vector<WordFormContainer*>* pvec, int position,
+                                                      std::set<std::string>& word_forms) {
+    ap_referrers(pvec, position, word_forms);
+}
+
+void AttachmentFeature::get_possible_adv_referrers(std::vector<LexicalEntry*>* pvec,
+                                                   std::set<std::string>& word_forms) {
+    adv_referrers(pvec, false, word_forms);
+}
+
+void AttachmentFeature::get_possible_adv_referrers_wfc(std::vector<WordFormContainer*>* pvec,
+                                                       std::set<std::string>& word_forms) {
+    adv_referrers(pvec, true, word_forms);
+}
+
+void AttachmentFeature::get_possible_adj_referrers(std::vector<LexicalEntry*>* pvec, int position,
+                                                   std::set<std::string>& word_forms) {
+    adj_referrers(pvec, position, word_forms);
+}
+
+void AttachmentFeature::get_possible_adj_referrers_wfc(std::vector<WordFormContainer*>* pvec, int position,
+                                                       std::set<std::string>& word_forms) {
+    adj_referrers(pvec, position, word_forms);
+}
+
+double AttachmentFeature::get_max_score(const std::set<std::string>& referrers, const std::string& word1) {
+    double max_score = kNoScore;
+    const bool debug = debug_enabled();
+    for (const std::string& referrer : referrers) {
+        if (debug)
+            m_pmain_cat->debug(word1 + "," + referrer);
+        if (m_pmap_attachments == nullptr)
+            continue;
+        auto found = m_pmap_attachments->find(std::make_pair(word1, referrer));
+        if (found == m_pmap_attachments->end())
+            continue;
+        if (debug)
+            m_pmain_cat->debug("score: " + convert_to_string(found->second));
+        max_score = std::max(max_score, found->second);
+    }
+    if (debug)
+        m_pmain_cat->debug("max score: " + convert_to_string(max_score));
+    return max_score;
+}
+
+bool AttachmentFeature::contains_noun(const std::set<std::string>& possible_pos) { return has_noun(possible_pos); }
+
+template <typename T>
+AttachmentFeature::Scores AttachmentFeature::score_readings(std::vector<T*>* pvec, int position, bool training) {
+    Scores scores;
+    T* token = pvec->at(static_cast<std::size_t>(position));
+    if (m_pmap_attachments == nullptr || !may_be_adverb(token))
+        return scores;
+    std::set<std::string> pos;
+    get_possible_pos(token, pos);
+    const bool preposition = has(pos, "AP");
+    if (!preposition && !has(pos, "ADJ"))
+        return scores;
+
+    const std::string word_form = token->get_word_form();
+    std::set<std::string> adverb_referrers;
+    adv_referrers(pvec, !training, adverb_referrers);
+    std::set<std::string> reading_referrers;
+    if (preposition) {
+        scores.branch = Branch::preposition;
+        ap_referrers(pvec, position, reading_referrers);
+        if (training)
+            log_debug("ap: ");
+        scores.reading = get_max_score(reading_referrers, word_form);
+        if (debug_enabled())
+            log_debug("maximum score ap: " + convert_to_string(scores.reading));
+        if (training)
+            log_debug("adv: ");
+    } else {
+        scores.branch = Branch::adjective;
+        adj_referrers(pvec, position, reading_referrers);
+        scores.reading = get_max_score(reading_referrers, word_form);
+        if (debug_enabled())
+            log_debug("maximum score adj: " + convert_to_string(scores.reading));
+    }
+    scores.adverb = get_max_score(adverb_referrers, word_form);
+    if (debug_enabled())
+        log_debug("maximum score adv: " + convert_to_string(scores.adverb));
+    return scores;
+}
+
+template AttachmentFeature::Scores AttachmentFeature::score_readings(std::vector<LexicalEntry*>*, int, bool);
+template AttachmentFeature::Scores AttachmentFeature::score_readings(std::vector<WordFormContainer*>*, int, bool);
+
+const char* AttachmentFeature::decision(const Scores& scores) {
+    if (scores.reading > scores.adverb)
+        return scores.branch == Branch::preposition ? "ATTCHPOS=AP" : "ATTCHPOS=ADJ";
+    return "ATTCHPOS=ADV";
+}
+
+void AttachmentFeature::create_training_feature(std::ostream& os, int current_pos,
+                                                std::vector<LexicalEntry*>* pvec) {
+    const Scores scores = score_readings(pvec, current_pos, true);
+    if (scores.branch != Branch::none)
+        feature_detail::TrainingSink(os).add(decision(scores));
+}
+
+void AttachmentFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
+                                                      std::vector<WordFormContainer*>* pvec) {
+    const Scores scores = score_readings(pvec, current_pos, false);
+    if (scores.branch != Branch::none)
+        feature_detail::ItemSink(item).add(decision(scores));
+}
+
+}  // namespace quillan

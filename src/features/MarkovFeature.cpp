@@ -1,0 +1,58 @@
+#include "features/MarkovFeature.h"
+
+#include <glibmm/ustring.h>
+
+#include "features/attribute_sink.h"
+#include "letterseq/Morvanel.h"
+#include "letterseq/MorvanelDataType.h"
+#include "letterseq/MorvanelDataTypeHeader.h"
+#include "lexicon/LexicalEntry.h"
+#include "util/common_utils.h"
+
+namespace quillan {
+
+MarkovFeature::MarkovFeature()
+    : m_morvanel_data_type_header(nullptr), m_pvec_classifier_data_type(nullptr), m_pmorvanel(nullptr) {
+    m_name = "markov";
+}
+
+MarkovFeature::~MarkovFeature() = default;
+
+void MarkovFeature::init(MorvanelDataTypeHeader* header, std::vector<MorvanelDataType*>* pvec_classifier_data_type,
+                         Morvanel* pmorvanel) {
+    m_morvanel_data_type_header = header;
+    m_pvec_classifier_data_type = pvec_classifier_data_type;
+    m_pmorvanel = pmorvanel;
+}
+
+template <typename Sink>
+void MarkovFeature::produce(Sink& sink, const std::string& word_form) {
+    if (m_morvanel_data_type_header == nullptr || m_pvec_classifier_data_type == nullptr || m_pmorvanel == nullptr)
+        return;
+    const Glib::ustring text(word_form);
+    if (!all_alphanum(text))
+        return;
+    std::vector<int> results;
+    m_pmorvanel->classify_lemma_generic_multiclass(text, false, *m_pvec_classifier_data_type, results,
+                                                   m_morvanel_data_type_header->tolerance);
+    if (results.size() != 1 || results[0] < 0 ||
+        static_cast<std::size_t>(results[0]) >= m_pvec_classifier_data_type->size())
+        return;
+    const MorvanelDataType* winner = (*m_pvec_classifier_data_type)[static_cast<std::size_t>(results[0])];
+    if (winner == nullptr)
+        return;
+    sink.add("MARKOV=" + winner->name);
+}
+
+void MarkovFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
+    feature_detail::TrainingSink sink(os);
+    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
+}
+
+void MarkovFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
+                                                  std::vector<WordFormContainer*>* pvec) {
+    feature_detail::ItemSink sink(item);
+    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
+}
+
+}  // namespace quillan

@@ -1,0 +1,73 @@
+#include "features/NumFeature.h"
+
+#include <algorithm>
+
+#include "features/attribute_sink.h"
+#include "lexicon/LexicalEntry.h"
+#include "text/NumberRecognizer.h"
+
+namespace quillan {
+
+using feature_detail::append_int;
+
+NumFeature::NumFeature() : m_pnumber_recognizer(nullptr) { m_name = "number"; }
+
+NumFeature::~NumFeature() = default;
+
+void NumFeature::init(NumberRecognizer* pnumber_recognizer) {
+    m_pnumber_recognizer = pnumber_recognizer;
+    for (Remembered& r : m_remembered)
+        r = Remembered();
+}
+
+const char* NumFeature::classify(const std::string& word_form) const {
+    const Glib::ustring text(word_form);
+    bool roman = false;
+    bool arabic = false;
+    if (m_pnumber_recognizer->is_cardinal_number(text, "la", roman, arabic))
+        return arabic ? "CARDINAL_ARABIC" : roman ? "CARDINAL_ROMAN" : "CARDINAL";
+    return m_pnumber_recognizer->is_ordinal_number(text, "la") ? "ORDINAL" : "NO";
+}
+
+const char* NumFeature::remembered_class(const std::string& word_form) {
+    for (const Remembered& r : m_remembered)
+        if (r.number_class != nullptr && r.word_form == word_form)
+            return r.number_class;
+    Remembered& slot = m_remembered[m_next_remembered];
+    m_next_remembered = (m_next_remembered + 1) % kRemembered;
+    slot.number_class = nullptr;  // stays empty if classify throws
+    const char* number_class = classify(word_form);
+    slot.word_form = word_form;
+    slot.number_class = number_class;
+    return number_class;
+}
+
+template <typename Sink, typename T>
+void NumFeature::produce(Sink& sink, int p, std::vector<T*>* pvec) {
+    pvec->at(static_cast<std::size_t>(p));
+    if (m_pnumber_recognizer == nullptr)
+        return;
+    const int last = std::min(p + 1, static_cast<int>(pvec->size()) - 1);
+    for (int i = std::max(p - 1, 0); i <= last; ++i) {
+        const char* number_class = remembered_class((*pvec)[static_cast<std::size_t>(i)]->get_word_form());
+        feature_detail::TextBuilder& text = sink.begin();
+        text.append("NUMBER[");
+        text.append_int(i - p);
+        text.append("]=");
+        text.append(number_class);
+        sink.end();
+    }
+}
+
+void NumFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
+    feature_detail::TrainingSink sink(os);
+    produce(sink, current_pos, pvec);
+}
+
+void NumFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
+                                               std::vector<WordFormContainer*>* pvec) {
+    feature_detail::ItemSink sink(item);
+    produce(sink, current_pos, pvec);
+}
+
+}  // namespace quillan

@@ -1,0 +1,53 @@
+// Whether the current token and its two neighbours are numbers, and of which
+// kind: NUMBER[-1]=CARDINAL_ROMAN, NUMBER[0]=NO, NUMBER[1]=ORDINAL. Classes:
+// CARDINAL_ARABIC, CARDINAL_ROMAN, CARDINAL (a word the lexicon lists as a
+// number), ORDINAL, NO. Every position inside the sentence gives one attribute.
+// Without a recogniser the feature produces nothing.
+//
+// Each token is classified for three positions in turn, so the classes of the
+// last few word forms are kept; init() forgets them (as must a caller that
+// changes the recogniser's lexicon).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "features/CrfFeature.h"
+
+namespace quillan {
+
+class NumberRecognizer;
+
+class NumFeature : public CrfFeature {
+public:
+    NumFeature();
+    ~NumFeature() override;
+
+    // The recogniser is lent; it reads the lexicon it was given.
+    void init(NumberRecognizer* pnumber_recognizer);
+
+    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
+    void create_classification_feature(CRFSuite::Item& item, int current_pos,
+                                       std::vector<WordFormContainer*>* pvec) override;
+
+    // The class of a word form (Latin rules); throws std::invalid_argument for
+    // a word form that is not valid UTF-8.
+    const char* classify(const std::string& word_form) const;
+
+private:
+    template <typename Sink, typename T>
+    void produce(Sink& sink, int current_pos, std::vector<T*>* pvec);
+    const char* remembered_class(const std::string& word_form);
+
+    struct Remembered {
+        std::string word_form;
+        const char* number_class = nullptr;
+    };
+    static constexpr std::size_t kRemembered = 4;
+
+    NumberRecognizer* m_pnumber_recognizer;
+    Remembered m_remembered[kRemembered];
+    std::size_t m_next_remembered = 0;
+};
+
+}  // namespace quillan

@@ -1,0 +1,71 @@
+#include "features/SkipGramMultipleFeature.h"
+
+#include <stdexcept>
+
+#include "features/attribute_sink.h"
+#include "features/multiple_grams.h"
+#include "lexicon/LexicalEntry.h"
+
+namespace quillan {
+
+SkipGramMultipleFeature::SkipGramMultipleFeature()
+    : m_ngram_limit(-1), m_ngram_start(-1), m_limit(-1), m_max_skips(-1) {
+    m_name = "skipgram_multiple";
+}
+
+SkipGramMultipleFeature::~SkipGramMultipleFeature() = default;
+
+void SkipGramMultipleFeature::init(AbstractSelector* pselector, int ngram_start, int ngram_limit, int limit,
+                                   int max_skips) {
+    m_pselector = pselector;
+    m_ngram_start = ngram_start;
+    m_ngram_limit = ngram_limit;
+    m_limit = limit;
+    m_max_skips = max_skips;
+    m_label = pselector ? pselector->get_label() : std::string();
+    m_windows = feature_detail::skip_windows(ngram_start, ngram_limit, limit, max_skips);
+    m_names.clear();
+    for (const feature_detail::SkipWindow& window : m_windows) {
+        m_names.emplace_back();
+        for (int start = window.first_offset; start <= window.last_offset; ++start) {
+            std::string name;
+            for (int k = 0; k < window.n; ++k) {
+                if (k > 0)
+                    name += '|';
+                name += m_label;
+                name += '[';
+                name += side_name(start + window.kept[static_cast<std::size_t>(k)]);
+                name += ']';
+            }
+            name += '=';
+            m_names.back().push_back(std::move(name));
+        }
+    }
+}
+
+template <typename Sink>
+void SkipGramMultipleFeature::produce(Sink& sink, int p, int sentence_length) {
+    if (p < 0 || p >= sentence_length)
+        throw std::out_of_range("skipgram_multiple feature: position " + std::to_string(p) +
+                                " outside the sentence");
+    for_each_gram(m_windows, p, sentence_length,
+                  [&](std::size_t w, int j, const std::vector<std::string>* const* sets) {
+                      const std::string& names =
+                          m_names[w][static_cast<std::size_t>(j - p - m_windows[w].first_offset)];
+                      feature_detail::emit_value_combinations(sink, names, sets, m_windows[w].n);
+                  });
+}
+
+void SkipGramMultipleFeature::create_training_feature(std::ostream& os, int current_pos,
+                                                      std::vector<LexicalEntry*>* pvec) {
+    feature_detail::TrainingSink sink(os);
+    produce(sink, current_pos, static_cast<int>(pvec->size()));
+}
+
+void SkipGramMultipleFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
+                                                            std::vector<WordFormContainer*>* pvec) {
+    feature_detail::ItemSink sink(item);
+    produce(sink, current_pos, static_cast<int>(pvec->size()));
+}
+
+}  // namespace quillan

@@ -1,0 +1,89 @@
+#include "features/SkipNGramFeature.h"
+
+#include <stdexcept>
+
+#include "features/attribute_sink.h"
+#include "features/skip_windows.h"
+#include "lexicon/LexicalEntry.h"
+#include "selectors/AbstractSelector.h"
+
+namespace quillan {
+
+SkipNGramFeature::SkipNGramFeature()
+    : m_ngram_limit(-1), m_limit(-1), m_max_skips(-1), m_create_skip_indices(false) {
+    m_name = "skip_ngram";
+}
+
+SkipNGramFeature::~SkipNGramFeature() = default;
+
+void SkipNGramFeature::init(AbstractSelector* pselector, int ngram_limit, int limit, int max_skips,
+                            bool create_skip_indices) {
+    m_pselector = pselector;
+    m_ngram_limit = ngram_limit;
+    m_limit = limit;
+    m_max_skips = max_skips;
+    m_create_skip_indices = create_skip_indices;
+    m_label = pselector ? pselector->get_label() : std::string();
+    m_windows = feature_detail::skip_windows(1, ngram_limit, limit, max_skips);
+    // The name part of every window at every start offset, made once here.
+    m_names.clear();
+    for (const feature_detail::SkipWindow& window : m_windows) {
+        m_names.emplace_back();
+        for (int start = window.first_offset; start <= window.last_offset; ++start) {
+            std::string name;
+            for (int k = 0; k < window.n; ++k) {
+                if (k > 0)
+                    name += '|';
+                name += m_label;
+                const int offset = start + window.kept[static_cast<std::size_t>(k)];
+                if (m_create_skip_indices) {
+                    name += '[';
+                    feature_detail::append_int(name, offset);
+                    name += ']';
+                } else {
+                    name += offset < 0 ? "[b]" : offset == 0 ? "[0]" : "[a]";
+                }
+            }
+            name += '=';
+            m_names.back().push_back(std::move(name));
+        }
+    }
+}
+
+template <typename Sink>
+void SkipNGramFeature::produce(Sink& sink, int p, int sentence_length) {
+    if (p < 0 || p >= sentence_length)
+        throw std::out_of_range("skip_ngram feature: position " + std::to_string(p) + " outside the sentence");
+    if (m_pselector == nullptr)
+        return;
+    feature_detail::for_each_skip_window(m_windows, p, sentence_length, [&](std::size_t w, int j) {
+        const feature_detail::SkipWindow& window = m_windows[w];
+        const std::string& name = m_names[w][static_cast<std::size_t>(j - p - window.first_offset)];
+        std::size_t length = name.size() + static_cast<std::size_t>(window.n - 1);
+        for (int k : window.kept)
+            length += m_pselector->value(j + k).size();
+        char* out = feature_detail::put(sink.begin_exact(length), name);
+        bool first = true;
+        for (int k : window.kept) {
+            if (!first)
+                *out++ = '|';
+            first = false;
+            out = feature_detail::put(out, m_pselector->value(j + k));
+        }
+        sink.end_exact();
+    });
+}
+
+void SkipNGramFeature::create_training_feature(std::ostream& os, int current_pos,
+                                               std::vector<LexicalEntry*>* pvec) {
+    feature_detail::TrainingSink sink(os);
+    produce(sink, current_pos, static_cast<int>(pvec->size()));
+}
+
+void SkipNGramFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
+                                                     std::vector<WordFormContainer*>* pvec) {
+    feature_detail::ItemSink sink(item);
+    produce(sink, current_pos, static_cast<int>(pvec->size()));
+}
+
+}  // namespace quillan

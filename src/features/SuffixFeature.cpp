@@ -1,0 +1,63 @@
+#include "features/SuffixFeature.h"
+
+#include <glibmm/ustring.h>
+
+#include "features/attribute_sink.h"
+#include "lexicon/LetterTrieNode.h"
+#include "lexicon/LexicalEntry.h"
+#include "util/common_utils.h"
+
+namespace quillan {
+
+SuffixFeature::SuffixFeature() : m_pletter_trie_node(nullptr) { m_name = "suffix"; }
+
+SuffixFeature::~SuffixFeature() = default;
+
+void SuffixFeature::init(LetterTrieNode* pletter_trie_node) { m_pletter_trie_node = pletter_trie_node; }
+
+template <typename Sink>
+void SuffixFeature::produce(Sink& sink, const std::string& word_form) {
+    if (m_pletter_trie_node == nullptr)
+        return;
+    Glib::ustring marked;
+    m_pletter_trie_node->find_suffix(revert(Glib::ustring(word_form)), 0, marked);
+    const std::string ending = revert(marked).raw();
+    if (!Sink::classification) {
+        // Training lines leave out endings that do not begin with a letter
+        // (numbers, symbols).
+        const char first = ending.empty() ? '\0' : ending[0];
+        if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+            return;
+    }
+    std::vector<std::string> segments;
+    tokenize_arg(ending, "|", segments);
+    const std::size_t m = segments.size();
+    if (m == 0)
+        return;
+    const std::string& last = segments[m - 1];
+    sink.add("suffix=" + last);
+    const std::size_t half = word_form.size() / 2;
+    if (m > 2) {
+        const std::string two = segments[m - 2] + last;
+        if (two.size() < half)
+            sink.add("suffix=" + two);
+        if (m > 3) {
+            const std::string three = segments[m - 3] + two;
+            if (three.size() < half)
+                sink.add("suffix=" + three);
+        }
+    }
+}
+
+void SuffixFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
+    feature_detail::TrainingSink sink(os);
+    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
+}
+
+void SuffixFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
+                                                  std::vector<WordFormContainer*>* pvec) {
+    feature_detail::ItemSink sink(item);
+    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
+}
+
+}  // namespace quillan

@@ -1,0 +1,83 @@
+#include "selectors/AbstractSelector.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "lexicon/WordFormContainer.h"
+
+namespace quillan {
+
+AbstractSelector::AbstractSelector() : m_pvec(nullptr), m_pmulti_map_lexicon(nullptr) {}
+
+AbstractSelector::~AbstractSelector() = default;
+
+void AbstractSelector::set_selection_object(std::vector<WordFormContainer*>* pvec) {
+    m_pvec = pvec;
+    reset_cache();
+}
+
+void AbstractSelector::set_lexicon(const Lexicon* plexicon) {
+    m_pmulti_map_lexicon = plexicon;
+    reset_cache();
+}
+
+std::string AbstractSelector::get_name() const { return m_name; }
+
+void AbstractSelector::get_multiple_values(int, std::set<std::string>&) {}
+
+WordFormContainer* AbstractSelector::token(int i) const {
+    if (m_pvec == nullptr)
+        throw std::logic_error("selector \"" + m_name + "\": no sentence was given (set_selection_object)");
+    if (i < 0)
+        throw std::out_of_range("selector \"" + m_name + "\": token index " + std::to_string(i));
+    return m_pvec->at(static_cast<std::size_t>(i));
+}
+
+void AbstractSelector::reset_cache() {
+    // A new generation marks every cached answer stale without touching the
+    // strings, whose buffers are reused by the next sentence.
+    if (++m_generation == 0) {
+        std::fill(m_value_generation.begin(), m_value_generation.end(), 0);
+        std::fill(m_multiple_generation.begin(), m_multiple_generation.end(), 0);
+        m_generation = 1;
+    }
+    m_cached_length = m_pvec ? m_pvec->size() : 0;
+    // Grown here only, so that references handed out by value() and
+    // multiple_values() stay valid until the next reset.
+    if (m_values.size() < m_cached_length) {
+        m_values.resize(m_cached_length);
+        m_value_generation.resize(m_cached_length, 0);
+        m_multiple_values.resize(m_cached_length);
+        m_multiple_generation.resize(m_cached_length, 0);
+    }
+}
+
+std::size_t AbstractSelector::checked_index(int i) {
+    token(i);  // throws for a missing sentence or an index outside it
+    if (m_pvec->size() != m_cached_length)
+        reset_cache();
+    return static_cast<std::size_t>(i);
+}
+
+const std::string& AbstractSelector::compute_value(int i) {
+    const std::size_t index = checked_index(i);
+    if (m_value_generation[index] != m_generation) {
+        m_values[index] = get_value(i);
+        m_value_generation[index] = m_generation;
+    }
+    return m_values[index];
+}
+
+const std::vector<std::string>& AbstractSelector::compute_multiple_values(int i) {
+    const std::size_t index = checked_index(i);
+    if (m_multiple_generation[index] != m_generation) {
+        std::set<std::string> values;
+        get_multiple_values(i, values);
+        std::vector<std::string>& cached = m_multiple_values[index];
+        cached.assign(values.begin(), values.end());
+        m_multiple_generation[index] = m_generation;
+    }
+    return m_multiple_values[index];
+}
+
+}  // namespace quillan

@@ -1,0 +1,26 @@
+// The genders of the token's Latin lexicon entries (entries without a gender
+// add nothing).
+// A token has several values at once, so get_value is always "" and the
+// values come from get_multiple_values.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "selectors/AbstractSelector.h"
+
+namespace quillan {
+
+class GenderSelector : public AbstractSelector {
+public:
+    GenderSelector();
+    ~GenderSelector() override;
+
+    // Always "".
+    std::string get_value(int i) override;
+    // "gender"
+    std::string get_label() override;
+    void get_multiple_values(int i, std::set<std::string>& values) override;
+};
+
+}  // namespace quillan

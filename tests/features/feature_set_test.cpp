@@ -1,0 +1,325 @@
+// The engine's feature set: which features the configuration lists keep,
+// names that match nothing, whole sentences as items, and the training text of
+// the full feature list read back by the CRF library against the items.
+#include <libxml++/libxml++.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "crf/data_reader.h"
+#include "feature_fixtures.h"
+#include "features/CrfFeatureSet.h"
+#include "lexicon/LetterTrieNode.h"
+#include "selectors/AbstractSelector.h"
+#include "support/test_support.h"
+#include "util/common_utils.h"
+
+namespace quillan {
+namespace {
+
+using test::LatinSentence;
+using test::Reading;
+using Strings = std::vector<std::string>;
+
+const char kAllFeatures[] =
+    "markov,capitalization,ngram,suffix,skip_ngram,word_length,number,rule_pos,lexicon_container,"
+    "Preposition,symbol,attachment,ngram_multiple,skipgram_multiple,mmf_CASE,pos_multiple";
+const char kAllSelectors[] =
+    "word,lemma,lemmatizer_lemma,suffix,pos_word,lemmatizer_suffix,lemmatizer_pos_selector,rest,pos,case,"
+    "grammatical_number,gender";
+
+// "name/selector name" of each kept feature.
+Strings kept(const CrfFeatureSet& set) {
+    Strings out;
+    for (const CrfFeature* f : set.features())
+        out.push_back(f->get_name() + "/" + (f->get_selector() ? f->get_selector()->get_name() : ""));
+    return out;
+}
+
+TEST(CrfFeatureSet, KeepsTheFeaturesBothListsName) {
+    CrfFeatureSet set{CrfFeatureResources()};
+    EXPECT_EQ(set.all_features().size(), 29u);
+    EXPECT_EQ(set.all_selectors().size(), 13u);
+    EXPECT_TRUE(set.features().empty());
+
+    set.select("ngram,suffix", "word");
+    EXPECT_EQ(kept(set), (Strings{"ngram/word", "suffix/"}));
+    set.select("ngram,suffix", "");
+    EXPECT_EQ(kept(set), (Strings{"suffix/"}));
+    set.select("ngram", "pos,word");
+    EXPECT_EQ(kept(set), (Strings{"ngram/word", "ngram/pos"}));
+    set.select(",,mmf_CASE,,rule_pos,", "");
+    EXPECT_EQ(kept(set), (Strings{"rule_pos/", "mmf_CASE/"}));
+    set.select("", kAllSelectors);
+    EXPECT_TRUE(set.features().empty());
+
+    // Everything: 28 features, all but the rule names (whose name is empty).
+    set.select(kAllFeatures, kAllSelectors);
+    EXPECT_EQ(set.features().size(), 28u);
+    EXPECT_EQ(kept(set).front(), "markov/");
+    EXPECT_EQ(kept(set).back(), "pos_multiple/");
+    for (const CrfFeature* f : set.features())
+        EXPECT_FALSE(f->get_name().empty());
+}
+
+TEST(CrfFeatureSet, UnknownNamesAreErrorsThatNameThem) {
+    CrfFeatureSet set{CrfFeatureResources()};
+    set.select("ngram", "word");
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"ngram,n_gram", "word"}, {"ngram", "word,lemmas"}, {"preposition", "word"}, {"mmf_DEGREE", ""}};
+    for (const auto& lists : bad) {
+        try {
+            set.select(lists.first, lists.second);
+            ADD_FAILURE() << lists.first << " / " << lists.second;
+        } catch (const std::invalid_argument& e) {
+            const std::string message = e.what();
+            const std::string name = lists.first == "ngram" ? "lemmas" : lists.first.substr(lists.first.rfind(',') + 1);
+            EXPECT_NE(message.find("\"" + name + "\""), std::string::npos) << message;
+        }
+        // The kept features are unchanged.
+        EXPECT_EQ(kept(set), (Strings{"ngram/word"}));
+    }
+}
+
+TEST(CrfFeatureSet, ItemsOfWholeSentences) {
+    CrfFeatureSet set{CrfFeatureResources()};
+    set.select("word_length,lexicon_container", "");
+    CRFSuite::ItemSequence items;
+
+    LatinSentence one;
+    one.tokens({"solus"});
+    set.append_items(one.containers(), items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(test::attribute_names(items[0]),
+              (Strings{"__BOS__", "WORD_LENGTH=MEDIUM", "lexcont=false", "__EOS__"}));
+
+    LatinSentence none;
+    set.append_items(none.containers(), items);
+    EXPECT_EQ(items.size(), 1u);
+
+    LatinSentence three;
+    three.tokens({"a", "b", "c"});
+    set.append_items(three.containers(), items);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1].front().attr, "__BOS__");
+    EXPECT_EQ(items[2].size(), 2u);
+    EXPECT_EQ(items[3].back().attr, "__EOS__");
+
+    // No feature: only the sentence marks.
+    set.select("", "");
+    items.clear();
+    set.append_items(three.containers(), items);
+    EXPECT_EQ(test::attribute_names(items[0]), Strings{"__BOS__"});
+    EXPECT_TRUE(items[1].empty());
+    EXPECT_EQ(test::attribute_names(items[2]), Strings{"__EOS__"});
+}
+
+// Both roads of the whole feature set for every token of a sentence.
+void expect_same_roads(CrfFeatureSet& set, LatinSentence& sentence) {
+    for (int pos = 0; pos < sentence.size(); ++pos) {
+        set.set_training_sentence(sentence.training());
+        std::ostringstream os;
+        set.write_training_attributes(os, pos, sentence.training());
+        std::string label;
+        CRFSuite::Item trained;
+        crf::parse_item_line("L" + os.str(), label, trained);
+
+        set.set_sentence(sentence.containers());
+        CRFSuite::Item tagged;
+        set.append_attributes(tagged, pos, sentence.containers());
+        ASSERT_EQ(test::attribute_names(trained), test::attribute_names(tagged)) << "token " << pos;
+    }
+}
+
+TEST(CrfFeatureSet, WordFormsWithSpecialCharactersSurviveTheTrainingFile) {
+    LatinSentence sentence;
+    sentence.reading("a:b", {"a\\b", "NN", "NOMINATIVE", "SG"});
+    sentence.reading("1:0.5", {"1:0.5", "NUM"});
+    sentence.tokens({"a:b", "c\\d", "tab\there", "line\nbreak", "1:0.5", "cr\rx", "\\", ":", "e:", "\xC3\xA6:"});
+    for (LexicalEntry* token : *sentence.training()) {
+        token->set_best_lemma(token->get_word_form() + ":l");
+        token->set_stemming_suffix("\\s");
+        token->set_best_pos("P:");
+    }
+    CrfFeatureSet set{CrfFeatureResources{sentence.lexicon()}};
+    set.select(kAllFeatures, kAllSelectors);
+    expect_same_roads(set, sentence);
+
+    set.set_sentence(sentence.containers());
+    CRFSuite::Item item;
+    set.append_attributes(item, 4, sentence.containers());
+    EXPECT_NE(std::find_if(item.begin(), item.end(), [](const CRFSuite::Attribute& a) { return a.attr == "w[0]=1:0.5"; }),
+              item.end());
+}
+
+TEST(CrfFeatureSet, RecycledItemsHoldNothingOfTheirPast) {
+    LatinSentence latin;
+    latin.reading("Gallia", {"Gallia", "NE", "NOMINATIVE", "SG", "FEMININE"});
+    latin.reading("arma", {"arma", "NN", "ACCUSATIVE", "PL", "NEUTER"});
+    LatinSentence first;
+    first.tokens({"Gallia", "est", "omnis", "divisa", "in", "partes", "tres", "quarum", "unam", "incolunt"});
+    LatinSentence second;
+    second.tokens({"arma", "virumque", "cano", "Troiae", "qui", "primus", "ab", "oris"});
+
+    CrfFeatureSet recycling{CrfFeatureResources{latin.lexicon()}};
+    CrfFeatureSet reference{CrfFeatureResources{latin.lexicon()}};
+    recycling.select(kAllFeatures, kAllSelectors);
+    reference.select(kAllFeatures, kAllSelectors);
+
+    CRFSuite::ItemSequence items;
+    for (LatinSentence* sentence : {&first, &second, &first, &second}) {
+        recycling.append_items(sentence->containers(), items);
+        CRFSuite::ItemSequence expected;
+        reference.append_items(sentence->containers(), expected);
+        ASSERT_EQ(items.size(), expected.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(test::attribute_names(items[i]), test::attribute_names(expected[i])) << i;
+        recycling.recycle(items);
+        EXPECT_TRUE(items.empty());
+    }
+}
+
+// LDT part-of-speech letters as the engine's tags.
+const std::map<char, std::string> kLdtPos = {{'n', "NN"},  {'v', "V"},   {'t', "V"},   {'a', "ADJ"},
+                                             {'d', "ADV"}, {'c', "CON"}, {'p', "PRO"}, {'m', "NUM"},
+                                             {'r', "AP"},  {'u', "$,"},  {'e', "ITJ"}, {'i', "ITJ"}};
+
+std::string ldt_value(char letter, const std::map<char, std::string>& names) {
+    auto found = names.find(letter);
+    return found == names.end() ? std::string() : found->second;
+}
+
+bool is_letters(const std::string& form) {
+    return !form.empty() && std::all_of(form.begin(), form.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// Sentences of a treebank file, every token referring to all readings its
+// form has anywhere in the file, and a suffix trie of its word forms.
+class Treebank {
+public:
+    explicit Treebank(const std::string& path) {
+        xmlpp::DomParser parser;
+        parser.set_substitute_entities(false);
+        parser.parse_file(path);
+        std::vector<std::vector<xmlpp::Element*>> words;
+        for (xmlpp::Node* s : parser.get_document()->get_root_node()->find("//sentence")) {
+            words.emplace_back();
+            for (xmlpp::Node* w : s->find("word"))
+                words.back().push_back(dynamic_cast<xmlpp::Element*>(w));
+        }
+        std::map<std::string, bool> seen;
+        for (const auto& sentence : words)
+            for (xmlpp::Element* w : sentence) {
+                const std::string key =
+                    w->get_attribute_value("form") + "\t" + w->get_attribute_value("lemma") + "\t" +
+                    w->get_attribute_value("postag");
+                if (seen[key])
+                    continue;
+                seen[key] = true;
+                auto entry = make_entry(w);
+                add_to_lexicon(m_lexicon, entry->get_word_form(), entry.get());
+                // Endings that begin with no letter are left out of training
+                // text on purpose; the trie here holds none.
+                if (is_letters(entry->get_word_form()))
+                    m_trie.store_string(revert(Glib::ustring(entry->get_word_form())), 0);
+                m_entries.push_back(std::move(entry));
+            }
+        for (const auto& sentence : words) {
+            m_sentences.emplace_back();
+            for (xmlpp::Element* w : sentence) {
+                auto token = make_entry(w);
+                // What the lemmatizer would have left on the token.
+                token->set_best_lemma(token->get_lemma());
+                token->set_best_pos(token->get_pos());
+                auto range = m_lexicon.equal_range(token->get_word_form());
+                for (auto it = range.first; it != range.second; ++it)
+                    token->push_back_referred_lexical_entry(it->second);
+                m_sentences.back().push_back(token.get());
+                m_tokens.push_back(std::move(token));
+            }
+        }
+    }
+    ~Treebank() { m_trie.delete_tree(nullptr); }
+
+    const Lexicon& lexicon() const { return m_lexicon; }
+    LetterTrieNode* trie() { return &m_trie; }
+    std::vector<std::vector<LexicalEntry*>>& sentences() { return m_sentences; }
+
+private:
+    static std::unique_ptr<LexicalEntry> make_entry(xmlpp::Element* w) {
+        std::string tag = w->get_attribute_value("postag").raw();
+        tag.resize(9, '-');
+        auto entry = std::make_unique<LexicalEntry>(w->get_attribute_value("lemma").raw(),
+                                                    w->get_attribute_value("form").raw(), ldt_value(tag[0], kLdtPos));
+        entry->set_number(ldt_value(tag[2], {{'s', "SG"}, {'p', "PL"}}));
+        entry->set_gender(ldt_value(tag[6], {{'m', "MASCULINE"}, {'f', "FEMININE"}, {'n', "NEUTER"}}));
+        entry->set_case(ldt_value(tag[7], {{'n', "NOMINATIVE"}, {'g', "GENITIVE"}, {'d', "DATIVE"},
+                                           {'a', "ACCUSATIVE"}, {'b', "ABLATIVE"}, {'v', "VOCATIVE"},
+                                           {'l', "LOCATIVE"}}));
+        return entry;
+    }
+
+    std::vector<std::unique_ptr<LexicalEntry>> m_entries;
+    std::vector<std::unique_ptr<LexicalEntry>> m_tokens;
+    std::vector<std::vector<LexicalEntry*>> m_sentences;
+    Lexicon m_lexicon;
+    LetterTrieNode m_trie;
+};
+
+TEST(CrfFeatureSet, TreebankTrainingTextReadsBackAsTheItems) {
+    QUILLAN_REQUIRE_CORPORA();
+    Treebank treebank(test::corpora_dir() + "/ldt-2.1/phi0474.phi013.perseus-lat1.tb.xml");
+    ASSERT_GT(treebank.sentences().size(), 100u);
+
+    AttachmentMap attachments;
+    CrfFeatureResources resources;
+    resources.lexicon = &treebank.lexicon();
+    resources.suffix_trie = treebank.trie();
+    resources.attachments = &attachments;
+    CrfFeatureSet set(resources);
+    set.select(kAllFeatures, kAllSelectors);
+
+    std::size_t attributes = 0;
+    for (std::vector<LexicalEntry*>& sentence : treebank.sentences()) {
+        std::vector<WordFormContainer*> containers(sentence.begin(), sentence.end());
+        std::ostringstream text;
+        set.set_training_sentence(&sentence);
+        for (int pos = 0; pos < static_cast<int>(sentence.size()); ++pos) {
+            text << "L";
+            set.write_training_attributes(text, pos, &sentence);
+            text << "\n";
+        }
+        CRFSuite::ItemSequence items;
+        set.append_items(&containers, items);
+
+        std::istringstream in(text.str());
+        std::size_t sequences = 0;
+        crf::DataReader::read(in, [&](const CRFSuite::StringList&, const CRFSuite::ItemSequence& read) {
+            ++sequences;
+            ASSERT_EQ(read.size(), items.size());
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                Strings expected;
+                for (const CRFSuite::Attribute& a : items[i])
+                    if (a.attr != "__BOS__" && a.attr != "__EOS__")
+                        expected.push_back(a.attr);
+                ASSERT_EQ(test::attribute_names(read[i]), expected) << "token " << i;
+                attributes += expected.size();
+            }
+        });
+        if (!sentence.empty()) {
+            ASSERT_EQ(sequences, 1u);
+        }
+    }
+    // Every feature family had something to say.
+    EXPECT_GT(attributes, treebank.sentences().size() * 100);
+}
+
+}  // namespace
+}  // namespace quillan
