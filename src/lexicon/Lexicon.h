@@ -1,31 +1,234 @@
-// The full-form lexicon type shared by the engine, the segmentation code, the
+// The full-form lexicon shared by the engine, the segmentation code, the
 // features and the tools: word form -> the entries read for it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillan {
 
 class BaseLexicalEntry;
 
-// A hash multimap, so that a lookup costs one hash and a few comparisons even
-// for millions of forms. The entries of one word form must come back in the
-// order they were added: add them with add_to_lexicon, never with insert/emplace.
-// Nothing may rely on the iteration order over different word forms.
-using Lexicon = std::unordered_multimap<std::string, BaseLexicalEntry*>;
+// A multimap from word form to entries with the part of the
+// std::unordered_multimap surface that the code base uses (equal_range, find,
+// count, iteration, size, reserve, clear, emplace), built for a million forms
+// that are loaded once and then looked up per token.
+//
+// Why not std::unordered_multimap: it allocates a node per entry and a lookup
+// follows bucket -> previous node -> node, dependent cache misses on a big
+// lexicon. Here the table itself holds one 64-byte record per word form (the
+// form, a hash fingerprint and the form's first two entries) with open
+// addressing and linear probing, so a lookup of a typical form reads one
+// cache line, and loading allocates nothing per entry. Further entries of a
+// form go to a side list.
+//
+// The entries of one word form come back in the order they were added, by
+// emplace and add_to_lexicon alike. Iteration visits every (form, entry) pair
+// once; nothing may rely on the order of different forms. Entries cannot be
+// removed one by one, only all by clear().
+//
+// Keys may be given as std::string, std::string_view or const char*; lookups
+// never allocate. Dereferencing an iterator gives a pair-like value_type whose
+// `first` is the form (const std::string&) and `second` the entry; it is kept
+// inside the iterator and overwritten when the same iterator is dereferenced
+// again. Adding a new form may grow the table, which moves the records:
+// iterators and references to forms are then invalid (reserve first, as the
+// loader does, to avoid it).
+class Lexicon {
+public:
+    using key_type = std::string;
+    using mapped_type = BaseLexicalEntry*;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+
+    struct value_type {
+        const std::string& first;
+        BaseLexicalEntry* const second;
+    };
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Lexicon::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        const_iterator() = default;
+        const_iterator(const const_iterator& other)
+            : m_owner(other.m_owner), m_slot(other.m_slot), m_cursor(other.m_cursor), m_bounded(other.m_bounded) {}
+        const_iterator& operator=(const const_iterator& other) {
+            m_owner = other.m_owner;
+            m_slot = other.m_slot;
+            m_cursor = other.m_cursor;
+            m_bounded = other.m_bounded;
+            m_value.reset();
+            return *this;
+        }
+
+        reference operator*() const {
+            m_value.emplace(value_type{m_owner->m_table[m_slot].form, m_owner->entry_at(m_slot, m_cursor)});
+            return *m_value;
+        }
+        pointer operator->() const { return &**this; }
+
+        const_iterator& operator++() {
+            m_cursor = m_owner->next_cursor(m_slot, m_cursor);
+            if (m_cursor == kFormEnd && !m_bounded) {
+                m_slot = m_owner->occupied_from(m_slot + 1);
+                m_cursor = 0;
+            }
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before(*this);
+            ++*this;
+            return before;
+        }
+
+        bool operator==(const const_iterator& other) const {
+            return m_slot == other.m_slot && m_cursor == other.m_cursor;
+        }
+        bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+    private:
+        friend class Lexicon;
+        const_iterator(const Lexicon* owner, std::size_t slot, std::uint32_t cursor, bool bounded)
+            : m_owner(owner), m_slot(slot), m_cursor(cursor), m_bounded(bounded) {}
+
+        const Lexicon* m_owner = nullptr;
+        std::size_t m_slot = 0;
+        std::uint32_t m_cursor = 0;  // see entry_at
+        // An iterator of equal_range stops after the form's last entry instead
+        // of going on to the next form, so that the range end costs nothing.
+        bool m_bounded = false;
+        mutable std::optional<value_type> m_value;
+    };
+    using iterator = const_iterator;
+
+    Lexicon() {}
+    Lexicon(const Lexicon& other);
+    Lexicon(Lexicon&& other) noexcept;
+    Lexicon& operator=(const Lexicon& other);
+    Lexicon& operator=(Lexicon&& other) noexcept;
+    ~Lexicon();
+
+    const_iterator begin() const { return const_iterator(this, occupied_from(0), 0, false); }
+    const_iterator end() const { return const_iterator(this, m_slot_count, 0, false); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+    // Number of (form, entry) pairs.
+    size_type size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // Number of distinct word forms.
+    size_type form_count() const { return m_forms; }
+    // Number of records of the table.
+    size_type bucket_count() const { return m_slot_count; }
+
+    // The first entry of `word_form`, or end().
+    const_iterator find(std::string_view word_form) const;
+    size_type count(std::string_view word_form) const;
+    // The entries of `word_form` in the order they were added.
+    std::pair<const_iterator, const_iterator> equal_range(std::string_view word_form) const;
+
+    // Adds `entry` after every entry already held for `word_form`; points at it.
+    const_iterator emplace(std::string_view word_form, BaseLexicalEntry* entry);
+    // Makes room for `forms` word forms without growing the table.
+    void reserve(size_type forms);
+    // Forgets every pair (the entries themselves are not deleted) and releases the memory.
+    void clear();
+
+    // The hash of a key; public so that tests can build colliding keys.
+    static std::uint64_t hash(std::string_view key);
+
+private:
+    static constexpr std::uint32_t kInline = 2;
+    static constexpr std::uint32_t kFormEnd = 0xFFFFFFFFu;
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+    // A table slot: empty while `fingerprint` is 0 (then nothing else is constructed).
+    struct alignas(64) Record {
+        std::string form;
+        BaseLexicalEntry* entries[kInline];
+        std::uint32_t fingerprint;  // high half of the hash, never 0
+        std::uint32_t inline_count;
+        std::uint32_t more_head;  // 1-based index into m_more, 0: none
+        std::uint32_t more_tail;
+    };
+    struct MoreEntry {
+        BaseLexicalEntry* entry;
+        std::uint32_t next;  // 1-based index into m_more, 0: none
+    };
+
+    // A zeroed, 64-byte aligned block of memory; a large one is backed by huge
+    // pages where the system allows, since the records are read at random.
+    class Block {
+    public:
+        Block() = default;
+        explicit Block(std::size_t bytes);
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        ~Block();
+        void swap(Block& other) noexcept {
+            std::swap(m_data, other.m_data);
+            std::swap(m_mapping, other.m_mapping);
+            std::swap(m_length, other.m_length);
+        }
+        void* data() const { return m_data; }
+
+    private:
+        void* m_data = nullptr;
+        void* m_mapping = nullptr;  // set when the block was mapped rather than allocated
+        std::size_t m_length = 0;
+    };
+
+    // A cursor below kInline names an entry of the record, any other but
+    // kFormEnd m_more[cursor - kInline].
+    BaseLexicalEntry* entry_at(std::size_t slot, std::uint32_t cursor) const {
+        return cursor < kInline ? m_table[slot].entries[cursor] : m_more[cursor - kInline].entry;
+    }
+    // The cursor after `cursor`; kFormEnd after the form's last entry.
+    std::uint32_t next_cursor(std::size_t slot, std::uint32_t cursor) const {
+        if (cursor >= kInline) {
+            const std::uint32_t next = m_more[cursor - kInline].next;
+            return next == 0 ? kFormEnd : next - 1 + kInline;
+        }
+        const Record& r = m_table[slot];
+        if (cursor + 1 < r.inline_count)
+            return cursor + 1;
+        return r.more_head == 0 ? kFormEnd : r.more_head - 1 + kInline;
+    }
+    // The first occupied slot from `slot` on, or m_slot_count.
+    std::size_t occupied_from(std::size_t slot) const {
+        while (slot < m_slot_count && m_table[slot].fingerprint == 0)
+            ++slot;
+        return slot;
+    }
+
+    // The slot of `key`, or kAbsent.
+    std::size_t find_slot(std::string_view key, std::uint64_t hash_value) const;
+    void rehash(std::size_t slot_count);
+    void release();
+    void swap(Lexicon& other) noexcept;
+
+    Block m_block;
+    Record* m_table = nullptr;
+    std::size_t m_slot_count = 0;
+    std::size_t m_forms = 0;
+    std::size_t m_size = 0;
+    std::vector<MoreEntry> m_more;
+};
 
 // Adds `entry` under `word_form` after every entry already held for that form.
-inline void add_to_lexicon(Lexicon& lexicon, const std::string& word_form, BaseLexicalEntry* entry) {
-    auto range = lexicon.equal_range(word_form);
-    if (range.first == range.second) {
-        lexicon.emplace(word_form, entry);
-        return;
-    }
-    auto last = range.first;
-    for (auto it = range.first; it != range.second; ++it)
-        last = it;
-    lexicon.emplace_hint(last, word_form, entry);
+inline void add_to_lexicon(Lexicon& lexicon, std::string_view word_form, BaseLexicalEntry* entry) {
+    lexicon.emplace(word_form, entry);
 }
 
 }  // namespace quillan

@@ -107,9 +107,10 @@ LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format
     LexiconLoadResult result;
     const bool latin = format != LexiconFormat::generic;
     const LatinLineReader reader = latin_reader(format);
-    // Sizing the table once saves the rehashes, each of which visits every entry.
+    // Sizing the table once saves the rehashes, each of which moves every form;
+    // a line per form is the most a file can add.
     auto reserve = [&lexicon](std::size_t estimated_lines) {
-        lexicon.reserve(lexicon.size() + estimated_lines + estimated_lines / 32);
+        lexicon.reserve(lexicon.form_count() + estimated_lines + estimated_lines / 32);
     };
     result.opened = for_each_line(filename, reserve, [&](std::string_view raw_line) {
         ++result.lines;
