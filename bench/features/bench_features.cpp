@@ -3,7 +3,11 @@
 // as tagging items and as training text. Prints tokens per second of the
 // thread's CPU time.
 //
-//   bench_features [seconds per measurement, default 2] [items|training|features|all]
+//   bench_features [seconds per measurement, default 2] [items|recycle|training|features|all]
+//
+// The main figure is "items handed back (recycle)": the engine's road, one
+// feature set made at start whose items are handed back after tagging.
+// "recycle" measures that road alone (for profilers).
 //
 // The letter-sequence classifier's logger is made when the program starts:
 // run it with QUILLAN_LOG_DIR set to a folder of your own.
@@ -246,7 +250,7 @@ int main(int argc, char** argv) {
 
     std::printf("sentence: %zu tokens, %zu features kept\n", length, set.features().size());
 
-    auto measure_items = [&](const char* title) {
+    auto measure_items = [&](const char* title, bool with_new_items) {
         CRFSuite::ItemSequence sample;
         set.append_items(bench.sentence(), sample);
         std::size_t attributes = 0;
@@ -254,11 +258,13 @@ int main(int argc, char** argv) {
             attributes += item.size();
         std::printf("%s: %.1f attributes per token\n", title,
                     static_cast<double>(attributes) / static_cast<double>(length));
-        const double items = tokens_per_second(seconds, length, [&] {
-            CRFSuite::ItemSequence sequence;
-            set.append_items(bench.sentence(), sequence);
-        });
-        std::printf("  tagging items:                %10.0f tokens/s (%.2f us per token)\n", items, 1e6 / items);
+        if (with_new_items) {
+            const double items = tokens_per_second(seconds, length, [&] {
+                CRFSuite::ItemSequence sequence;
+                set.append_items(bench.sentence(), sequence);
+            });
+            std::printf("  new items each sentence:      %10.0f tokens/s (%.2f us per token)\n", items, 1e6 / items);
+        }
         CRFSuite::ItemSequence reused;
         const double recycled = tokens_per_second(seconds, length, [&] {
             set.append_items(bench.sentence(), reused);
@@ -267,8 +273,8 @@ int main(int argc, char** argv) {
         std::printf("  items handed back (recycle):  %10.0f tokens/s (%.2f us per token)\n", recycled,
                     1e6 / recycled);
     };
-    if (all || what == "items")
-        measure_items("with lemmatizer output");
+    if (all || what == "items" || what == "recycle")
+        measure_items("with lemmatizer output", what != "recycle");
 
     if (all || what == "training") {
         NullBuffer discard;
@@ -298,9 +304,9 @@ int main(int argc, char** argv) {
         measure_each_feature(set, bench.sentence(), seconds / 10);
     }
 
-    if (all || what == "items") {
+    if (all || what == "items" || what == "recycle") {
         bench.drop_lemmatizer_output();
-        measure_items("without lemmatizer output");
+        measure_items("without lemmatizer output", what != "recycle");
     }
     return 0;
 }

@@ -42,23 +42,9 @@ namespace quillan {
 
 namespace {
 
-// At most this many spare attribute strings (a few megabytes) are kept.
-constexpr std::size_t kMaxSpareStrings = 1u << 16;
-constexpr std::size_t kMaxSpareItems = 4096;
-
-// Lends the set's string pool to the items its features make.
-class PoolInUse {
-public:
-    explicit PoolInUse(feature_detail::StringPool* pool) : m_previous(feature_detail::current_string_pool) {
-        feature_detail::current_string_pool = pool;
-    }
-    ~PoolInUse() { feature_detail::current_string_pool = m_previous; }
-    PoolInUse(const PoolInUse&) = delete;
-    PoolInUse& operator=(const PoolInUse&) = delete;
-
-private:
-    feature_detail::StringPool* m_previous;
-};
+// Recycled items are kept up to this many attributes in all (some megabytes
+// with their texts); items beyond are freed.
+constexpr std::size_t kMaxSpareAttributes = 1u << 17;
 
 }  // namespace
 
@@ -150,7 +136,7 @@ struct CrfFeatureSet::Parts {
 };
 
 CrfFeatureSet::CrfFeatureSet(const CrfFeatureResources& resources)
-    : m_parts(std::make_unique<Parts>()), m_string_pool(std::make_unique<feature_detail::StringPool>()) {
+    : m_parts(std::make_unique<Parts>()) {
     Parts& p = *m_parts;
     for (AbstractSelector* selector : p.selectors())
         selector->set_lexicon(resources.lexicon);
@@ -232,7 +218,6 @@ void CrfFeatureSet::set_sentence(std::vector<WordFormContainer*>* sentence) {
 }
 
 void CrfFeatureSet::append_attributes(CRFSuite::Item& item, int position, std::vector<WordFormContainer*>* sentence) {
-    PoolInUse pool(m_string_pool.get());
     for (CrfFeature* feature : m_kept)
         feature->create_classification_feature(item, position, sentence);
 }
@@ -243,35 +228,37 @@ void CrfFeatureSet::append_items(std::vector<WordFormContainer*>* sentence, CRFS
     for (int i = 0; i < length; ++i) {
         if (m_spare_items.empty()) {
             items.emplace_back();
+            // Items of one configuration have similar sizes: one allocation
+            // of the attribute array instead of a series of regrowths.
+            items.back().reserve(m_expected_attributes + 2);
         } else {
+            m_spare_attributes -= m_spare_items.back().size();
             items.push_back(std::move(m_spare_items.back()));
             m_spare_items.pop_back();
         }
         CRFSuite::Item& item = items.back();
-        // Items of one configuration have similar sizes: one allocation of
-        // the attribute array instead of a series of regrowths.
-        item.reserve(m_expected_attributes + 2);
-        if (i == 0)
-            item.emplace_back("__BOS__");
-        append_attributes(item, i, sentence);
-        if (i == length - 1)
-            item.emplace_back("__EOS__");
+        {
+            // A recycled item's attributes are overwritten from the first on.
+            feature_detail::ItemFill fill(item, 0);
+            feature_detail::ItemSink bounds(item);
+            if (i == 0)
+                bounds.add("__BOS__");
+            append_attributes(item, i, sentence);
+            if (i == length - 1)
+                bounds.add("__EOS__");
+        }
         m_expected_attributes = std::max(m_expected_attributes, item.size());
     }
 }
 
 void CrfFeatureSet::recycle(CRFSuite::ItemSequence& items) {
-    // Short texts live inside the string object: nothing to reuse.
-    static const std::size_t inline_capacity = std::string().capacity();
-    std::vector<std::string>& spare = m_string_pool->spare;
-    for (CRFSuite::Item& item : items) {
-        for (CRFSuite::Attribute& attribute : item) {
-            if (spare.size() < kMaxSpareStrings && attribute.attr.capacity() > inline_capacity)
-                spare.push_back(std::move(attribute.attr));
-        }
-        item.clear();
-        if (m_spare_items.size() < kMaxSpareItems)
-            m_spare_items.push_back(std::move(item));
+    // Handed out again last first: the next sentence's token i gets this
+    // one's item i, whose texts are much like the ones it will hold.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (m_spare_attributes + it->size() > kMaxSpareAttributes)
+            continue;
+        m_spare_attributes += it->size();
+        m_spare_items.push_back(std::move(*it));
     }
     items.clear();
 }

@@ -68,10 +68,6 @@ class NumberRecognizer;
 class WordFormContainer;
 struct MorvanelDataTypeHeader;
 
-namespace feature_detail {
-struct StringPool;
-}
-
 // What the features and selectors read besides the tokens; all lent, null
 // when not available (the features that need a missing resource then produce
 // nothing).
@@ -116,8 +112,8 @@ public:
     void append_items(std::vector<WordFormContainer*>* sentence, CRFSuite::ItemSequence& items);
 
     // Takes the items back once they are no longer needed and empties
-    // `items`: the buffers of their attribute texts serve the next items made
-    // by this set, which then allocate far less. Optional.
+    // `items`: the next items made by this set are these, their attributes
+    // overwritten in place, so that they allocate far less. Optional.
     void recycle(CRFSuite::ItemSequence& items);
 
     // Gives every selector the training sentence (the same objects, as
@@ -130,8 +126,9 @@ public:
 private:
     struct Parts;
     std::unique_ptr<Parts> m_parts;
-    std::unique_ptr<feature_detail::StringPool> m_string_pool;
+    // Recycled items, with their attributes, handed out from the back.
     std::vector<CRFSuite::Item> m_spare_items;
+    std::size_t m_spare_attributes = 0;
     std::vector<CrfFeature*> m_kept;
     std::vector<WordFormContainer*> m_training_sentence;
     std::size_t m_expected_attributes = 0;

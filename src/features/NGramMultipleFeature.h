@@ -77,6 +77,9 @@ private:
     int m_ngram_start;
     int m_limit;
     std::string m_label;
+    // m_names[n - first n][start offset + limit]: the name part of a gram,
+    // with "=".
+    std::vector<std::vector<std::string>> m_names;
 };
 
 }  // namespace quillan

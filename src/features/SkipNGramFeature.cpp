@@ -1,6 +1,8 @@
 #include "features/SkipNGramFeature.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "features/attribute_sink.h"
 #include "features/skip_windows.h"
@@ -54,21 +56,41 @@ template <typename Sink>
 void SkipNGramFeature::produce(Sink& sink, int p, int sentence_length) {
     if (p < 0 || p >= sentence_length)
         throw std::out_of_range("skip_ngram feature: position " + std::to_string(p) + " outside the sentence");
-    if (m_pselector == nullptr)
+    if (m_pselector == nullptr || m_windows.empty())
         return;
+    // Every value the windows reach, read once: the windows overlap, and each
+    // kept position is read twice (length, then text).
+    int lo = sentence_length;
+    int hi = -1;
+    for (const feature_detail::SkipWindow& window : m_windows) {
+        lo = std::min(lo, std::max(p + window.first_offset, 0));
+        hi = std::max(hi, std::min(p + window.last_offset + window.span - 1, sentence_length - 1));
+    }
+    constexpr int kSmall = 64;
+    const std::string* small_values[kSmall];
+    std::vector<const std::string*> large_values;
+    const std::string** values = small_values;
+    const int span = hi - lo + 1;
+    if (span > kSmall) {
+        large_values.resize(static_cast<std::size_t>(span));
+        values = large_values.data();
+    }
+    for (int k = 0; k < span; ++k)
+        values[k] = &m_pselector->value(lo + k);
     feature_detail::for_each_skip_window(m_windows, p, sentence_length, [&](std::size_t w, int j) {
         const feature_detail::SkipWindow& window = m_windows[w];
         const std::string& name = m_names[w][static_cast<std::size_t>(j - p - window.first_offset)];
+        const std::string* const* at = values + (j - lo);
         std::size_t length = name.size() + static_cast<std::size_t>(window.n - 1);
         for (int k : window.kept)
-            length += m_pselector->value(j + k).size();
+            length += at[k]->size();
         char* out = feature_detail::put(sink.begin_exact(length), name);
         bool first = true;
         for (int k : window.kept) {
             if (!first)
                 *out++ = '|';
             first = false;
-            out = feature_detail::put(out, m_pselector->value(j + k));
+            out = feature_detail::put(out, *at[k]);
         }
         sink.end_exact();
     });

@@ -10,10 +10,11 @@
 //
 // Items are made for every token of every request, a few hundred attributes
 // per token: each text is copied into its attribute in one piece (one
-// allocation, no regrowth), and into a recycled string when the feature set
-// lends a pool of them (CrfFeatureSet::recycle).
+// allocation, no regrowth), and into the string of a recycled attribute when
+// the feature set refills an item it was given back (ItemFill).
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -24,6 +25,40 @@
 #include "crf/escape.h"
 
 namespace quillan::feature_detail {
+
+// Copies `text` to `out` and gives the end of the copy. Most pieces (names,
+// word forms, tags) are short: copied here with two overlapping fixed-size
+// moves each rather than through a library call apiece.
+inline char* put(char* out, std::string_view text) {
+    const char* in = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, in, 8);
+        std::memcpy(&tail, in + n - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + n - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+        // One, two or three bytes: first, middle, last.
+        const char first = in[0];
+        const char middle = in[n / 2];
+        const char last = in[n - 1];
+        out[0] = first;
+        out[n / 2] = middle;
+        out[n - 1] = last;
+    } else if (n > 16) {
+        std::memcpy(out, in, n);
+    }
+    return out + n;
+}
 
 class TextBuilder {
 public:
@@ -79,21 +114,59 @@ private:
     std::string m_long;
 };
 
-// Attribute strings handed back by the caller (CrfFeatureSet::recycle), whose
-// buffers the next items reuse instead of allocating one per attribute.
-struct StringPool {
-    std::vector<std::string> spare;
-};
+// An item that the feature set fills anew: a recycled item
+// (CrfFeatureSet::recycle) keeps its attributes from the last sentence, and
+// the sinks overwrite them in order instead of making new ones, so that each
+// text lands in a string that usually has room for it already. Whatever
+// remains of the old attributes is cut off when the filling ends, also when a
+// feature throws.
+class ItemFill;
 
-// The pool of the feature set whose features are running on this thread;
-// null when features are called on their own.
-inline thread_local StringPool* current_string_pool = nullptr;
+// The fill running on this thread; null when features are called on their own.
+inline thread_local ItemFill* current_item_fill = nullptr;
+
+class ItemFill {
+public:
+    // The attributes before `first_stale` are kept as they are.
+    ItemFill(CRFSuite::Item& item, std::size_t first_stale)
+        : m_item(item), m_used(first_stale), m_previous(current_item_fill) {
+        current_item_fill = this;
+    }
+    ~ItemFill() {
+        current_item_fill = m_previous;
+        if (m_used < m_item.size())
+            m_item.erase(m_item.begin() + static_cast<std::ptrdiff_t>(m_used), m_item.end());
+    }
+    ItemFill(const ItemFill&) = delete;
+    ItemFill& operator=(const ItemFill&) = delete;
+
+    const CRFSuite::Item* item() const { return &m_item; }
+
+    // The string of the next attribute, of value 1.
+    std::string& next_attribute() {
+        if (m_used < m_item.size()) {
+            CRFSuite::Attribute& attribute = m_item[m_used++];
+            attribute.value = 1.0;
+            return attribute.attr;
+        }
+        m_item.emplace_back();
+        ++m_used;
+        return m_item.back().attr;
+    }
+
+private:
+    CRFSuite::Item& m_item;
+    std::size_t m_used;
+    ItemFill* m_previous;
+};
 
 class ItemSink {
 public:
     static constexpr bool classification = true;
 
-    explicit ItemSink(CRFSuite::Item& item) : m_item(item), m_pool(current_string_pool) {}
+    explicit ItemSink(CRFSuite::Item& item)
+        : m_item(item),
+          m_fill(current_item_fill != nullptr && current_item_fill->item() == &item ? current_item_fill : nullptr) {}
 
     TextBuilder& begin() {
         m_text.clear();
@@ -103,28 +176,33 @@ public:
 
     // For a text whose length is known beforehand: the caller writes exactly
     // `length` bytes at the pointer given, then calls end_exact().
-    char* begin_exact(std::size_t length) {
-        std::string& attr = new_attribute();
-        attr.resize(length);
-        return attr.data();
-    }
+    char* begin_exact(std::size_t length) { return sized_attribute(length); }
     void end_exact() {}
 
-    void add(std::string_view text) { new_attribute().assign(text.data(), text.size()); }
+    void add(std::string_view text) { put(sized_attribute(text.size()), text); }
 
 private:
+    // The next attribute's string made `length` bytes long (contents left to
+    // the caller). A recycled attribute usually held a text at least as long:
+    // then the string is only cut, without a library call.
+    char* sized_attribute(std::size_t length) {
+        std::string& attr = new_attribute();
+        if (length <= attr.size())
+            attr.erase(length);
+        else
+            attr.resize(length);
+        return attr.data();
+    }
+
     std::string& new_attribute() {
+        if (m_fill != nullptr)
+            return m_fill->next_attribute();
         m_item.emplace_back();
-        std::string& attr = m_item.back().attr;
-        if (m_pool != nullptr && !m_pool->spare.empty()) {
-            attr.swap(m_pool->spare.back());
-            m_pool->spare.pop_back();
-        }
-        return attr;
+        return m_item.back().attr;
     }
 
     CRFSuite::Item& m_item;
-    StringPool* m_pool;
+    ItemFill* m_fill;
     TextBuilder m_text;
 };
 
@@ -169,12 +247,6 @@ private:
     std::string m_exact;
     std::string m_line;
 };
-
-// Copies `text` to `out` and gives the end of the copy.
-inline char* put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
 
 // Appends the decimal form of n to a string.
 inline void append_int(std::string& out, int n) {

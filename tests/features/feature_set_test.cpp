@@ -179,6 +179,16 @@ TEST(CrfFeatureSet, RecycledItemsHoldNothingOfTheirPast) {
         ASSERT_EQ(items.size(), expected.size());
         for (std::size_t i = 0; i < items.size(); ++i)
             EXPECT_EQ(test::attribute_names(items[i]), test::attribute_names(expected[i])) << i;
+        // What a caller may leave in items it hands back: other values, other
+        // texts, more attributes, even an item the set never made.
+        for (CRFSuite::Item& item : items) {
+            for (CRFSuite::Attribute& attribute : item)
+                attribute.value = 0.25;
+            item.front().attr.assign(300, 'x');
+            item.back().attr.clear();
+            item.emplace_back(std::string(40, 'y'), 2.0);
+        }
+        items.emplace_back(CRFSuite::Item(500, CRFSuite::Attribute(std::string(20, 'z'), 3.0)));
         recycling.recycle(items);
         EXPECT_TRUE(items.empty());
     }
