@@ -4,6 +4,7 @@
 
 #include "features/attribute_sink.h"
 #include "features/multiple_grams.h"
+#include "features/skip_windows.h"
 #include "lexicon/LexicalEntry.h"
 
 namespace quillan {
@@ -24,23 +25,8 @@ void SkipGramMultipleFeature::init(AbstractSelector* pselector, int ngram_start,
     m_max_skips = max_skips;
     m_label = pselector ? pselector->get_label() : std::string();
     m_windows = feature_detail::skip_windows(ngram_start, ngram_limit, limit, max_skips);
-    m_names.clear();
-    for (const feature_detail::SkipWindow& window : m_windows) {
-        m_names.emplace_back();
-        for (int start = window.first_offset; start <= window.last_offset; ++start) {
-            std::string name;
-            for (int k = 0; k < window.n; ++k) {
-                if (k > 0)
-                    name += '|';
-                name += m_label;
-                name += '[';
-                name += side_name(start + window.kept[static_cast<std::size_t>(k)]);
-                name += ']';
-            }
-            name += '=';
-            m_names.back().push_back(std::move(name));
-        }
-    }
+    m_names = feature_detail::skip_window_names(
+        m_windows, m_label, [](std::string& name, int offset) { name += side_name(offset); });
 }
 
 template <typename Sink>

@@ -28,28 +28,12 @@ void SkipNGramFeature::init(AbstractSelector* pselector, int ngram_limit, int li
     m_label = pselector ? pselector->get_label() : std::string();
     m_windows = feature_detail::skip_windows(1, ngram_limit, limit, max_skips);
     // The name part of every window at every start offset, made once here.
-    m_names.clear();
-    for (const feature_detail::SkipWindow& window : m_windows) {
-        m_names.emplace_back();
-        for (int start = window.first_offset; start <= window.last_offset; ++start) {
-            std::string name;
-            for (int k = 0; k < window.n; ++k) {
-                if (k > 0)
-                    name += '|';
-                name += m_label;
-                const int offset = start + window.kept[static_cast<std::size_t>(k)];
-                if (m_create_skip_indices) {
-                    name += '[';
-                    feature_detail::append_int(name, offset);
-                    name += ']';
-                } else {
-                    name += offset < 0 ? "[b]" : offset == 0 ? "[0]" : "[a]";
-                }
-            }
-            name += '=';
-            m_names.back().push_back(std::move(name));
-        }
-    }
+    m_names = feature_detail::skip_window_names(m_windows, m_label, [this](std::string& name, int offset) {
+        if (m_create_skip_indices)
+            feature_detail::append_int(name, offset);
+        else
+            name += offset < 0 ? 'b' : offset == 0 ? '0' : 'a';
+    });
 }
 
 template <typename Sink>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "features/crf_utils.h"
@@ -68,6 +69,35 @@ void for_each_skip_window(const std::vector<SkipWindow>& windows, int p, int len
         for (int j = first; j <= last; ++j)
             visit(w, j);
     }
+}
+
+// The name part of every window at every start offset, in the order of
+// `windows` and of the start offsets: the kept positions as label[position],
+// joined by '|', then '='. append_position(name, offset) writes the position
+// of a kept token `offset` tokens away from the current one.
+template <typename AppendPosition>
+std::vector<std::vector<std::string>> skip_window_names(const std::vector<SkipWindow>& windows,
+                                                        const std::string& label,
+                                                        AppendPosition append_position) {
+    std::vector<std::vector<std::string>> names;
+    names.reserve(windows.size());
+    for (const SkipWindow& window : windows) {
+        names.emplace_back();
+        for (int start = window.first_offset; start <= window.last_offset; ++start) {
+            std::string name;
+            for (int k = 0; k < window.n; ++k) {
+                if (k > 0)
+                    name += '|';
+                name += label;
+                name += '[';
+                append_position(name, start + window.kept[static_cast<std::size_t>(k)]);
+                name += ']';
+            }
+            name += '=';
+            names.back().push_back(std::move(name));
+        }
+    }
+    return names;
 }
 
 }  // namespace quillan::feature_detail
