@@ -88,3 +88,23 @@ function(quillan_glob_tests)
     quillan_add_gtest(test_${folder}_${base} SOURCES "${t}" LIBS ${ARG_LIBS})
   endforeach()
 endfunction()
+
+# quillan_glob_tool_tests(<program> [LIBS ...]): as quillan_glob_tests, for the
+# test folder of a program; every test program depends on the program (when it
+# is built), so that the subprocess tests always run the fresh build.
+function(quillan_glob_tool_tests program)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  quillan_glob_tests(LIBS ${ARG_LIBS})
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  foreach(t IN LISTS tests)
+    get_filename_component(base "${t}" NAME_WE)
+    string(REGEX REPLACE "_test$" "" base "${base}")
+    if(TARGET test_${folder}_${base})
+      add_dependencies(test_${folder}_${base} ${program})
+    endif()
+  endforeach()
+endfunction()

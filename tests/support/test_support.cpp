@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/wait.h>
+
 namespace fs = std::filesystem;
 
 namespace quillan::test {
@@ -61,6 +63,52 @@ void write_file(const std::string& path, const std::string& contents) {
     if (!out)
         throw std::runtime_error("cannot write " + path);
     out << contents;
+}
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+}  // namespace
+
+std::string program_path(const std::string& name) { return binary_dir() + "/bin/" + name; }
+
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const RunOptions& options) {
+    TempDir io;
+    std::string cmd;
+    if (!options.cwd.empty())
+        cmd += "cd " + quote(options.cwd) + " && ";
+    cmd += "env";
+    if (!options.path_prepend.empty()) {
+        std::string path;
+        for (const auto& p : options.path_prepend)
+            path += p + ":";
+        const char* old = std::getenv("PATH");
+        path += old ? old : "/usr/bin:/bin";
+        cmd += " " + quote("PATH=" + path);
+    }
+    for (const auto& e : options.env)
+        cmd += " " + quote(e);
+    cmd += " " + quote(program.find('/') == std::string::npos ? program_path(program) : program);
+    for (const auto& a : args)
+        cmd += " " + quote(a);
+    if (options.stdin_text.empty())
+        cmd += " </dev/null";
+    else
+        cmd += " <" + quote(io.write("stdin", options.stdin_text));
+    cmd += " >" + quote(io.file("stdout")) + " 2>" + quote(io.file("stderr"));
+    int rc = std::system(cmd.c_str());
+    ProgramResult r;
+    r.status = (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;
+    r.out = read_file(io.file("stdout"));
+    r.err = read_file(io.file("stderr"));
+    return r;
 }
 
 }  // namespace quillan::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quillan::test {
 
@@ -38,6 +39,32 @@ std::string corpora_dir();
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
+
+// What a program run by run_program left behind.
+struct ProgramResult {
+    int status = -1;  // exit status; -1 when it did not exit normally (a signal)
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+struct RunOptions {
+    std::string cwd;         // working directory; the test's own when empty
+    std::string stdin_text;  // fed to standard input (empty: /dev/null)
+    // Extra environment settings ("NAME=value"), added to the test's environment.
+    std::vector<std::string> env;
+    // Folders put first on PATH (stand-ins, fakes that record their arguments).
+    std::vector<std::string> path_prepend;
+};
+
+// binary_dir() + "/bin/" + name: where the build puts the programs.
+std::string program_path(const std::string& name);
+
+// Runs a built program (a name without '/' is looked up with program_path, a
+// path is used as it stands) with the arguments, each passed as one word, and
+// captures its standard output and error. Runs in the test's environment (the
+// private log, configuration, home and temporary folders of the test launcher).
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const RunOptions& options = {});
 
 }  // namespace quillan::test
 

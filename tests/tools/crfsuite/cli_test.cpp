@@ -1,9 +1,6 @@
 // The crfsuite program, run as a user runs it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,29 +11,10 @@ namespace {
 
 using quillan::test::TempDir;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = quillan::test::ProgramResult;
 
 Result run(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string cmd = quote(quillan::test::binary_dir() + "/bin/crfsuite");
-    for (const auto& a : args)
-        cmd += " " + quote(a);
-    cmd += " >" + quote(dir.file("stdout")) + " 2>" + quote(dir.file("stderr"));
-    int rc = std::system(cmd.c_str());
-    Result r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = quillan::test::read_file(dir.file("stdout"));
-    r.err = quillan::test::read_file(dir.file("stderr"));
-    return r;
+    return quillan::test::run_program("crfsuite", args, {dir.path()});
 }
 
 // Two sequences in the writers' style (trailing TAB, __BOS__/__EOS__, empty line),
