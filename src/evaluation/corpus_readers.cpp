@@ -1,0 +1,133 @@
+#include "evaluation/corpus_readers.h"
+
+#include <libxml++/libxml++.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "util/safe_xml.h"
+
+namespace quillan {
+
+namespace {
+
+// Appends without leaking the entry when the vector cannot grow.
+void append(std::vector<LexicalEntry*>& entries, std::unique_ptr<LexicalEntry> entry) {
+    entries.push_back(entry.get());
+    entry.release();
+}
+
+// The element children of `parent` in document order. Walks libxml's own
+// sibling links: get_children() would build a list of every node first.
+template <typename Visit>
+void for_each_child_element(xmlpp::Element* parent, Visit visit) {
+    for (xmlpp::Node* node = parent->get_first_child(); node != nullptr; node = node->get_next_sibling()) {
+        if (auto* element = dynamic_cast<xmlpp::Element*>(node))
+            visit(element);
+    }
+}
+
+// Parses `filename` with the safe settings and hands the root element to
+// `read`. On any failure the entries appended so far are deleted again.
+bool read_file(const std::string& filename, std::vector<LexicalEntry*>& entries, std::string& error,
+               const std::function<void(xmlpp::Element*)>& read) {
+    const std::size_t before = entries.size();
+    try {
+        xmlpp::DomParser parser;
+        configure_safe_xml_parser(parser);
+        parser.parse_file(filename);
+        xmlpp::Document* document = parser.get_document();
+        xmlpp::Element* root = document != nullptr ? document->get_root_node() : nullptr;
+        if (root == nullptr) {
+            error = filename + ": no document element";
+            return false;
+        }
+        read(root);
+        return true;
+    } catch (const std::exception& e) {
+        for (std::size_t i = before; i < entries.size(); ++i)
+            delete entries[i];
+        entries.resize(before);
+        error = filename + ": " + e.what();
+        return false;
+    }
+}
+
+}  // namespace
+
+void parse_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations, bool omit_spaces) {
+    if (pel == nullptr)
+        return;
+    for_each_child_element(pel, [&](xmlpp::Element* element) {
+        const Glib::ustring name = element->get_name();
+        if (name == "w" || name == "c") {
+            auto entry = std::make_unique<LexicalEntry>();
+            entry->parse_tei(element);
+            // Blanks between words, as some writers mark them, are no tokens.
+            if (omit_spaces && name == "c" && entry->get_word_form() == " ")
+                return;
+            append(vec_plexical_entry_representations, std::move(entry));
+        }
+        parse_xml(element, vec_plexical_entry_representations, omit_spaces);
+    });
+}
+
+void parse_ldt_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations,
+                   bool autocorrect) {
+    if (pel == nullptr)
+        return;
+    for_each_child_element(pel, [&](xmlpp::Element* element) {
+        const Glib::ustring name = element->get_name();
+        if (name == "treebank" || name == "sentence") {
+            parse_ldt_xml(element, vec_plexical_entry_representations, autocorrect);
+            // Tagger output ends every sentence with a full stop; the treebank
+            // often does not, so an end token keeps the sequences in line.
+            auto end = std::make_unique<LexicalEntry>();
+            end->set_word_form(".");
+            end->set_pos("$.");
+            append(vec_plexical_entry_representations, std::move(end));
+        } else if (name == "word") {
+            auto entry = std::make_unique<LexicalEntry>();
+            entry->parse_ldt(element, autocorrect);
+            append(vec_plexical_entry_representations, std::move(entry));
+        }
+    });
+}
+
+void parse_oanc_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations,
+                    const Glib::ustring& text) {
+    if (pel == nullptr)
+        return;
+    for_each_child_element(pel, [&](xmlpp::Element* element) {
+        auto entry = std::make_unique<LexicalEntry>();
+        entry->parse_oanc(element, text);
+        append(vec_plexical_entry_representations, std::move(entry));
+    });
+}
+
+bool read_tei_file(const std::string& filename, std::vector<LexicalEntry*>& entries, bool omit_spaces,
+                   std::string& error) {
+    return read_file(filename, entries, error,
+                     [&](xmlpp::Element* root) { parse_xml(root, entries, omit_spaces); });
+}
+
+bool read_ldt_file(const std::string& filename, std::vector<LexicalEntry*>& entries, bool autocorrect,
+                   std::string& error) {
+    return read_file(filename, entries, error,
+                     [&](xmlpp::Element* root) { parse_ldt_xml(root, entries, autocorrect); });
+}
+
+bool read_oanc_file(const std::string& filename, const Glib::ustring& text, std::vector<LexicalEntry*>& entries,
+                    std::string& error) {
+    return read_file(filename, entries, error, [&](xmlpp::Element* root) { parse_oanc_xml(root, entries, text); });
+}
+
+std::string oanc_text_filename(const std::string& annotation_filename) {
+    const std::string::size_type dash = annotation_filename.rfind('-');
+    if (dash == std::string::npos)
+        return std::string();
+    return annotation_filename.substr(0, dash) + ".txt";
+}
+
+}  // namespace quillan

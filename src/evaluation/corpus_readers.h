@@ -1,0 +1,64 @@
+// Readers that turn an annotated XML document into one flat token sequence, in
+// document order, for comparison with tagger output or for training sets:
+//
+//   parse_xml       TEI: every "w" and "c" element at any depth, each before
+//                   the elements nested in it (the tagger's own output and TEI
+//                   gold data);
+//   parse_ldt_xml   LDT treebank: every "word" of every "sentence", each
+//                   "sentence" and "treebank" closed by an end token "." with
+//                   the part of speech "$.";
+//   parse_oanc_xml  OANC stand-off annotation: one token per child element of
+//                   the given element, its word form cut from the primary text.
+//
+// Every token is a new LexicalEntry appended to the caller's vector, which is
+// never cleared (several documents may be read into one sequence); the
+// vector's owner deletes the entries. The readers walk a DOM the caller has
+// parsed; the read_*_file functions parse a file themselves, with the safe
+// parser settings (no entity substitution, no DTD, no network), and turn a file
+// that cannot be read or parsed into an error message naming it and no tokens.
+#pragma once
+
+#include <glibmm/ustring.h>
+
+#include <string>
+#include <vector>
+
+#include "lexicon/LexicalEntry.h"
+
+namespace xmlpp {
+class Element;
+}
+
+namespace quillan {
+
+// With omit_spaces, a "c" whose word form is exactly one blank is left out
+// together with everything nested in it.
+void parse_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations, bool omit_spaces);
+
+// Children of any other name than "treebank", "sentence" and "word" are passed
+// over without descending. `autocorrect` is handed to LexicalEntry::parse_ldt.
+void parse_ldt_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations,
+                   bool autocorrect);
+
+// `text` is the primary text that the annotation's "from" and "to" offsets
+// (code points) point into. No descent below the given element's children.
+void parse_oanc_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations,
+                    const Glib::ustring& text);
+
+// File forms of the three readers: parse `filename` and read its root element.
+// True on success. False when the file cannot be read or is not well-formed
+// XML: `error` then holds a message beginning with the file name, and the
+// vector is as it was before the call.
+bool read_tei_file(const std::string& filename, std::vector<LexicalEntry*>& entries, bool omit_spaces,
+                   std::string& error);
+bool read_ldt_file(const std::string& filename, std::vector<LexicalEntry*>& entries, bool autocorrect,
+                   std::string& error);
+bool read_oanc_file(const std::string& filename, const Glib::ustring& text, std::vector<LexicalEntry*>& entries,
+                    std::string& error);
+
+// The primary text file of an OANC annotation file: the name up to its last
+// '-', followed by ".txt" ("a/x-hepple.xml" gives "a/x.txt"); "" when the name
+// holds no '-'.
+std::string oanc_text_filename(const std::string& annotation_filename);
+
+}  // namespace quillan
