@@ -87,6 +87,9 @@ void parse_ldt_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical
             end->set_word_form(".");
             end->set_pos("$.");
             append(vec_plexical_entry_representations, std::move(end));
+        } else if (name == "body") {
+            // Release 2.1 of the treebank puts the sentences into a "body".
+            parse_ldt_xml(element, vec_plexical_entry_representations, autocorrect);
         } else if (name == "word") {
             auto entry = std::make_unique<LexicalEntry>();
             entry->parse_ldt(element, autocorrect);

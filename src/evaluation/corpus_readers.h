@@ -6,7 +6,8 @@
 //                   gold data);
 //   parse_ldt_xml   LDT treebank: every "word" of every "sentence", each
 //                   "sentence" and "treebank" closed by an end token "." with
-//                   the part of speech "$.";
+//                   the part of speech "$." ("body" is read through, without
+//                   an end token);
 //   parse_oanc_xml  OANC stand-off annotation: one token per child element of
 //                   the given element, its word form cut from the primary text.
 //
@@ -35,8 +36,8 @@ namespace quillan {
 // together with everything nested in it.
 void parse_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations, bool omit_spaces);
 
-// Children of any other name than "treebank", "sentence" and "word" are passed
-// over without descending. `autocorrect` is handed to LexicalEntry::parse_ldt.
+// Children of any other name than "treebank", "body", "sentence" and "word"
+// are passed over without descending. `autocorrect` is handed to LexicalEntry::parse_ldt.
 void parse_ldt_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations,
                    bool autocorrect);
 

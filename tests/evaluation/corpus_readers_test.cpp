@@ -81,7 +81,8 @@ TEST(TeiReader, TakesAnnotationFromAttributesAndAppends) {
 
 const char* const kTwoSentences =
     "<sentence id=\"1\"><word form=\"Gallia\" lemma=\"Gallia1\" postag=\"n-s---fn-\"/>"
-    "<word form=\"est\" lemma=\"sum1\" postag=\"v3spia---\"/><word form=\"omnis\" lemma=\"omnis1\" postag=\"a-s---fn-\"/>"
+    "<word form=\"est\" lemma=\"sum1\" postag=\"v3spia---\"/>"
+    "<word form=\"omnis\" lemma=\"omnis1\" postag=\"a-s---fn-\"/>"
     "</sentence><sentence id=\"2\"><word form=\"divisa\" lemma=\"divido1\" postag=\"t-srppfn-\"/>"
     "<word form=\"in\" lemma=\"in1\" postag=\"r--------\"/><word form=\"partes\" lemma=\"pars1\" postag=\"n-p---fa-\"/>"
     "</sentence>";
@@ -98,7 +99,7 @@ TEST(LdtReader, EndsEverySentenceAndTreebankWithAFullStop) {
         EXPECT_EQ(entries.v[3]->get_lemma(), "");
     }
     {
-        ParsedXml xml(std::string("<root><treebank>") + kTwoSentences + "</treebank></root>");
+        ParsedXml xml(std::string("<root><treebank><body>") + kTwoSentences + "</body></treebank></root>");
         Entries entries;
         parse_ldt_xml(xml.root(), entries.v, false);
         EXPECT_EQ(entries.forms(), (Forms{"Gallia", "est", "omnis", ".", "divisa", "in", "partes", ".", "."}));
