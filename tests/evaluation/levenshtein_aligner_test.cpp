@@ -147,7 +147,8 @@ TEST(LevenshteinAligner, CharactersAndStringSequences) {
     EXPECT_EQ(unicode.alignment2.raw(), "U-n-d-*-");
 
     testing::internal::CaptureStdout();
-    const int distance = LevenshteinAligner().levenshtein_aligner_string_sequence({"in", "urbe", "Roma"}, {"in", "Roma"});
+    const int distance =
+        LevenshteinAligner().levenshtein_aligner_string_sequence({"in", "urbe", "Roma"}, {"in", "Roma"});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "alignment 1: in-urbe-Roma-\nalignment 2: in-*-Roma-\n");
     EXPECT_EQ(distance, 1);
 }

@@ -63,7 +63,8 @@ TEST(ConfusionMatrix, MeasuresIncludingEmptyDenominators) {
 
 TEST(ConfusionMatrix, CountsPairsOnTopOfExistingCounts) {
     ConfusionMatrix m = matrix(1, 0, 0, 0);
-    std::vector<std::pair<bool, bool>> pairs = {{true, true}, {true, false}, {false, true}, {false, false}, {true, true}};
+    std::vector<std::pair<bool, bool>> pairs = {
+        {true, true}, {true, false}, {false, true}, {false, false}, {true, true}};
     m.calculate_occurrence_values(pairs);
     EXPECT_EQ(m.m_a1p1, 3);
     EXPECT_EQ(m.m_a1p0, 1);
