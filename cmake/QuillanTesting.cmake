@@ -4,7 +4,7 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-set(QUILLAN_TEST_ENV_DIR "${CMAKE_BINARY_DIR}/test-env")
+set(QUILLAN_TEST_ENV_DIR "${PROJECT_BINARY_DIR}/test-env")
 foreach(sub log etc home tmp)
   file(MAKE_DIRECTORY "${QUILLAN_TEST_ENV_DIR}/${sub}")
 endforeach()
@@ -26,7 +26,7 @@ function(quillan_add_gtest name)
   target_link_libraries(${name} PRIVATE quillan_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${QUILLAN_TEST_LAUNCHER}"
-    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600)
@@ -53,8 +53,8 @@ function(quillan_add_fuzzer name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
-    set(work "${CMAKE_BINARY_DIR}/fuzz/${name}-corpus")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
+    set(work "${PROJECT_BINARY_DIR}/fuzz/${name}-corpus")
     file(MAKE_DIRECTORY "${work}")
     add_test(NAME ${name}
       COMMAND ${QUILLAN_TEST_LAUNCHER} $<TARGET_FILE:${name}>
@@ -66,9 +66,9 @@ function(quillan_add_fuzzer name)
     endif()
     add_dependencies(fuzzers ${name})
   else()
-    add_executable(${name} ${ARG_SOURCES} "${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp")
+    add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
     add_test(NAME ${name}
       COMMAND ${QUILLAN_TEST_LAUNCHER} $<TARGET_FILE:${name}> --random=2000 --max-len=${ARG_MAX_LEN} ${seed_args})
     set_tests_properties(${name} PROPERTIES LABELS fuzz-replay TIMEOUT 600)
