@@ -2,40 +2,70 @@
 # (quillan_<name>); the shared library libquillan is all of them together.
 # Tests link the components they exercise, programs link libquillan.
 #
-#   quillan_component(<name> SOURCES ... [DEPENDS <targets>...])
+#   quillan_component(<name> SOURCES ... [DEPENDS <targets>...] [PRIVATE_DEPENDS <targets>...])
+#
+# A component links what its files include, and only that (the project_rules
+# test compares each folder's includes with these lists):
+#   DEPENDS          the components (quillan_<folder>) it includes, and the
+#                    outside libraries its headers include;
+#   PRIVATE_DEPENDS  the outside libraries only its .cpp files include.
+# libquillan passes the outside libraries of DEPENDS on to whoever links it;
+# those of PRIVATE_DEPENDS stay inside it.
 function(quillan_component name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   set(target quillan_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY QUILLAN_COMPONENTS ${target})
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(NOT dep MATCHES "^quillan_")
+      set_property(GLOBAL APPEND PROPERTY QUILLAN_INTERFACE_DEPENDENCIES ${dep})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QUILLAN_PRIVATE_DEPENDENCIES ${ARG_PRIVATE_DEPENDS})
 endfunction()
 
-# quillan_program(<name> SOURCES ... [LIBS ...]): a command-line program linked against libquillan.
+# quillan_glob_component(<name> [DEPENDS ...] [PRIVATE_DEPENDS ...]): a component
+# made of every .cpp file of the calling folder. Without sources it is not defined.
+function(quillan_glob_component name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(SORT sources)
+  if(sources)
+    quillan_component(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS} PRIVATE_DEPENDS ${ARG_PRIVATE_DEPENDS})
+  endif()
+endfunction()
+
+# quillan_install_program(<target>): `cmake --install` puts the program in the
+# bin folder; it finds libquillan in the lib folder beside it wherever the tree
+# is installed. The installed_package test runs every program so recorded.
+function(quillan_install_program target)
+  file(RELATIVE_PATH bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  set_property(GLOBAL APPEND PROPERTY QUILLAN_PROGRAMS ${target})
+  if(QUILLAN_INSTALL)
+    install(TARGETS ${target} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT programs)
+  endif()
+endfunction()
+
+# quillan_program(<name> SOURCES ... [LIBS ...]): a command-line program linked
+# against libquillan, installed with it.
 function(quillan_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE quillan ${ARG_LIBS})
-endfunction()
-
-# quillan_glob_component(<name> [DEPENDS <targets>...]): a component made of
-# every .cpp file of the calling folder. Without sources it is not defined.
-function(quillan_glob_component name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  list(SORT sources)
-  if(sources)
-    quillan_component(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
-  endif()
+  quillan_install_program(${name})
 endfunction()
 
 # quillan_tool(<name> [LIBS ...]): the program folder tools/<name>. Every .cpp file
 # of the folder but <name>_main.cpp forms the static library quillan_tool_<name>
 # (linked against libquillan and LIBS), which the tests and other programs link;
-# <name>_main.cpp alone becomes the program <name>. Headers are included as
-# "<name>/<file>.h" from anywhere, or by their bare name inside the folder.
+# <name>_main.cpp alone becomes the program <name>, installed with the library.
+# Headers are included as "<name>/<file>.h" from anywhere, or by their bare name
+# inside the folder. LIBS names what the folder includes beyond libquillan: other
+# programs' libraries (quillan_tool_<other>) and outside libraries.
 function(quillan_tool name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
