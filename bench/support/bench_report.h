@@ -1,0 +1,82 @@
+// What every benchmark shares: each figure printed beside its target with the
+// verdict "meets" or "misses" (one format, which scripts/bench totals), the
+// machine's state, CPU-time clocks, and instruction counts under callgrind
+// for comparisons that wall-clock time on a busy machine would drown in noise.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillan::bench {
+
+struct Target {
+    enum class Goal { at_least, at_most } goal;
+    double value;
+};
+inline Target at_least(double value) { return {Target::Goal::at_least, value}; }
+inline Target at_most(double value) { return {Target::Goal::at_most, value}; }
+
+// Prints "<figure>: <value> <unit> [<how>] (target >= <target> <unit>: meets)"
+// and remembers the verdict. `how` says what was measured ("thread CPU time",
+// "wall clock", "instruction counts, callgrind"); `digits` the decimals shown.
+// Returns whether the target is met.
+bool report(const std::string& figure, double value, const std::string& unit, Target target, const std::string& how,
+            int digits = 0);
+
+// A figure without a target of its own, printed in the same style.
+void inform(const std::string& figure, double value, const std::string& unit, const std::string& how, int digits = 0);
+
+// "705,000", "0.286": the value with thousands separators.
+std::string format_number(double value, int digits = 0);
+
+// Cores and load average, and a reminder that wall-clock figures vary on a
+// shared machine.
+void print_machine();
+
+// Prints "<program>: <n> of <m> figures meet their targets" (the misses named)
+// and gives the exit status: 0, for a miss is a finding, not a failure.
+int finish(const std::string& program);
+
+// CPU time of the calling thread, and of the process with its waited-for children.
+double thread_cpu_seconds();
+
+// Instruction counts of named pieces of work, each counted by running this
+// program again under `valgrind --tool=callgrind` with the extra argument
+// --instructions-of=<name>; only the piece's own instructions are collected.
+//
+//   InstructionCounter counter(argc, argv);   // first thing in main
+//   ... setup, identical in both runs ...
+//   if (counter.in_child())
+//       return counter.run_child({{"recycled", [&] { ... }}, {"fresh", [&] { ... }}});
+//   std::optional<double> n = counter.count("recycled");
+class InstructionCounter {
+public:
+    // Takes --instructions-of=<name> out of the arguments.
+    InstructionCounter(int& argc, char** argv);
+
+    bool in_child() const { return !m_child_region.empty(); }
+
+    struct Region {
+        std::string name;
+        std::function<void()> work;     // counted
+        std::function<void()> prepare;  // run first, not counted (warming up); may be empty
+    };
+    // In the child: prepares the named region, runs it once with callgrind
+    // collecting, and gives the exit status (2 for an unknown region).
+    int run_child(const std::vector<Region>& regions) const;
+
+    // In the parent: the instructions the region executed, or nothing when
+    // valgrind is missing or the run failed (the reason goes to standard error).
+    std::optional<double> count(const std::string& region) const;
+
+    // Whether valgrind can be run at all.
+    static bool available();
+
+private:
+    std::vector<std::string> m_arguments;  // the program's arguments without the option
+    std::string m_child_region;
+};
+
+}  // namespace quillan::bench
