@@ -11,7 +11,11 @@
 //    both write the same model file.
 // 3. Opens the model once and tags the test set 20 times through CRFSuite::Tagger:
 //    items per second and item accuracy.
-// Every figure is printed, with the machine's core count and load.
+// Every figure is printed beside its target with "meets" or "misses", with the
+// machine's core count and load. The single-threaded time per iteration is the
+// trainer's CPU time (user + system), which other programs on a busy machine do
+// not inflate; the whole multi-threaded training is wall-clock time, the figure
+// a user waits for, and varies with the machine's load.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,91 +33,22 @@
 #include <thread>
 #include <vector>
 
+#include "bench_report.h"
 #include "crf/crfsuite.h"
 #include "crf/data_reader.h"
-#include "crf/escape.h"
+#include "support/conll2000.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using quillan::crf::escape_field;
-
-struct Token {
-    std::string word, pos, chunk;
-};
-using Sentence = std::vector<Token>;
-
-std::vector<Sentence> read_conll(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "crf_bench: cannot read " << path << "\n";
-        std::exit(1);
-    }
-    std::vector<Sentence> out(1);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty()) {
-            if (!out.back().empty())
-                out.emplace_back();
-            continue;
-        }
-        std::istringstream fields(line);
-        Token t;
-        fields >> t.word >> t.pos >> t.chunk;
-        out.back().push_back(t);
-    }
-    if (out.back().empty())
-        out.pop_back();
-    return out;
-}
-
-// The chunking template; a position outside the sentence gives no attribute.
-void write_attributes(const std::vector<Sentence>& sentences, const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    std::string line;
-    for (const Sentence& s : sentences) {
-        const int n = static_cast<int>(s.size());
-        for (int t = 0; t < n; ++t) {
-            auto in = [&](int i) { return t + i >= 0 && t + i < n; };
-            auto w = [&](int i) { return escape_field(s[static_cast<size_t>(t + i)].word); };
-            auto p = [&](int i) { return escape_field(s[static_cast<size_t>(t + i)].pos); };
-            line = escape_field(s[static_cast<size_t>(t)].chunk);
-            auto add = [&](const std::string& a) {
-                line += '\t';
-                line += a;
-            };
-            for (int i = -2; i <= 2; ++i)
-                if (in(i))
-                    add("w[" + std::to_string(i) + "]=" + w(i));
-            if (in(-1))
-                add("w[-1]|w[0]=" + w(-1) + "|" + w(0));
-            if (in(1))
-                add("w[0]|w[1]=" + w(0) + "|" + w(1));
-            for (int i = -2; i <= 2; ++i)
-                if (in(i))
-                    add("pos[" + std::to_string(i) + "]=" + p(i));
-            for (int i = -2; i <= 1; ++i)
-                if (in(i) && in(i + 1))
-                    add("pos[" + std::to_string(i) + "]|pos[" + std::to_string(i + 1) + "]=" + p(i) + "|" + p(i + 1));
-            for (int i = -2; i <= 0; ++i)
-                if (in(i) && in(i + 2))
-                    add("pos[" + std::to_string(i) + "]|pos[" + std::to_string(i + 1) + "]|pos[" +
-                        std::to_string(i + 2) + "]=" + p(i) + "|" + p(i + 1) + "|" + p(i + 2));
-            if (t == 0)
-                add("__BOS__");
-            if (t == n - 1)
-                add("__EOS__");
-            out << line << '\n';
-        }
-        out << '\n';
-    }
-}
+using quillan::bench::at_least;
+using quillan::bench::at_most;
+using quillan::bench::report;
 
 struct Run {
     int status = -1;
-    double seconds = 0.0;
+    double seconds = 0.0;      // wall clock
+    double cpu_seconds = 0.0;  // user + system of the child
     double max_rss_mib = 0.0;
     std::string output;
 };
@@ -142,6 +77,8 @@ Run run_program(const std::vector<std::string>& argv, const std::string& log) {
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.max_rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    r.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     std::ifstream in(log);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -160,8 +97,6 @@ std::string load_average() {
     in >> a >> b >> c;
     return a + " " + b + " " + c;
 }
-
-const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
 }  // namespace
 
@@ -202,14 +137,14 @@ int main(int argc, char** argv) {
     }
 
     const unsigned cores = std::thread::hardware_concurrency();
-    std::printf("machine: %u cores, load average %s\n", cores, load_average().c_str());
+    quillan::bench::print_machine();
 
-    auto train = read_conll(corpus + "/train.txt");
-    auto test = read_conll(corpus + "/test.txt");
+    auto train = quillan::test::read_conll2000(corpus + "/train.txt");
+    auto test = quillan::test::read_conll2000(corpus + "/test.txt");
     const std::string train_file = work + "/train.crf";
     const std::string test_file = work + "/test.crf";
-    write_attributes(train, train_file);
-    write_attributes(test, test_file);
+    quillan::test::write_chunking_attributes(train, train_file);
+    quillan::test::write_chunking_attributes(test, test_file);
     std::printf("data: %zu training sentences, %zu test sentences (attribute files in %s)\n", train.size(),
                 test.size(), work.c_str());
 
@@ -223,10 +158,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         int it = iterations_of(one.output);
-        std::printf("train, 1 thread: %d iterations, %.1f s, %.3f s per iteration (target <= 0.46: %s), "
-                    "peak memory %.0f MiB (target <= 300: %s)\n",
-                    it, one.seconds, one.seconds / it, verdict(one.seconds / it <= 0.46), one.max_rss_mib,
-                    verdict(one.max_rss_mib <= 300));
+        std::printf("train, 1 thread: %d iterations, %.1f s wall clock, %.1f s CPU\n", it, one.seconds,
+                    one.cpu_seconds);
+        report("training time per iteration, 1 thread", one.cpu_seconds / it, "s", at_most(0.46),
+               "CPU time of the trainer", 3);
+        report("peak memory of training, 1 thread", one.max_rss_mib, "MiB", at_most(300), "ru_maxrss");
     }
     std::printf("load average before the multi-threaded run: %s\n", load_average().c_str());
     Run all = run_program({program, "learn", "-m", work + "/all.model", train_file}, work + "/learn-all.log");
@@ -236,13 +172,15 @@ int main(int argc, char** argv) {
     }
     {
         int it = iterations_of(all.output);
-        std::printf("train, %u threads: %d iterations, %.1f s (target <= 40 s on 8 cores: %s), %.3f s per "
-                    "iteration, peak memory %.0f MiB (target <= 300: %s)\n",
-                    cores, it, all.seconds, verdict(all.seconds <= 40), all.seconds / it, all.max_rss_mib,
-                    verdict(all.max_rss_mib <= 300));
+        std::printf("train, %u threads: %d iterations, %.3f s per iteration (wall clock)\n", cores, it,
+                    all.seconds / it);
+        report("whole training, " + std::to_string(cores) + " threads (target set for 8 cores)", all.seconds, "s",
+               at_most(40), "wall clock, load average " + load_average(), 1);
+        report("peak memory of training, " + std::to_string(cores) + " threads", all.max_rss_mib, "MiB",
+               at_most(300), "ru_maxrss");
     }
     const double model_mb = static_cast<double>(std::filesystem::file_size(work + "/all.model")) / 1e6;
-    std::printf("model: %.1f MB (target <= 30: %s)\n", model_mb, verdict(model_mb <= 30));
+    report("model file", model_mb, "MB", at_most(30), "file size", 1);
     if (single) {
         std::ifstream a(work + "/one.model", std::ios::binary), b(work + "/all.model", std::ios::binary);
         std::stringstream sa, sb;
@@ -276,20 +214,20 @@ int main(int argc, char** argv) {
         items += predicted.size();
     }
     const double accuracy = 100.0 * static_cast<double>(correct) / static_cast<double>(items);
-    std::printf("accuracy: %zu / %zu items = %.2f%% (target >= 95.9: %s)\n", correct, items, accuracy,
-                verdict(accuracy >= 95.9));
+    std::printf("accuracy: %zu / %zu items\n", correct, items);
+    report("item accuracy", accuracy, "%", at_least(95.9), "all test items", 2);
     const int rounds = 20;
     size_t checksum = 0;
-    Clock::time_point tag_start = Clock::now();
+    const double tag_start = quillan::bench::thread_cpu_seconds();
     for (int r = 0; r < rounds; ++r)
         for (const auto& s : sequences)
             checksum += tagger.tag(s).size();
-    const double tag_seconds = std::chrono::duration<double>(Clock::now() - tag_start).count();
+    const double tag_seconds = quillan::bench::thread_cpu_seconds() - tag_start;
     const double rate = static_cast<double>(checksum) / tag_seconds;
-    std::printf("tagging: model opened in %.3f s; %zu items in %.2f s = %.0f items/s (target >= 250000: %s)\n",
-                open_seconds, checksum, tag_seconds, rate, verdict(rate >= 250000));
+    std::printf("tagging: model opened in %.3f s; %zu items in %.2f s CPU\n", open_seconds, checksum, tag_seconds);
+    report("tagging", rate, "items/s", at_least(250000), "thread CPU time");
 
     if (keep.empty())
         std::filesystem::remove_all(work);
-    return 0;
+    return quillan::bench::finish("crf_bench");
 }

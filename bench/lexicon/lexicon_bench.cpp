@@ -8,8 +8,10 @@
 // private temporary folder, loads it with the engine's reader, and looks word
 // forms up in the warm lexicon (nine known forms to one unknown). Prints load
 // speed, resident memory per entry (growth from just before loading, and the
-// peak) and lookup speed. Targets: >= 1,000,000 lines/s, <= 400 bytes/entry,
-// >= 5,000,000 lookups/s.
+// peak) and lookup speed, each beside its target with "meets" or "misses":
+// >= 1,000,000 lines/s, <= 400 bytes/entry, >= 5,000,000 lookups/s. Speeds are
+// the thread's CPU time (the kernel's work for it included, other programs'
+// not).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "lexicon/lexicon_loader.h"
 
 namespace {
@@ -229,24 +232,28 @@ Usage usage() {
 
 // Loads the file once and prints speed and kernel share.
 quillan::LexiconLoadResult timed_load(const std::string& file, quillan::LexiconFormat format,
-                                      quillan::Lexicon& lexicon, const char* label) {
+                                      quillan::Lexicon& lexicon, const std::string& label) {
     const Usage before = usage();
-    const Clock::time_point start = Clock::now();
+    const double start = quillan::bench::thread_cpu_seconds();
+    const Clock::time_point wall_start = Clock::now();
     quillan::LexiconLoadResult result = quillan::load_lexicon(file, format, lexicon);
-    const double seconds = seconds_since(start);
+    const double seconds = quillan::bench::thread_cpu_seconds() - start;
+    const double wall = seconds_since(wall_start);
     const Usage after = usage();
-    std::printf("%s: %.3f s, %.0f lines/s (target >= 1000000); user %.2f s, system %.2f s, %ld page faults\n",
-                label, seconds, static_cast<double>(result.lines) / seconds, after.user - before.user,
-                after.system - before.system, after.minor_faults - before.minor_faults);
+    std::printf("%s: %.3f s CPU (%.3f s wall clock); user %.2f s, system %.2f s, %ld page faults\n", label.c_str(),
+                seconds, wall, after.user - before.user, after.system - before.system,
+                after.minor_faults - before.minor_faults);
+    quillan::bench::report(label, static_cast<double>(result.lines) / seconds, "lines/s",
+                           quillan::bench::at_least(1000000), "thread CPU time");
     return result;
 }
 
 // Looks `lookups` queries up, cycling through `queries`, and prints the rate.
 void timed_lookups(const quillan::Lexicon& lexicon, const std::vector<std::string>& queries, std::size_t lookups,
-                   const char* label) {
+                   const std::string& label) {
     std::size_t hits = 0;
     std::size_t entries_seen = 0;
-    const Clock::time_point start = Clock::now();
+    const double start = quillan::bench::thread_cpu_seconds();
     for (std::size_t i = 0; i < lookups; ++i) {
         auto range = lexicon.equal_range(queries[i % queries.size()]);
         if (range.first != range.second)
@@ -254,10 +261,12 @@ void timed_lookups(const quillan::Lexicon& lexicon, const std::vector<std::strin
         for (auto it = range.first; it != range.second; ++it)
             entries_seen += it->second != nullptr;
     }
-    const double seconds = seconds_since(start);
-    std::printf("lookups, %s: %.0f lookups/s (target >= 5000000); %.1f%% known, %.2f entries per known form\n",
-                label, static_cast<double>(lookups) / seconds, 100.0 * static_cast<double>(hits) / lookups,
+    const double seconds = quillan::bench::thread_cpu_seconds() - start;
+    std::printf("lookups, %s: %.1f%% known, %.2f entries per known form\n", label.c_str(),
+                100.0 * static_cast<double>(hits) / static_cast<double>(lookups),
                 hits ? static_cast<double>(entries_seen) / static_cast<double>(hits) : 0.0);
+    quillan::bench::report("lookups, " + label, static_cast<double>(lookups) / seconds, "lookups/s",
+                           quillan::bench::at_least(5000000), "thread CPU time");
 }
 
 }  // namespace
@@ -276,6 +285,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = dir_buffer.data();
     const std::string file = dir + "/latin-lexicon.txt";
+    quillan::bench::print_machine();
 
     generate(file, lines, nullptr);
     std::ifstream size_probe(file, std::ios::ate | std::ios::binary);
@@ -291,10 +301,12 @@ int main(int argc, char** argv) {
     const long rss_peak = status_kib("VmHWM:");
     std::printf("lexicon file: %zu lines, %.1f MiB, %zu entries, %zu skipped\n", result.lines, megabytes,
                 result.entries, result.skipped);
-    std::printf("resident growth: %.1f MiB, %.0f bytes/entry (target <= 400); peak growth %.0f bytes/entry\n",
+    std::printf("resident growth: %.1f MiB; peak growth %.0f bytes/entry\n",
                 static_cast<double>(rss_after - rss_before) / 1024,
-                static_cast<double>(rss_after - rss_before) * 1024 / static_cast<double>(result.entries),
                 static_cast<double>(rss_peak - rss_before) * 1024 / static_cast<double>(result.entries));
+    quillan::bench::report("memory per entry (resident growth over the load)",
+                           static_cast<double>(rss_after - rss_before) * 1024 / static_cast<double>(result.entries),
+                           "bytes", quillan::bench::at_most(400), "VmRSS");
     std::printf("sizeof(LexicalEntry) %zu, interned values %zu, buckets %zu\n", sizeof(quillan::LexicalEntry),
                 quillan::InternedString::pool_size(), lexicon.bucket_count());
 
@@ -340,5 +352,5 @@ int main(int argc, char** argv) {
 
     std::remove(file.c_str());
     rmdir(dir.c_str());
-    return 0;
+    return quillan::bench::finish("lexicon_bench");
 }

@@ -7,10 +7,15 @@
 // Words come from the given list (one per line), else from the WordNet index
 // files when installed, topped up with generated Latin-like words; queries are
 // stored words with one or two random edits, and unknown words.
+//
+// No user-facing target was set for the trie; its figures are held to floors,
+// half of what was measured when the floors were set (1.26 million exact
+// lookups/s, 25,000 searches/s at budget 1.0, 1,430 at budget 2.0), so that a
+// change that halves a speed shows as "misses". Times are the thread's CPU time.
+#include "bench_report.h"
 #include "lexicon/LetterTrieNode.h"
 #include "util/common_utils.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -70,9 +75,7 @@ std::string mutate(std::string word, std::mt19937& rng, int edits) {
     return word;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+double seconds_since(double start) { return quillan::bench::thread_cpu_seconds() - start; }
 
 }  // namespace
 
@@ -94,10 +97,12 @@ int main(int argc, char** argv) {
                 words.size() - from_list);
 
     LetterTrieNode root;
-    auto start = std::chrono::steady_clock::now();
+    quillan::bench::print_machine();
+    double start = quillan::bench::thread_cpu_seconds();
     for (const std::string& w : words)
         root.store_string(quillan::revert(Glib::ustring(w)), 0);
-    std::printf("build: %.0f words/s\n", words.size() / seconds_since(start));
+    quillan::bench::inform("build", static_cast<double>(words.size()) / seconds_since(start), "words/s",
+                           "thread CPU time");
 
     std::map<Glib::ustring, double> weights{{"ce", 0.2}};
     LetterTrieNode::set_weight_table(&weights);
@@ -111,18 +116,20 @@ int main(int argc, char** argv) {
 
     std::size_t hits = 0;
     const int rounds = 20;
-    start = std::chrono::steady_clock::now();
+    start = quillan::bench::thread_cpu_seconds();
     for (int r = 0; r < rounds; ++r)
         for (const Glib::ustring& q : queries)
             hits += root.lookup_string(q, 0) ? 1 : 0;
     double elapsed = seconds_since(start);
-    std::printf("exact lookup: %.0f lookups/s (%zu lookups, %.1f%% found)\n", rounds * queries.size() / elapsed,
-                rounds * queries.size(), 100.0 * hits / (rounds * queries.size()));
+    std::printf("exact lookup: %zu lookups, %.1f%% found\n", rounds * queries.size(),
+                100.0 * hits / (rounds * queries.size()));
+    quillan::bench::report("exact lookup", rounds * queries.size() / elapsed, "lookups/s",
+                           quillan::bench::at_least(630000), "thread CPU time, floor");
 
     for (double budget : {1.0, 2.0}) {
         const std::size_t n = budget < 1.5 ? 20000 : 2000;
         std::size_t found = 0, with_match = 0;
-        start = std::chrono::steady_clock::now();
+        start = quillan::bench::thread_cpu_seconds();
         for (std::size_t k = 0; k < n; ++k) {
             quillan::FuzzyMatchSet results;
             if (root.lookup_string_fuzzy(queries[k % queries.size()], 0, budget, results, 0, 1.0) != -1)
@@ -131,11 +138,14 @@ int main(int argc, char** argv) {
             LetterTrieNode::delete_mem(&results);
         }
         elapsed = seconds_since(start);
-        std::printf("fuzzy search, budget %.1f: %.0f searches/s (%zu searches, %.1f%% with a match, %.1f words per search)\n",
-                    budget, n / elapsed, n, 100.0 * with_match / n, static_cast<double>(found) / n);
+        std::printf("fuzzy search, budget %.1f: %zu searches, %.1f%% with a match, %.1f words per search\n", budget, n,
+                    100.0 * with_match / n, static_cast<double>(found) / n);
+        quillan::bench::report(budget < 1.5 ? "fuzzy search, budget 1.0" : "fuzzy search, budget 2.0", n / elapsed,
+                               "searches/s", quillan::bench::at_least(budget < 1.5 ? 12500 : 700),
+                               "thread CPU time, floor");
     }
 
     LetterTrieNode::set_weight_table(nullptr);
     root.delete_tree(&root);
-    return 0;
+    return quillan::bench::finish("bench_trie");
 }
