@@ -1,172 +1,39 @@
-// Speed of CRF item construction: a 30-token Latin sentence through the
-// engine's full feature list (every feature and selector of CrfFeatureSet),
-// as tagging items and as training text. Prints tokens per second of the
-// thread's CPU time.
+// Speed of CRF item construction over real text: every sentence of the Latin
+// treebank (ldt-2.1) through the engine's full feature list (every feature and
+// selector of CrfFeatureSet), with a lexicon made from the treebank's own
+// annotations, so that lookups, tries and strings meet a real vocabulary
+// rather than a few warm cache lines.
 //
 //   bench_features [seconds per measurement, default 2] [items|recycle|training|features|all]
 //
-// The main figure is "items handed back (recycle)": the engine's road, one
-// feature set made at start whose items are handed back after tagging.
-// "recycle" measures that road alone (for profilers).
+// Target: the engine's road (one feature set made at start, items handed back
+// with recycle after tagging) builds at least 200,000 tokens/s, measured in
+// the CPU time of the thread so that other work on a busy machine does not
+// count. The comparison of fresh and recycled items is made in instruction
+// counts (callgrind), which the machine's load does not move.
 //
-// The letter-sequence classifier's logger is made when the program starts:
-// run it with QUILLAN_LOG_DIR set to a folder of your own.
-#include <glibmm/ustring.h>
-
-#include <ctime>
+// Skipped, saying so, when the treebank is absent. The letter-sequence
+// classifier's logger is made when the program starts: run it with
+// QUILLAN_LOG_DIR set to a folder of your own (scripts/bench does).
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "crf/crfsuite.h"
 #include "features/CrfFeature.h"
 #include "features/CrfFeatureSet.h"
-#include "letterseq/Morvanel.h"
-#include "letterseq/MorvanelDataType.h"
-#include "letterseq/MorvanelDataTypeHeader.h"
-#include "lexicon/LetterTrieNode.h"
-#include "lexicon/LexicalEntry.h"
-#include "lexicon/lexicon_utils.h"
 #include "selectors/AbstractSelector.h"
-#include "util/common_utils.h"
+#include "treebank.h"
 
 namespace {
 
 using namespace quillan;
-
-struct Reading {
-    const char* form;
-    const char* lemma;
-    const char* pos;
-    const char* gram_case;
-    const char* number;
-    const char* gender;
-};
-
-// Caesar, De bello Gallico 1.1, with the readings a full-form lexicon gives.
-const Reading kReadings[] = {
-    {"Gallia", "Gallia", "NE", "NOMINATIVE", "SG", "FEMININE"},
-    {"Gallia", "Gallia", "NE", "ABLATIVE", "SG", "FEMININE"},
-    {"est", "sum", "V", "", "SG", ""},
-    {"est", "edo", "V", "", "SG", ""},
-    {"omnis", "omnis", "ADJ", "NOMINATIVE", "SG", "FEMININE"},
-    {"omnis", "omnis", "ADJ", "GENITIVE", "SG", "FEMININE"},
-    {"omnis", "omnis", "ADJ", "ACCUSATIVE", "PL", "MASCULINE"},
-    {"divisa", "divido", "VPP", "NOMINATIVE", "SG", "FEMININE"},
-    {"divisa", "divido", "VPP", "NOMINATIVE", "PL", "NEUTER"},
-    {"divisa", "divido", "VPP", "ACCUSATIVE", "PL", "NEUTER"},
-    {"in", "in", "AP", "", "", ""},
-    {"partes", "pars", "NN", "NOMINATIVE", "PL", "FEMININE"},
-    {"partes", "pars", "NN", "ACCUSATIVE", "PL", "FEMININE"},
-    {"tres", "tres", "CARD", "NOMINATIVE", "PL", "FEMININE"},
-    {"tres", "tres", "CARD", "ACCUSATIVE", "PL", "FEMININE"},
-    {"quarum", "qui", "PRO", "GENITIVE", "PL", "FEMININE"},
-    {"unam", "unus", "CARD", "ACCUSATIVE", "SG", "FEMININE"},
-    {"incolunt", "incolo", "V", "", "PL", ""},
-    {"Belgae", "Belgae", "NE", "NOMINATIVE", "PL", "MASCULINE"},
-    {"aliam", "alius", "ADJ", "ACCUSATIVE", "SG", "FEMININE"},
-    {"Aquitani", "Aquitani", "NE", "NOMINATIVE", "PL", "MASCULINE"},
-    {"tertiam", "tertius", "ORD", "ACCUSATIVE", "SG", "FEMININE"},
-    {"qui", "qui", "PRO", "NOMINATIVE", "SG", "MASCULINE"},
-    {"qui", "qui", "PRO", "NOMINATIVE", "PL", "MASCULINE"},
-    {"ipsorum", "ipse", "PRO", "GENITIVE", "PL", "MASCULINE"},
-    {"ipsorum", "ipse", "PRO", "GENITIVE", "PL", "NEUTER"},
-    {"lingua", "lingua", "NN", "NOMINATIVE", "SG", "FEMININE"},
-    {"lingua", "lingua", "NN", "ABLATIVE", "SG", "FEMININE"},
-    {"Celtae", "Celtae", "NE", "NOMINATIVE", "PL", "MASCULINE"},
-    {"nostra", "noster", "PRO", "NOMINATIVE", "SG", "FEMININE"},
-    {"nostra", "noster", "PRO", "ABLATIVE", "SG", "FEMININE"},
-    {"nostra", "noster", "PRO", "NOMINATIVE", "PL", "NEUTER"},
-    {"Galli", "Gallus", "NE", "NOMINATIVE", "PL", "MASCULINE"},
-    {"Galli", "Gallus", "NE", "GENITIVE", "SG", "MASCULINE"},
-    {"appellantur", "appello", "V", "", "PL", ""},
-    {"hi", "hic", "PRO", "NOMINATIVE", "PL", "MASCULINE"},
-    {"inter", "inter", "AP", "", "", ""},
-    {"inter", "inter", "ADV", "", "", ""},
-    {"se", "sui", "PRO", "ACCUSATIVE", "PL", "MASCULINE"},
-    {"se", "sui", "PRO", "ABLATIVE", "PL", "MASCULINE"},
-    {"differunt", "differo", "V", "", "PL", ""},
-    {",", ",", "$,", "", "", ""},
-    {".", ".", "$.", "", "", ""},
-};
-
-const char* const kSentence[] = {"Gallia", "est",    "omnis", "divisa",   "in",       "partes",  "tres",  ",",
-                                 "quarum", "unam",   "incolunt", "Belgae", ",",       "aliam",   "Aquitani", ",",
-                                 "tertiam", "qui",   "ipsorum", "lingua",  "Celtae",  ",",       "nostra", "Galli",
-                                 "appellantur", ",", "hi",      "inter",   "se",      "differunt"};
-
-class Bench {
-public:
-    Bench() {
-        for (const Reading& r : kReadings) {
-            auto entry = std::make_unique<LexicalEntry>(r.lemma, r.form, r.pos);
-            entry->set_case(r.gram_case);
-            entry->set_number(r.number);
-            entry->set_gender(r.gender);
-            add_to_lexicon(m_lexicon, r.form, entry.get());
-            m_trie.store_string(revert(Glib::ustring(r.form)), 0);
-            m_entries.push_back(std::move(entry));
-        }
-        for (const char* form : kSentence) {
-            auto token = std::make_unique<LexicalEntry>(form, form, "");
-            auto range = m_lexicon.equal_range(form);
-            std::vector<BaseLexicalEntry*> readings;
-            for (auto it = range.first; it != range.second; ++it)
-                readings.push_back(it->second);
-            for (BaseLexicalEntry* reading : readings)
-                token->push_back_referred_lexical_entry(reading);
-            // What the lemmatizer and the rules leave on a token, so that the
-            // features reading them have values.
-            if (!readings.empty()) {
-                token->set_best_lemma(readings.front()->get_lemma());
-                token->set_best_pos(readings.front()->get_pos());
-                token->set_stemming_suffix(token->get_word_form().substr(token->get_word_form().size() / 2));
-            }
-            if (token->get_word_form() == "in")
-                token->set_rule_pos("AP");
-            m_training.push_back(token.get());
-            m_sentence.push_back(token.get());
-            m_tokens.push_back(std::move(token));
-        }
-        extract_suffixes_from_wordform_containers(&m_trie, &m_sentence);
-        m_attachments[{"inter", "differunt"}] = 0.9;
-        m_attachments[{"in", "partes"}] = 1.4;
-    }
-    ~Bench() { m_trie.delete_tree(nullptr); }
-
-    CrfFeatureResources resources() {
-        CrfFeatureResources r;
-        r.lexicon = &m_lexicon;
-        r.suffix_trie = &m_trie;
-        r.attachments = &m_attachments;
-        return r;
-    }
-
-    // As in an engine run without the outside lemmatizer.
-    void drop_lemmatizer_output() {
-        for (LexicalEntry* token : m_training) {
-            token->set_best_lemma("");
-            token->set_best_pos("");
-            token->set_stemming_suffix("");
-        }
-    }
-
-    std::vector<WordFormContainer*>* sentence() { return &m_sentence; }
-    std::vector<LexicalEntry*>* training() { return &m_training; }
-
-private:
-    std::vector<std::unique_ptr<LexicalEntry>> m_entries;
-    std::vector<std::unique_ptr<LexicalEntry>> m_tokens;
-    std::vector<WordFormContainer*> m_sentence;
-    std::vector<LexicalEntry*> m_training;
-    Lexicon m_lexicon;
-    LetterTrieNode m_trie;
-    AttachmentMap m_attachments;
-};
+using bench::at_least;
 
 const char kAllFeatures[] =
     "markov,capitalization,ngram,suffix,skip_ngram,word_length,number,rule_pos,lexicon_container,"
@@ -174,6 +41,11 @@ const char kAllFeatures[] =
 const char kAllSelectors[] =
     "word,lemma,lemmatizer_lemma,suffix,pos_word,lemmatizer_suffix,lemmatizer_pos_selector,rest,pos,case,"
     "grammatical_number,gender";
+
+constexpr double kTargetTokensPerSecond = 200000;
+// Instruction counts run under callgrind, some fifty times slower: they cover
+// the first sentences up to this many tokens.
+constexpr std::size_t kCountedTokens = 5000;
 
 // A stream that drops what it is given, so that the training figure is the
 // features' work and not the growth of an in-memory stream.
@@ -183,130 +55,194 @@ protected:
     int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
-// The thread's CPU time: other work on a busy machine does not count.
-double cpu_seconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// Runs `one_sentence` for about `seconds` and gives tokens per second.
+// Runs `one_pass` (which handles `tokens_per_pass` tokens) until `seconds` of
+// the thread's CPU time have gone, after one pass to warm up; tokens per second.
 template <typename F>
-double tokens_per_second(double seconds, std::size_t tokens_per_call, F&& one_sentence) {
-    for (int i = 0; i < 50; ++i)
-        one_sentence();
-    std::size_t calls = 0;
-    const double start = cpu_seconds();
+double tokens_per_second(double seconds, std::size_t tokens_per_pass, F&& one_pass) {
+    one_pass();
+    std::size_t passes = 0;
+    const double start = bench::thread_cpu_seconds();
     double elapsed = 0;
     do {
-        for (int i = 0; i < 100; ++i)
-            one_sentence();
-        calls += 100;
-        elapsed = cpu_seconds() - start;
+        one_pass();
+        ++passes;
+        elapsed = bench::thread_cpu_seconds() - start;
     } while (elapsed < seconds);
-    return static_cast<double>(calls * tokens_per_call) / elapsed;
+    return static_cast<double>(passes * tokens_per_pass) / elapsed;
 }
 
+class Road {
+public:
+    Road(CrfFeatureSet& set, std::vector<std::vector<WordFormContainer*>>& sentences, std::size_t sentence_count)
+        : m_set(set), m_sentences(sentences), m_count(sentence_count) {}
+
+    // The engine's road: the items of each sentence handed back after use.
+    void recycled_pass() {
+        for (std::size_t s = 0; s < m_count; ++s) {
+            m_set.append_items(&m_sentences[s], m_items);
+            m_set.recycle(m_items);
+        }
+    }
+    // Every sentence in new items, each string allocated afresh.
+    void fresh_pass() {
+        for (std::size_t s = 0; s < m_count; ++s) {
+            CRFSuite::ItemSequence items;
+            m_set.append_items(&m_sentences[s], items);
+        }
+    }
+
+private:
+    CrfFeatureSet& m_set;
+    std::vector<std::vector<WordFormContainer*>>& m_sentences;
+    std::size_t m_count;
+    CRFSuite::ItemSequence m_items;
+};
+
+std::size_t attributes_per_pass(CrfFeatureSet& set, std::vector<std::vector<WordFormContainer*>>& sentences) {
+    std::size_t attributes = 0;
+    for (auto& sentence : sentences) {
+        CRFSuite::ItemSequence items;
+        set.append_items(&sentence, items);
+        for (const CRFSuite::Item& item : items)
+            attributes += item.size();
+    }
+    return attributes;
+}
 
 // Items with one feature alone, for each kept feature.
-void measure_each_feature(CrfFeatureSet& set, std::vector<WordFormContainer*>* sentence, double seconds) {
-    const std::size_t length = sentence->size();
-    std::printf("per feature (tagging, that feature alone):\n");
+void measure_each_feature(CrfFeatureSet& set, std::vector<std::vector<WordFormContainer*>>& sentences,
+                          std::size_t tokens, double seconds) {
+    std::printf("per feature (tagging, that feature alone) [thread CPU time]:\n");
     for (CrfFeature* feature : set.features()) {
-        const double rate = tokens_per_second(seconds, length, [&] {
-            CRFSuite::ItemSequence sequence;
-            sequence.reserve(length);
-            set.set_sentence(sentence);
-            for (std::size_t i = 0; i < length; ++i) {
-                sequence.emplace_back();
-                sequence.back().reserve(64);
-                feature->create_classification_feature(sequence.back(), static_cast<int>(i), sentence);
+        std::size_t count = 0;
+        CRFSuite::Item item;
+        const double rate = tokens_per_second(seconds, tokens, [&] {
+            count = 0;
+            for (auto& sentence : sentences) {
+                set.set_sentence(&sentence);
+                for (std::size_t i = 0; i < sentence.size(); ++i) {
+                    item.clear();
+                    feature->create_classification_feature(item, static_cast<int>(i), &sentence);
+                    count += item.size();
+                }
             }
         });
-        CRFSuite::Item item;
-        std::size_t count = 0;
-        set.set_sentence(sentence);
-        for (std::size_t i = 0; i < length; ++i) {
-            item.clear();
-            feature->create_classification_feature(item, static_cast<int>(i), sentence);
-            count += item.size();
-        }
         std::printf("  %-18s %-24s %8.3f us per token, %5.1f attributes per token\n", feature->get_name().c_str(),
                     feature->get_selector() ? feature->get_selector()->get_name().c_str() : "", 1e6 / rate,
-                    static_cast<double>(count) / static_cast<double>(length));
+                    static_cast<double>(count) / static_cast<double>(tokens));
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::InstructionCounter counter(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
     const std::string what = argc > 2 ? argv[2] : "all";
     const bool all = what == "all";
-    Bench bench;
-    CrfFeatureSet set(bench.resources());
+
+    const std::string dir = bench::treebank_dir();
+    if (dir.empty()) {
+        std::printf("bench_features: the treebank (ldt-2.1) is not in %s (QUILLAN_CORPORA_DIR); skipped\n",
+                    bench::corpora_dir().c_str());
+        return 0;
+    }
+    bench::TaggedTreebank treebank(bench::read_treebank(dir));
+    CrfFeatureResources resources;
+    resources.lexicon = &treebank.lexicon();
+    resources.suffix_trie = treebank.suffix_trie();
+    resources.attachments = &treebank.attachments();
+    CrfFeatureSet set(resources);
     set.select(kAllFeatures, kAllSelectors);
-    const std::size_t length = bench.sentence()->size();
+    auto& sentences = treebank.sentences();
+    const std::size_t tokens = treebank.token_count();
 
-    std::printf("sentence: %zu tokens, %zu features kept\n", length, set.features().size());
-
-    auto measure_items = [&](const char* title, bool with_new_items) {
-        CRFSuite::ItemSequence sample;
-        set.append_items(bench.sentence(), sample);
-        std::size_t attributes = 0;
-        for (const CRFSuite::Item& item : sample)
-            attributes += item.size();
-        std::printf("%s: %.1f attributes per token\n", title,
-                    static_cast<double>(attributes) / static_cast<double>(length));
-        if (with_new_items) {
-            const double items = tokens_per_second(seconds, length, [&] {
-                CRFSuite::ItemSequence sequence;
-                set.append_items(bench.sentence(), sequence);
-            });
-            std::printf("  new items each sentence:      %10.0f tokens/s (%.2f us per token)\n", items, 1e6 / items);
-        }
-        CRFSuite::ItemSequence reused;
-        const double recycled = tokens_per_second(seconds, length, [&] {
-            set.append_items(bench.sentence(), reused);
-            set.recycle(reused);
+    std::size_t counted_sentences = 0;
+    std::size_t counted_tokens = 0;
+    while (counted_sentences < sentences.size() && counted_tokens < kCountedTokens)
+        counted_tokens += sentences[counted_sentences++].size();
+    Road counted(set, sentences, counted_sentences);
+    if (counter.in_child())
+        return counter.run_child({
+            {"recycled", [&] { counted.recycled_pass(); }, [&] { counted.recycled_pass(); }},
+            {"fresh", [&] { counted.fresh_pass(); }, [&] { counted.fresh_pass(); }},
         });
-        std::printf("  items handed back (recycle):  %10.0f tokens/s (%.2f us per token)\n", recycled,
-                    1e6 / recycled);
+
+    bench::print_machine();
+    std::printf("text: the treebank's running text, %zu sentences, %zu tokens; lexicon from its annotations: "
+                "%zu readings; %zu features kept\n",
+                sentences.size(), tokens, treebank.reading_count(), set.features().size());
+
+    Road road(set, sentences, sentences.size());
+    auto measure_items = [&](const char* title) {
+        std::printf("%s: %.1f attributes per token\n", title,
+                    static_cast<double>(attributes_per_pass(set, sentences)) / static_cast<double>(tokens));
+        const double recycled = tokens_per_second(seconds, tokens, [&] { road.recycled_pass(); });
+        bench::report(std::string("items handed back (the engine's road), ") + title, recycled, "tokens/s",
+                      at_least(kTargetTokensPerSecond), "thread CPU time");
+        if (what == "recycle")
+            return;
+        const double fresh = tokens_per_second(seconds, tokens, [&] { road.fresh_pass(); });
+        bench::inform(std::string("new items every sentence, ") + title, fresh, "tokens/s", "thread CPU time");
     };
-    if (all || what == "items" || what == "recycle")
-        measure_items("with lemmatizer output", what != "recycle");
+    // Instruction counts per token of both roads, and their ratio.
+    auto count_items = [&](const char* title) {
+        if (what == "recycle")
+            return;
+        std::optional<double> recycled = counter.count("recycled");
+        std::optional<double> fresh = counter.count("fresh");
+        if (!recycled || !fresh)
+            return;
+        const double per_token = 1.0 / static_cast<double>(counted_tokens);
+        const std::string how = "instruction counts, callgrind, first " + std::to_string(counted_tokens) + " tokens";
+        bench::inform(std::string("instructions per token, items handed back, ") + title, *recycled * per_token, "",
+                      how);
+        bench::inform(std::string("instructions per token, new items, ") + title, *fresh * per_token, "", how);
+        bench::inform(std::string("new items cost, against items handed back, ") + title, *fresh / *recycled,
+                      "times the instructions", how, 2);
+    };
+
+    if (all || what == "items" || what == "recycle") {
+        measure_items("with lemmatizer output");
+        count_items("with lemmatizer output");
+    }
 
     if (all || what == "training") {
         NullBuffer discard;
         std::ostream os(&discard);
-        const double lines = tokens_per_second(seconds, length, [&] {
-            set.set_training_sentence(bench.training());
-            for (std::size_t i = 0; i < length; ++i) {
-                os << "L";
-                set.write_training_attributes(os, static_cast<int>(i), bench.training());
-                os << '\n';
+        auto& training = treebank.training_sentences();
+        const double lines = tokens_per_second(seconds, tokens, [&] {
+            for (auto& sentence : training) {
+                set.set_training_sentence(&sentence);
+                for (std::size_t i = 0; i < sentence.size(); ++i) {
+                    os << "L";
+                    set.write_training_attributes(os, static_cast<int>(i), &sentence);
+                    os << '\n';
+                }
             }
         });
-        std::printf("training lines: %10.0f tokens/s (%.2f us per token)\n", lines, 1e6 / lines);
+        bench::inform("training lines", lines, "tokens/s", "thread CPU time");
     }
 
     if (all || what == "features") {
         // The selectors' share: every value of every selector, once per sentence.
-        const double selectors = tokens_per_second(seconds / 4, length, [&] {
-            set.set_sentence(bench.sentence());
-            for (AbstractSelector* selector : set.all_selectors())
-                for (std::size_t i = 0; i < length; ++i) {
-                    selector->value(static_cast<int>(i));
-                    selector->multiple_values(static_cast<int>(i));
-                }
+        const double selectors = tokens_per_second(seconds / 4, tokens, [&] {
+            for (auto& sentence : sentences) {
+                set.set_sentence(&sentence);
+                for (AbstractSelector* selector : set.all_selectors())
+                    for (std::size_t i = 0; i < sentence.size(); ++i) {
+                        selector->value(static_cast<int>(i));
+                        selector->multiple_values(static_cast<int>(i));
+                    }
+            }
         });
-        std::printf("selector values: %.3f us per token\n", 1e6 / selectors);
-        measure_each_feature(set, bench.sentence(), seconds / 10);
+        bench::inform("selector values", 1e6 / selectors, "us per token", "thread CPU time", 3);
+        measure_each_feature(set, sentences, tokens, seconds / 10);
     }
 
     if (all || what == "items" || what == "recycle") {
-        bench.drop_lemmatizer_output();
-        measure_items("without lemmatizer output", what != "recycle");
+        treebank.drop_lemmatizer_output();
+        measure_items("without lemmatizer output");
     }
-    return 0;
+    return bench::finish("bench_features");
 }
