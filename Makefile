@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build check check-asan fuzz ci demo bench clean
+.PHONY: all deps configure build check check-asan fuzz ci demo bench install clean
 
 all: build
 
@@ -43,6 +43,11 @@ demo: build
 
 bench: build
 	bash scripts/bench $(BUILD)
+
+# The library, its headers, the programs, the CMake package and quillan.pc
+# (PREFIX defaults to the configured prefix, /usr/local).
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
