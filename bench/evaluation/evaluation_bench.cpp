@@ -5,9 +5,10 @@
 // Makes a gold sequence of `tokens` Latin-like word forms and a tagged one
 // that differs from it the way tokenizations do (about one token in twenty
 // split, merged, dropped or changed), aligns them with
-// LevenshteinAligner::levenshtein_aligner_sequence, and prints the wall time
-// of the alignment and the peak resident memory of the process.
-// Targets (20,000 tokens each): under 5 s and under 150 MB.
+// LevenshteinAligner::levenshtein_aligner_sequence, and prints the time of
+// the alignment (the thread's CPU time, which other programs on a busy
+// machine do not inflate) and the peak resident memory of the process, each
+// beside its target (20,000 tokens each): under 5 s and under 150 MB.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
 #include "evaluation/LevenshteinAligner.h"
 
 namespace {
@@ -103,7 +105,9 @@ int main(int argc, char** argv) {
     std::streambuf* out = std::cout.rdbuf(trace.rdbuf());
     const long before_kib = status_kib("VmRSS:");
     const Clock::time_point start = Clock::now();
+    const double cpu_start = quillan::bench::thread_cpu_seconds();
     quillan::LevenshteinAligner().levenshtein_aligner_sequence(gold, tagged, map, result);
+    const double cpu_seconds = quillan::bench::thread_cpu_seconds() - cpu_start;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::cout.rdbuf(out);
     const long peak_kib = status_kib("VmHWM:");
@@ -112,9 +116,10 @@ int main(int argc, char** argv) {
     const double growth_mb = (peak_kib - before_kib) * 1024.0 / 1e6;
     std::printf("aligned %zu gold with %zu tagged tokens: distance %d, %zu pairs\n", gold.size(), tagged.size(),
                 result.levenshtein_distance, map.size());
-    std::printf("alignment time: %.2f s (target < 5 s: %s; wall clock on a shared machine)\n", seconds,
-                seconds < 5.0 ? "meets" : "misses");
-    std::printf("peak memory: %.1f MB for the whole process, %.1f MB of it for the alignment (target < 150 MB: %s)\n",
-                peak_mb, growth_mb, peak_mb < 150.0 ? "meets" : "misses");
-    return 0;
+    quillan::bench::print_machine();
+    quillan::bench::report("alignment time", cpu_seconds, "s", quillan::bench::at_most(5.0), "thread CPU time", 2);
+    quillan::bench::inform("alignment time", seconds, "s", "wall clock", 2);
+    quillan::bench::report("peak memory of the process", peak_mb, "MB", quillan::bench::at_most(150.0), "VmHWM", 1);
+    quillan::bench::inform("memory of the alignment", growth_mb, "MB", "VmHWM growth", 1);
+    return quillan::bench::finish("evaluation_bench");
 }
