@@ -37,13 +37,15 @@ run_consumer("${WORK}/pkg-config-consumer")
 unset(ENV{LD_LIBRARY_PATH})
 
 # 3. The programs: each is installed and starts (finds libquillan beside it).
+# Only the start is checked, so a program that takes --help for something else
+# is stopped after a few seconds.
 string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(program IN LISTS programs)
   if(NOT EXISTS "${prefix}/bin/${program}")
     message(FATAL_ERROR "install: the program ${program} is missing from ${prefix}/bin")
   endif()
   execute_process(COMMAND "${prefix}/bin/${program}" --help
-    INPUT_FILE /dev/null OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 60)
+    INPUT_FILE /dev/null OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 10)
   if(err MATCHES "error while loading shared libraries" OR status STREQUAL "127")
     message(FATAL_ERROR "installed ${program} does not start:\n${err}")
   endif()
