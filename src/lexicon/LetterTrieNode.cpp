@@ -303,13 +303,18 @@ private:
     std::vector<Cut> m_best;       // the first segmentation with the fewest parts
 };
 
+// A node's name, L<address>/"<character>", as one quoted Graphviz ID: inside
+// the quotes every '"' and '\\' of the name is written with a backslash, so
+// that any character, the quote itself included, keeps the line readable.
 void write_graphviz_id(std::ostream& os, const LetterTrieNode* node) {
-    os << "L" << static_cast<const void*>(node) << "/\"";
-    if (node->get_parent() == nullptr)
-        os << "root";
-    else
-        os << character_text(node->get_contents());
-    os << "\"";
+    const std::string character = node->get_parent() == nullptr ? "root" : character_text(node->get_contents());
+    os << "\"L" << static_cast<const void*>(node) << "/\\\"";
+    for (char c : character) {
+        if (c == '"' || c == '\\')
+            os << '\\';
+        os << c;
+    }
+    os << "\\\"\"";
 }
 
 bool within_depth(int depth, int max_depth) { return max_depth == -1 || depth < max_depth; }
@@ -613,9 +618,9 @@ void LetterTrieNode::print_tree_structure_graphviz(std::ostream& os, int depth, 
         int child_depth = top.depth + 1;
         bool descend = within_depth(top.depth, max_depth);
         write_graphviz_id(os, parent);
-        os << "--[" << convert_to_string(static_cast<double>(child->m_num) * weight_factor) << "]";
+        os << "--";
         write_graphviz_id(os, child);
-        os << ";\n";
+        os << "[weight=" << convert_to_string(static_cast<double>(child->m_num) * weight_factor) << "];\n";
         if (descend)
             frames.push_back(Frame{child, drawn_children(child), 0, child_depth});
     }

@@ -185,11 +185,14 @@ public:
     // --- Output. `depth` is this node's depth in the drawing (0 for the call
     // on the root), `max_depth` -1 means no limit.
 
-    // The Graphviz edge list with pass counts as weights: one line
-    // `<parent id>--[<count * weight_factor>]<child id>;` per edge, children by
-    // descending pass count, of n children only the first int(n * nodes_ratio)
-    // + 1 (all with a negative ratio). A node's id is "L", its address, "/" and
-    // its character in double quotes ("root" for the root). No graph frame.
+    // The Graphviz edge list with pass counts as weights: one edge statement
+    // `"<parent id>"--"<child id>"[weight=<count * weight_factor>];` per line,
+    // children by descending pass count, of n children only the first
+    // int(n * nodes_ratio) + 1 (all with a negative ratio). A node's id is "L",
+    // its address, "/" and its character in double quotes ("root" for the
+    // root), written as one quoted Graphviz ID (each '"' and '\' inside it
+    // preceded by a backslash). No graph frame: the caller writes
+    // "graph { ... }" around the lines.
     void print_tree_structure_graphviz(std::ostream& os, int depth, int max_depth, double weight_factor,
                                        double nodes_ratio) const;
     // One line per path: `path`, then "--" and each character, then ";".

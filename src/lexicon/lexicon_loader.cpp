@@ -144,6 +144,18 @@ LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format
     return result;
 }
 
+bool for_each_lexicon_line(const std::string& filename,
+                           const std::function<void(std::string_view line, std::size_t number)>& on_line) {
+    std::size_t number = 0;
+    return for_each_line(
+        filename, [](std::size_t) {},
+        [&](std::string_view line) {
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            on_line(line, ++number);
+        });
+}
+
 void delete_lexicon_entries(Lexicon& lexicon) {
     for (auto& [word_form, entry] : lexicon)
         delete entry;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "lexicon/Lexicon.h"
 #include "lexicon/LexicalEntry.h"
@@ -40,6 +41,13 @@ using LexiconEntryFilter = std::function<bool(const BaseLexicalEntry& entry, con
 // delete_lexicon_entries). A file that cannot be opened adds nothing.
 LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format, Lexicon& lexicon,
                                const LexiconEntryFilter& filter = nullptr);
+
+// Calls `on_line(line, number)` for every line of the file, numbered from 1,
+// without its line end (a CR before the LF is dropped as well). The block
+// reader of load_lexicon, for tools that read lexicon and list files in their
+// own way. False when the file cannot be opened or read.
+bool for_each_lexicon_line(const std::string& filename,
+                           const std::function<void(std::string_view line, std::size_t number)>& on_line);
 
 // Deletes every entry held by the lexicon and clears it. Each entry must be
 // filed once.

@@ -6,8 +6,13 @@
 #include <boost/iostreams/filter/gzip.hpp>
 #include <boost/iostreams/filtering_streambuf.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -305,11 +310,6 @@ struct WalkCriteria {
     const std::string& ends_with;
 };
 
-bool is_directory(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Walks one directory. Gives false when it cannot be opened. `visited` holds
 // the directories (device and inode) already walked in this walk, so that a
 // symbolic link back into the tree ends instead of looping.
@@ -319,15 +319,12 @@ bool walk_directory(const std::string& directory, std::set<std::string>& output_
     if (stat(directory.c_str(), &st) == 0 && !visited.insert(std::make_pair(st.st_dev, st.st_ino)).second)
         return true;  // already walked
 
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) {
+    std::vector<std::string> names;
+    if (!read_directory_entries(directory, names)) {
         std::cout << "Error(" << errno << ") opening " << directory << std::endl;
         return false;
     }
-    while (const struct dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+    for (const std::string& name : names) {
         const std::string path = directory + "/" + name;
         const bool kept = criteria.allowed_suffixes.count(split_filename(name).second) > 0 ||
                           (criteria.required_length >= 0 &&
@@ -338,7 +335,6 @@ bool walk_directory(const std::string& directory, std::set<std::string>& output_
         else if (is_directory(path))
             walk_directory(path, output_filenames, criteria, visited);  // an error ends that inner walk only
     }
-    closedir(dir);
     return true;
 }
 
@@ -357,6 +353,73 @@ void retrieve_filenames(std::vector<std::string> input_filenames, std::set<std::
         if (!walk_directory(input, output_filenames, criteria, visited))
             return;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Single directories and the outputs of a tool
+// ---------------------------------------------------------------------------
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string file_read_problem(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? "does not exist" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "is a directory";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return "";
+}
+
+bool read_directory_entries(const std::string& directory, std::vector<std::string>& names) {
+    DIR* dir = opendir(directory.c_str());
+    if (!dir)
+        return false;
+    const std::size_t first = names.size();
+    while (const struct dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names.emplace_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin() + static_cast<std::ptrdiff_t>(first), names.end());
+    return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa;
+    struct stat sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void OutputPathGuard::add_input(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        m_inputs.emplace(std::make_pair(static_cast<unsigned long long>(st.st_dev),
+                                        static_cast<unsigned long long>(st.st_ino)),
+                         path);
+}
+
+std::string OutputPathGuard::claim(const std::string& output, const std::string& source) {
+    struct stat st;
+    if (stat(output.c_str(), &st) == 0) {
+        auto input = m_inputs.find(std::make_pair(static_cast<unsigned long long>(st.st_dev),
+                                                  static_cast<unsigned long long>(st.st_ino)));
+        if (input != m_inputs.end())
+            return "output " + output + " is the input " + input->second + "; not overwritten";
+    }
+    auto earlier = m_claimed.find(output);
+    if (earlier != m_claimed.end())
+        return "output " + output + " was already written" +
+               (earlier->second.empty() ? std::string() : " from " + earlier->second) + "; not overwritten";
+    m_claimed.emplace(output, source);
+    return "";
 }
 
 }  // namespace quillan

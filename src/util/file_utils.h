@@ -115,4 +115,43 @@ void retrieve_filenames(std::vector<std::string> input_filenames, std::set<std::
                         const std::set<std::string>& allowed_suffixes, int required_length,
                         const std::string& ends_with);
 
+// ---------------------------------------------------------------------------
+// Single directories and the outputs of a tool
+// ---------------------------------------------------------------------------
+
+// True when stat says `path` is a directory (a symbolic link to one counts).
+bool is_directory(const std::string& path);
+
+// Why `path` cannot be read as a file: "" when it opens for reading and is not
+// a directory, otherwise a short reason ("does not exist", "is a directory",
+// or the system's error text).
+std::string file_read_problem(const std::string& path);
+
+// Appends the names of the entries of `directory` except "." and "..", in
+// byte order, so that a tool's run does not depend on the order in which the
+// file system happens to list them. False, with errno set, when the directory
+// cannot be opened.
+bool read_directory_entries(const std::string& directory, std::vector<std::string>& names);
+
+// True when both paths exist and name the same file (device and inode).
+bool same_file(const std::string& a, const std::string& b);
+
+// Keeps a tool from truncating its own input, and two inputs of one run from
+// writing the same output file. The tool names every input first, then asks
+// for each output before opening it.
+class OutputPathGuard {
+public:
+    // An input of the run; a name that does not exist is ignored.
+    void add_input(const std::string& path);
+    // "" when `output` may be opened for writing, and the output is then
+    // remembered; otherwise the reason it must not be: it is one of the inputs
+    // (the same file under any name), or an earlier output of the run (same
+    // path). `source` names what the output is written from, for that message.
+    std::string claim(const std::string& output, const std::string& source = "");
+
+private:
+    std::map<std::pair<unsigned long long, unsigned long long>, std::string> m_inputs;  // (device, inode) -> name
+    std::map<std::string, std::string> m_claimed;  // output path -> its source
+};
+
 }  // namespace quillan

@@ -785,19 +785,39 @@ bool parse_node_name(const std::string& name, std::string& character) {
     return true;
 }
 
+// A quoted Graphviz ID from `pos` on, a backslash taking the next character
+// literally; `pos` ends behind the closing quote.
+bool read_quoted_id(const std::string& line, std::size_t& pos, std::string& id) {
+    if (pos >= line.size() || line[pos] != '"')
+        return false;
+    id.clear();
+    for (++pos; pos < line.size(); ++pos) {
+        if (line[pos] == '\\' && pos + 1 < line.size())
+            id += line[++pos];
+        else if (line[pos] == '"')
+            return ++pos, true;
+        else
+            id += line[pos];
+    }
+    return false;
+}
+
 struct Edge {
     std::string parent, parent_character, weight, child, child_character;
 };
 
-// "<parent>--[<weight>]<child>;"
+// "<parent>"--"<child>"[weight=<weight>];
 bool parse_edge(const std::string& line, Edge& e) {
-    std::size_t sep = line.find("--[");
-    std::size_t close = line.find(']', sep == std::string::npos ? 0 : sep);
-    if (sep == std::string::npos || close == std::string::npos || line.back() != ';')
+    std::size_t pos = 0;
+    if (!read_quoted_id(line, pos, e.parent) || line.compare(pos, 2, "--") != 0)
         return false;
-    e.parent = line.substr(0, sep);
-    e.weight = line.substr(sep + 3, close - sep - 3);
-    e.child = line.substr(close + 1, line.size() - close - 2);
+    pos += 2;
+    if (!read_quoted_id(line, pos, e.child) || line.compare(pos, 8, "[weight=") != 0)
+        return false;
+    std::size_t close = line.find("];", pos);
+    if (close == std::string::npos || close + 2 != line.size())
+        return false;
+    e.weight = line.substr(pos + 8, close - pos - 8);
     return parse_node_name(e.parent, e.parent_character) && parse_node_name(e.child, e.child_character);
 }
 
@@ -831,6 +851,18 @@ TEST_F(LetterTrieTest, GraphvizEdgesWithWeights) {
     std::ostringstream all;
     trie.print_tree_structure_graphviz(all, 0, -1, 1.0, -1.0);
     EXPECT_EQ(lines_of(all.str()).size(), 5u);
+
+    // A quote or a backslash as the character keeps the node name one quoted ID.
+    Trie quotes{"\"\\"};
+    std::ostringstream quoted;
+    quotes.print_tree_structure_graphviz(quoted, 0, -1, 1.0, -1.0);
+    std::vector<std::string> drawn_quotes;
+    for (const auto& line : lines_of(quoted.str())) {
+        Edge e;
+        ASSERT_TRUE(parse_edge(line, e)) << line;
+        drawn_quotes.push_back(e.parent_character + "--" + e.child_character + " " + e.weight);
+    }
+    EXPECT_THAT(drawn_quotes, ElementsAre("root--\" 1", "\"--\\ 1"));
 }
 
 TEST_F(LetterTrieTest, FurtherDumps) {

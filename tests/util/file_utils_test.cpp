@@ -360,3 +360,41 @@ TEST(RetrieveFilenames, UnreadableDirectoryIsReportedAndEndsTheWalk) {
     EXPECT_EQ(inner, "Error(13) opening " + dir.file("locked") + "\n");
     EXPECT_EQ(out, (std::set<std::string>{dir.file("first/a.xml"), dir.file("last/c.xml")}));
 }
+
+TEST(ReadDirectoryEntries, NamesInByteOrderWithoutDotEntries) {
+    TempDir dir;
+    dir.write("b.xml", "");
+    dir.write("A.xml", "");
+    dir.write("sub/c.xml", "");
+    std::vector<std::string> names{"kept"};
+    ASSERT_TRUE(read_directory_entries(dir.path(), names));
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "A.xml", "b.xml", "sub"}));
+    EXPECT_FALSE(read_directory_entries(dir.file("missing"), names));
+    EXPECT_EQ(names.size(), 4u);
+}
+
+TEST(FileReadProblem, NamesWhyAFileCannotBeRead) {
+    TempDir dir;
+    const std::string file = dir.write("a.txt", "x");
+    EXPECT_EQ(file_read_problem(file), "");
+    EXPECT_EQ(file_read_problem(dir.file("missing")), "does not exist");
+    EXPECT_EQ(file_read_problem(dir.path()), "is a directory");
+    EXPECT_TRUE(is_directory(dir.path()));
+    EXPECT_FALSE(is_directory(file));
+}
+
+TEST(OutputPathGuard, RefusesInputsUnderAnyNameAndSecondWriters) {
+    TempDir dir;
+    const std::string input = dir.write("in/a.txt", "corpus");
+    std::filesystem::create_symlink(dir.file("in"), dir.file("link"));
+    OutputPathGuard guard;
+    guard.add_input(input);
+    guard.add_input(dir.file("in/missing.txt"));  // not there: nothing to protect
+    EXPECT_NE(guard.claim(input), "");
+    EXPECT_NE(guard.claim(dir.file("link/a.txt")).find("is the input " + input), std::string::npos);
+    EXPECT_EQ(guard.claim(dir.file("in/missing.txt")), "");
+    EXPECT_EQ(guard.claim(dir.file("out/a.txt"), "a.xml"), "");
+    EXPECT_NE(guard.claim(dir.file("out/a.txt"), "a.tei").find("already written from a.xml"), std::string::npos);
+    EXPECT_TRUE(same_file(input, dir.file("link/a.txt")));
+    EXPECT_FALSE(same_file(input, dir.file("out/a.txt")));
+}

@@ -17,13 +17,6 @@ using namespace quillan;
 using quillan::test::EnvGuard;
 using quillan::test::TempDir;
 
-namespace {
-bool is_directory(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-}  // namespace
-
 TEST(Exec, CollectsStandardOutput) {
     EXPECT_EQ(exec("echo a; echo b"), "a\nb\n");
     EXPECT_EQ(exec("true"), "");
