@@ -422,4 +422,68 @@ std::string OutputPathGuard::claim(const std::string& output, const std::string&
     return "";
 }
 
+bool write_output_file(const std::string& input, const std::string& output,
+                       const std::function<std::string(std::ostream& out)>& write, std::ostream& messages) {
+    const std::string unreadable = file_read_problem(input);
+    if (!unreadable.empty()) {
+        messages << input << ": " << unreadable << '\n';
+        return false;
+    }
+    std::ofstream out(output, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) {
+        messages << output << ": cannot be written: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    const std::string problem = write(out);
+    out.close();
+    if (!problem.empty()) {
+        messages << problem << '\n';
+        return false;
+    }
+    if (!out) {
+        messages << output << ": writing failed\n";
+        return false;
+    }
+    return true;
+}
+
+bool convert_directory_entries(const std::string& input_directory, const std::string& output_directory,
+                               const std::function<bool(const std::string& name)>& takes,
+                               const std::function<std::string(const std::string& name)>& output_name,
+                               const std::function<std::string(const std::string& input, std::ostream& out)>& convert,
+                               std::ostream& messages) {
+    std::vector<std::string> names;
+    if (!read_directory_entries(input_directory, names)) {
+        messages << "Error(" << errno << ") opening " << input_directory << '\n';
+        return false;
+    }
+    if (!is_directory(output_directory)) {
+        messages << output_directory << ": output directory does not exist\n";
+        return false;
+    }
+    OutputPathGuard guard;
+    for (const std::string& name : names)
+        guard.add_input(input_directory + "/" + name);
+    bool all_written = true;
+    for (const std::string& name : names) {
+        if (!takes(name))
+            continue;
+        const std::string path = input_directory + "/" + name;
+        if (is_directory(path)) {
+            messages << path << ": is a directory; passed over\n";
+            continue;
+        }
+        const std::string target = output_directory + "/" + output_name(name);
+        const std::string refused = guard.claim(target, path);
+        if (!refused.empty()) {
+            messages << refused << '\n';
+            all_written = false;
+            continue;
+        }
+        if (!write_output_file(path, target, [&](std::ostream& out) { return convert(path, out); }, messages))
+            all_written = false;
+    }
+    return all_written;
+}
+
 }  // namespace quillan

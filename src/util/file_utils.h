@@ -10,7 +10,9 @@
 
 #include <glibmm/ustring.h>
 
+#include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -153,5 +155,28 @@ private:
     std::map<std::pair<unsigned long long, unsigned long long>, std::string> m_inputs;  // (device, inode) -> name
     std::map<std::string, std::string> m_claimed;  // output path -> its source
 };
+
+// Writes one output file made from one input file: checks that `input` can
+// be read (so that a missing input leaves no empty output behind), opens
+// `output` with truncation, calls `write` on the stream, which gives "" or a
+// message naming what failed, and closes the file. False after one line to
+// `messages` when anything failed; what was written stays.
+bool write_output_file(const std::string& input, const std::string& output,
+                       const std::function<std::string(std::ostream& out)>& write, std::ostream& messages);
+
+// The directory-to-directory conversion of the corpus tools: every entry of
+// `input_directory` (byte order) whose name `takes` accepts is written with
+// write_output_file to `output_directory` + "/" + output_name(name). An entry
+// that is a directory is reported and passed over; an output that would
+// overwrite an entry of the input directory, or that an earlier entry already
+// wrote, is reported and left out (OutputPathGuard). Every problem is one line
+// to `messages` and the run goes on. False when the input directory cannot be
+// read ("Error(<errno>) opening <name>"), the output directory does not exist,
+// or any taken entry was not written.
+bool convert_directory_entries(const std::string& input_directory, const std::string& output_directory,
+                               const std::function<bool(const std::string& name)>& takes,
+                               const std::function<std::string(const std::string& name)>& output_name,
+                               const std::function<std::string(const std::string& input, std::ostream& out)>& convert,
+                               std::ostream& messages);
 
 }  // namespace quillan

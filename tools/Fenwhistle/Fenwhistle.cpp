@@ -2,49 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
-#include <vector>
 
 #include "FenwhistleSaxParser.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {
-
-namespace {
-
-// Parses `input` into `output`; false after a message when anything failed.
-bool convert_file(const std::string& input, const std::string& output, const std::set<std::string>& ignore_tags,
-                  std::ostream& messages) {
-    // Checked before the output is opened, so that a missing input leaves no empty text behind.
-    const std::string unreadable = file_read_problem(input);
-    if (!unreadable.empty()) {
-        messages << input << ": " << unreadable << '\n';
-        return false;
-    }
-    std::ofstream out(output, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        messages << output << ": cannot be written: " << std::strerror(errno) << '\n';
-        return false;
-    }
-    FenwhistleSaxParser handler(&out, ignore_tags);
-    const std::string problem = parse_xml_file(handler, input);
-    out.close();
-    if (!problem.empty()) {
-        messages << problem << '\n';
-        return false;
-    }
-    if (!out) {
-        messages << output << ": writing failed\n";
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 Fenwhistle::Fenwhistle() = default;
 
@@ -57,48 +21,24 @@ bool Fenwhistle::extract_text(const FenwhistleParams& params, std::ostream& mess
     tokenize_arg_set(params.ignore_tags, ",", ignore_tags);
     std::cout << "ignore tags 2: " << convert_list_to_string(ignore_tags.begin(), ignore_tags.end(), ",") << '\n';
 
+    auto convert = [&ignore_tags](const std::string& input_path, std::ostream& out) {
+        FenwhistleSaxParser handler(&out, ignore_tags);
+        return parse_xml_file(handler, input_path);
+    };
+    // A symbolic link given as the input counts as a file, even when it leads to a directory.
     struct stat st;
-    const bool input_is_directory = lstat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (lstat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return convert_directory_entries(
+            input, output, [](const std::string&) { return true; },
+            [](const std::string& name) { return strip_suffix(name) + ".txt"; }, convert, messages);
     OutputPathGuard guard;
-    if (!input_is_directory) {
-        guard.add_input(input);
-        const std::string refused = guard.claim(output, input);
-        if (!refused.empty()) {
-            messages << refused << '\n';
-            return false;
-        }
-        return convert_file(input, output, ignore_tags, messages);
-    }
-
-    std::vector<std::string> names;
-    if (!read_directory_entries(input, names)) {
-        messages << input << ": directory cannot be read: " << std::strerror(errno) << '\n';
+    guard.add_input(input);
+    const std::string refused = guard.claim(output, input);
+    if (!refused.empty()) {
+        messages << refused << '\n';
         return false;
     }
-    if (!is_directory(output)) {
-        messages << output << ": output directory does not exist\n";
-        return false;
-    }
-    for (const std::string& name : names)
-        guard.add_input(input + "/" + name);
-    bool all_written = true;
-    for (const std::string& name : names) {
-        const std::string path = input + "/" + name;
-        if (is_directory(path)) {
-            messages << path << ": is a directory; passed over\n";
-            continue;
-        }
-        const std::string target = output + "/" + strip_suffix(name) + ".txt";
-        const std::string refused = guard.claim(target, path);
-        if (!refused.empty()) {
-            messages << refused << '\n';
-            all_written = false;
-            continue;
-        }
-        if (!convert_file(path, target, ignore_tags, messages))
-            all_written = false;
-    }
-    return all_written;
+    return write_output_file(input, output, [&](std::ostream& out) { return convert(input, out); }, messages);
 }
 
 }  // namespace quillan
