@@ -63,6 +63,9 @@ public:
 
     // True once a fatal parse error has occurred in any document.
     bool fatal_error_occurred() const { return m_fatal_error_occurred; }
+    // True when the last document read (or attempted) ended in a fatal error,
+    // so that a caller reading many files can leave that one out.
+    bool fatal_error_in_last_parse() const { return m_fatal_error_in_parse; }
 
     void parse_file(const Glib::ustring& filename) override;
     void parse_memory(const Glib::ustring& contents) override;

@@ -1,0 +1,125 @@
+#include "Lunmark.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "lexicon/lexicon_loader.h"
+#include "lexicon/line_fields.h"
+#include "util/common_utils.h"
+#include "util/file_utils.h"
+#include "util/logging_utils.h"
+
+namespace quillan {
+
+log4cpp::Category* Lunmark::m_main_cat = &setup_logger("logs/lunmark.log", "LUNMARK");
+
+namespace {
+
+// The corpus files below `path`: the path itself when it is not a directory.
+std::set<std::string> corpus_files(const std::string& path) {
+    std::set<std::string> files;
+    retrieve_filenames({path}, files, {"tei", "xml"}, -1, "");
+    return files;
+}
+
+}  // namespace
+
+Lunmark::Lunmark() = default;
+
+Lunmark::~Lunmark() = default;
+
+bool Lunmark::create_model_data_file(std::string path, std::ostream& out, CrfTrainingTeiSaxParser& reader,
+                                     std::ostream& messages) {
+    std::vector<std::string> names;
+    if (is_directory(path) && !read_directory_entries(path, names)) {
+        messages << "Error(" << errno << ") opening " << path << '\n';
+        return false;
+    }
+    bool all_converted = true;
+    for (const std::string& file : corpus_files(path)) {
+        std::cout << "input filename: " << file << '\n';
+        if (!vends_with(file, ".tei") && !vends_with(file, ".xml"))
+            continue;
+        const std::string unreadable = file_read_problem(file);
+        if (!unreadable.empty()) {
+            messages << file << ": " << unreadable << '\n';
+            all_converted = false;
+            continue;
+        }
+        std::cout << "input filename 2 : " << file << '\n';
+        reader.parse_file(file);
+        std::cout << "input filename 3 : " << file << '\n';
+        // The reader has named the file already; half a document would make
+        // training data that looks complete.
+        const bool broken = reader.fatal_error_in_last_parse();
+        if (broken)
+            all_converted = false;
+        CrfTrainingTeiSaxParser::SentenceList* sentences = reader.get_entry_representations();
+        for (CrfTrainingTeiSaxParser::Sentence* sentence : *sentences) {
+            for (LexicalEntry* entry : *sentence) {
+                if (!broken)
+                    out << entry->get_word_form() << ' ' << entry->get_pos() << '\n';
+                delete entry;
+            }
+            if (!broken)
+                out << '\n';
+        }
+        reader.clear_lexical_entries();
+    }
+    return all_converted;
+}
+
+bool Lunmark::convert_format(const LunmarkParams& params, std::ostream& messages) {
+    // Word-form id -> entry; the entries are owned by `entries`.
+    std::map<int, LexicalEntry*> by_id;
+    std::vector<std::unique_ptr<LexicalEntry>> entries;
+    if (!params.lexicon_filename.empty()) {
+        const std::string& lexicon = params.lexicon_filename;
+        const bool opened = for_each_lexicon_line(lexicon, [&](std::string_view raw_line, std::size_t number) {
+            const std::string_view line = lexicon_detail::trim_field(raw_line);
+            if (line.empty() || line.compare(0, 2, "//") == 0)
+                return;
+            auto entry = std::make_unique<LexicalEntry>();
+            if (!entry->try_parse_latin(line, LatinLineReader::full)) {
+                messages << "Warning: " << lexicon << ":" << number << ": lexicon line with too few fields skipped\n";
+                return;
+            }
+            if (by_id.emplace(parse_int_saturating(entry->get_word_form_id()), entry.get()).second)
+                entries.push_back(std::move(entry));
+        });
+        if (!opened) {
+            messages << lexicon << ": lexicon cannot be read\n";
+            return false;
+        }
+    }
+
+    OutputPathGuard guard;
+    guard.add_input(params.lexicon_filename);
+    for (const std::string& file : corpus_files(params.input_directory))
+        guard.add_input(file);
+    const std::string refused = guard.claim(params.output_filename);
+    if (!refused.empty()) {
+        messages << refused << '\n';
+        return false;
+    }
+    std::ofstream out(params.output_filename, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) {
+        messages << params.output_filename << ": cannot be written: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    CrfTrainingTeiSaxParser reader(m_main_cat, &by_id);
+    bool all_converted = create_model_data_file(params.input_directory, out, reader, messages);
+    out.close();
+    if (!out) {
+        messages << params.output_filename << ": writing failed\n";
+        all_converted = false;
+    }
+    return all_converted;
+}
+
+}  // namespace quillan
