@@ -116,10 +116,15 @@ void crit_err_hdlr(int sig_num, siginfo_t* info, void* ucontext) {
     _exit(1);
 }
 
+namespace {
+// The alternate signal stack. Never freed: it must outlive every later fault.
+// Held here, not only by the kernel, so that a leak checker sees it in use.
+void* volatile g_alt_stack = nullptr;
+}  // namespace
+
 void install_error_handler() {
     static bool alt_stack_installed = false;
     if (!alt_stack_installed) {
-        // Never freed: the stack must outlive every later fault.
         void* stack_memory = std::malloc(ALT_STACK_SIZE);
         if (stack_memory) {
             stack_t ss;
@@ -127,10 +132,12 @@ void install_error_handler() {
             ss.ss_sp = stack_memory;
             ss.ss_size = ALT_STACK_SIZE;
             ss.ss_flags = 0;
-            if (sigaltstack(&ss, nullptr) == 0)
+            if (sigaltstack(&ss, nullptr) == 0) {
                 alt_stack_installed = true;
-            else
+                g_alt_stack = stack_memory;
+            } else {
                 std::free(stack_memory);
+            }
         }
     }
 

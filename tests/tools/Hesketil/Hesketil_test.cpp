@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,16 +77,21 @@ TEST(HesketilProgram, CommandLineChecks) {
     }
 }
 
-// The forms of every sentence of a treebank file, read with a pattern: one
-// line per sentence, each form followed by a blank, then ".".
+// The forms of every sentence of a treebank file, found by plain text search:
+// one line per sentence, each form followed by a blank, then ".".
 std::string expected_text(const std::string& xml) {
     std::string text;
-    const std::regex sentence("<sentence[\\s\\S]*?</sentence>");
-    const std::regex form("<word\\b[^>]*\\sform=\"([^\"]*)\"");
-    for (std::sregex_iterator s(xml.begin(), xml.end(), sentence), end; s != end; ++s) {
-        const std::string body = s->str();
-        for (std::sregex_iterator f(body.begin(), body.end(), form); f != end; ++f)
-            text += (*f)[1].str() + " ";
+    for (std::size_t sentence = xml.find("<sentence"); sentence != std::string::npos;
+         sentence = xml.find("<sentence", sentence + 1)) {
+        const std::size_t end = xml.find("</sentence>", sentence);
+        for (std::size_t word = xml.find("<word ", sentence); word < end; word = xml.find("<word ", word + 1)) {
+            const std::size_t tag_end = xml.find('>', word);
+            const std::size_t form = xml.find(" form=\"", word);
+            if (form < tag_end) {
+                const std::size_t value = form + 7;
+                text += xml.substr(value, xml.find('"', value) - value) + " ";
+            }
+        }
         text += ".\n";
     }
     return text;
