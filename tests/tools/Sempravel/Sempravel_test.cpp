@@ -25,10 +25,10 @@ const SempravelSaxParser::PosLexicon kLexicon = {
 };
 
 // "a b c|d e" -> "<s><w>a</w>...</s><s>...</s>"; "_" stands for a blank.
-std::string sentences(const std::string& spec) {
+std::string sentences(const std::string& layout) {
     std::string xml = "<s>";
     std::string word;
-    for (char c : spec + "|") {
+    for (char c : layout + "|") {
         if (c == ' ' || c == '|') {
             if (!word.empty())
                 xml += "<w>" + word + "</w>";
@@ -49,15 +49,15 @@ std::set<std::string> pairs_of(SempravelSaxParser& parser) {
     return pairs;
 }
 
-std::set<std::string> pairs_of_text(const std::string& spec) {
+std::set<std::string> pairs_of_text(const std::string& layout) {
     SempravelSaxParser parser(nullptr, &kLexicon);
-    parser.parse_memory("<text>" + sentences(spec) + "</text>");
+    parser.parse_memory("<text>" + sentences(layout) + "</text>");
     return pairs_of(parser);
 }
 
 TEST(SempravelSaxParser, PairsOfOneSentence) {
     struct Case {
-        const char* spec;
+        const char* layout;
         std::set<std::string> pairs;
     };
     const std::vector<Case> cases = {
@@ -82,7 +82,7 @@ TEST(SempravelSaxParser, PairsOfOneSentence) {
         {"magna urbe magna urbe", {"magna+urbe=1"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pairs_of_text(c.spec), c.pairs) << c.spec;
+        EXPECT_EQ(pairs_of_text(c.layout), c.pairs) << c.layout;
 }
 
 TEST(SempravelSaxParser, CountsAcrossSentencesAndFiles) {
