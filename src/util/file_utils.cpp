@@ -304,17 +304,10 @@ std::string get_filename_from_path(const std::string& path) {
 
 namespace {
 
-struct WalkCriteria {
-    const std::set<std::string>& allowed_suffixes;
-    int required_length;
-    const std::string& ends_with;
-};
-
-// Walks one directory. Gives false when it cannot be opened. `visited` holds
-// the directories (device and inode) already walked in this walk, so that a
-// symbolic link back into the tree ends instead of looping.
-bool walk_directory(const std::string& directory, std::set<std::string>& output_filenames,
-                    const WalkCriteria& criteria, std::set<std::pair<dev_t, ino_t>>& visited) {
+// `visited` holds the directories (device and inode) already walked in this
+// walk, so that a symbolic link back into the tree ends instead of looping.
+bool walk_directory(const std::string& directory, const WalkVisitor& visit,
+                    std::set<std::pair<dev_t, ino_t>>& visited, std::size_t* unopened) {
     struct stat st;
     if (stat(directory.c_str(), &st) == 0 && !visited.insert(std::make_pair(st.st_dev, st.st_ino)).second)
         return true;  // already walked
@@ -326,31 +319,39 @@ bool walk_directory(const std::string& directory, std::set<std::string>& output_
     }
     for (const std::string& name : names) {
         const std::string path = directory + "/" + name;
-        const bool kept = criteria.allowed_suffixes.count(split_filename(name).second) > 0 ||
-                          (criteria.required_length >= 0 &&
-                           name.size() == static_cast<size_t>(criteria.required_length)) ||
-                          (!criteria.ends_with.empty() && vends_with(name, criteria.ends_with));
-        if (kept)
-            output_filenames.insert(path);
-        else if (is_directory(path))
-            walk_directory(path, output_filenames, criteria, visited);  // an error ends that inner walk only
+        // An error ends that inner walk only.
+        if (visit(path, name) == WalkStep::descend && !walk_directory(path, visit, visited, unopened) && unopened)
+            ++*unopened;
     }
     return true;
 }
 
 }  // namespace
 
+bool walk_directory_tree(const std::string& directory, const WalkVisitor& visit, std::size_t* unopened) {
+    std::set<std::pair<dev_t, ino_t>> visited;
+    return walk_directory(directory, visit, visited, unopened);
+}
+
 void retrieve_filenames(std::vector<std::string> input_filenames, std::set<std::string>& output_filenames,
                         const std::set<std::string>& allowed_suffixes, int required_length,
                         const std::string& ends_with) {
-    const WalkCriteria criteria{allowed_suffixes, required_length, ends_with};
+    auto visit = [&](const std::string& path, const std::string& name) {
+        const bool kept = allowed_suffixes.count(split_filename(name).second) > 0 ||
+                          (required_length >= 0 && name.size() == static_cast<size_t>(required_length)) ||
+                          (!ends_with.empty() && vends_with(name, ends_with));
+        if (kept) {
+            output_filenames.insert(path);
+            return WalkStep::pass;
+        }
+        return is_directory(path) ? WalkStep::descend : WalkStep::pass;
+    };
     for (const std::string& input : input_filenames) {
         if (!is_directory(input)) {
             output_filenames.insert(input);
             continue;
         }
-        std::set<std::pair<dev_t, ino_t>> visited;
-        if (!walk_directory(input, output_filenames, criteria, visited))
+        if (!walk_directory_tree(input, visit))
             return;
     }
 }

@@ -117,6 +117,22 @@ void retrieve_filenames(std::vector<std::string> input_filenames, std::set<std::
                         const std::set<std::string>& allowed_suffixes, int required_length,
                         const std::string& ends_with);
 
+// What a directory walk does with one entry.
+enum class WalkStep { pass, descend };
+
+// The walk below retrieve_filenames, for tools that decide entry by entry:
+// calls visit(path, name) for every entry of `directory` but "." and "..", in
+// byte order of the names (read_directory_entries), `path` being the
+// directory, "/" and `name`; an entry for which visit gives WalkStep::descend
+// is walked the same way before the next entry. A directory reached a second
+// time (a symbolic link back into the tree) is not walked again. A directory
+// below `directory` that cannot be opened prints "Error(<errno>) opening
+// <path>" to standard output, is counted in `*unopened` (when given) and the
+// walk goes on; gives false, after the same message, when `directory` itself
+// cannot be opened.
+using WalkVisitor = std::function<WalkStep(const std::string& path, const std::string& name)>;
+bool walk_directory_tree(const std::string& directory, const WalkVisitor& visit, std::size_t* unopened = nullptr);
+
 // ---------------------------------------------------------------------------
 // Single directories and the outputs of a tool
 // ---------------------------------------------------------------------------

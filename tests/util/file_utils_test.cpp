@@ -398,3 +398,38 @@ TEST(OutputPathGuard, RefusesInputsUnderAnyNameAndSecondWriters) {
     EXPECT_TRUE(same_file(input, dir.file("link/a.txt")));
     EXPECT_FALSE(same_file(input, dir.file("out/a.txt")));
 }
+
+TEST(WalkDirectoryTree, VisitorDecidesWhereToDescendInByteOrder) {
+    TempDir dir;
+    dir.write("b.txt", "");
+    dir.write("a/c.txt", "");
+    dir.write("skipped/d.txt", "");
+    std::vector<std::string> seen;
+    auto visit = [&](const std::string& path, const std::string& name) {
+        seen.push_back(path);
+        EXPECT_EQ(path.substr(path.size() - name.size() - 1), "/" + name);
+        // A plain file handed back for descent cannot be opened as a directory:
+        // reported, counted, and the walk goes on.
+        return name == "skipped" ? WalkStep::pass : WalkStep::descend;
+    };
+    std::size_t unopened = 0;
+    CaptureStdout();
+    const bool opened = walk_directory_tree(dir.path(), visit, &unopened);
+    const std::string printed = GetCapturedStdout();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(unopened, 2u);
+    EXPECT_EQ(seen, (std::vector<std::string>{dir.file("a"), dir.file("a/c.txt"), dir.file("b.txt"),
+                                              dir.file("skipped")}));
+    EXPECT_EQ(printed, "Error(20) opening " + dir.file("a/c.txt") + "\nError(20) opening " + dir.file("b.txt") + "\n");
+
+    int visits = 0;
+    auto count = [&visits](const std::string&, const std::string&) {
+        ++visits;
+        return WalkStep::pass;
+    };
+    CaptureStdout();
+    const bool missing_opened = walk_directory_tree(dir.file("missing"), count);
+    EXPECT_EQ(GetCapturedStdout(), "Error(2) opening " + dir.file("missing") + "\n");
+    EXPECT_FALSE(missing_opened);
+    EXPECT_EQ(visits, 0);
+}
