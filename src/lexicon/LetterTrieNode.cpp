@@ -1,5 +1,6 @@
 #include "lexicon/LetterTrieNode.h"
 
+#include "lexicon/trie_segmentation.h"
 #include "util/common_utils.h"
 
 #include <algorithm>
@@ -201,106 +202,14 @@ private:
     }
 };
 
-// One way to cut the text at a position: the first part ends at `end` at the
-// node `part`; the rest is segmentation number `tail` of the position `end`
-// (-1: the part reaches the end of the text).
-struct Cut {
-    std::size_t end;
-    const LetterTrieNode* part;
-    int tail;
-};
-
-// Segmentations of every position of one text, from the root `root`. The
-// segmentations of a position share their tails with those of later
-// positions, so each position is worked out once and holds at most
-// kMaxSegmentations cuts: the cost is linear in the text times the trie depth.
-class Segmenter {
-public:
-    Segmenter(const std::u32string& s, std::size_t first, const LetterTrieNode* root)
-        : m_s(s), m_first(first), m_root(root) {
-        std::size_t count = s.size() > first ? s.size() - first : 0;
-        m_lists.resize(count);
-        m_min_parts.assign(count, 0);
-        m_best.resize(count);
-        for (std::size_t p = s.size(); p-- > first;)
-            collect(root, p, 0, m_lists[p - first], m_min_parts[p - first], m_best[p - first]);
+// The letter trie's rules for segmentation: the last part of a compound has
+// at least two characters.
+struct LetterSegmentRules {
+    static bool is_end(const LetterTrieNode* node) { return node->is_leaf(); }
+    static bool may_end_sequence(const LetterTrieNode* piece, const LetterTrieNode* root) {
+        return piece->get_parent() != root;
     }
-
-    // The cuts of the text from `start` (a node `depth` characters below the
-    // root, where the current part began) at index `i`.
-    void collect(const LetterTrieNode* start, std::size_t i, int depth, std::vector<Cut>& cuts, int& min_parts,
-                 Cut& best) const {
-        const std::size_t n = m_s.size();
-        std::vector<std::pair<std::size_t, const LetterTrieNode*>> path;
-        path.emplace_back(i, start);
-        const LetterTrieNode* node = start;
-        for (std::size_t q = i; q < n; ++q) {
-            node = node->look_for_node(m_s[q]);
-            if (!node)
-                break;
-            path.emplace_back(q + 1, node);
-        }
-        // Longer first parts first.
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            std::size_t q = it->first;
-            const LetterTrieNode* part = it->second;
-            if (!part->is_leaf() || part == m_root)
-                continue;
-            int parts;
-            if (q < n) {
-                // Every part but the last has at least three characters.
-                if (depth + static_cast<long long>(q - i) <= 2)
-                    continue;
-                const std::vector<Cut>& tails = m_lists[q - m_first];
-                if (tails.empty())
-                    continue;
-                for (std::size_t k = 0; k < tails.size() && cuts.size() < LetterTrieNode::kMaxSegmentations; ++k)
-                    cuts.push_back(Cut{q, part, static_cast<int>(k)});
-                parts = 1 + m_min_parts[q - m_first];
-            } else {
-                // The last part has at least two characters.
-                if (part->get_parent() == m_root)
-                    continue;
-                if (cuts.size() < LetterTrieNode::kMaxSegmentations)
-                    cuts.push_back(Cut{q, part, -1});
-                parts = 1;
-            }
-            if (min_parts == 0 || parts < min_parts) {
-                min_parts = parts;
-                best = Cut{q, part, -1};
-            }
-        }
-    }
-
-    std::vector<Glib::ustring>* spell(Cut cut) const {
-        auto* parts = new std::vector<Glib::ustring>;
-        for (;;) {
-            parts->push_back(cut.part->read_off());
-            if (cut.tail < 0)
-                break;
-            cut = m_lists[cut.end - m_first][static_cast<std::size_t>(cut.tail)];
-        }
-        return parts;
-    }
-
-    std::vector<Glib::ustring>* spell_fewest(Cut cut) const {
-        auto* parts = new std::vector<Glib::ustring>;
-        for (;;) {
-            parts->push_back(cut.part->read_off());
-            if (cut.end >= m_s.size())
-                break;
-            cut = m_best[cut.end - m_first];
-        }
-        return parts;
-    }
-
-private:
-    const std::u32string& m_s;
-    std::size_t m_first;
-    const LetterTrieNode* m_root;
-    std::vector<std::vector<Cut>> m_lists;
-    std::vector<int> m_min_parts;  // 0: no segmentation
-    std::vector<Cut> m_best;       // the first segmentation with the fewest parts
+    static Glib::ustring read_off(const LetterTrieNode* node) { return node->read_off(); }
 };
 
 // A node's name, L<address>/"<character>", as one quoted Graphviz ID: inside
@@ -461,28 +370,10 @@ SegmentationList* LetterTrieNode::segment(const Glib::ustring& str, unsigned int
     std::u32string s;
     if (!decode(str, s) || proot == nullptr)
         return nullptr;
-    std::size_t first = std::min<std::size_t>(current_index, s.size());
-    Segmenter segmenter(s, first, proot);
-    std::vector<Cut> cuts;
-    int min_parts = 0;
-    Cut best{0, nullptr, -1};
-    segmenter.collect(this, first, distance_from_root, cuts, min_parts, best);
-    if (cuts.empty())
-        return nullptr;
-
-    auto* result = new SegmentationList;
-    for (const Cut& cut : cuts)
-        result->push_back(segmenter.spell(cut));
-    // The first segmentation with the fewest parts is always given, so that
-    // sorting by number of parts puts the same one first as the full list would.
-    std::vector<Glib::ustring>* fewest = segmenter.spell_fewest(best);
-    bool listed = std::any_of(result->begin(), result->end(),
-                              [fewest](const std::vector<Glib::ustring>* v) { return *v == *fewest; });
-    if (listed)
-        delete fewest;
-    else
-        result->push_back(fewest);
-    return result;
+    const std::size_t first = std::min<std::size_t>(current_index, s.size());
+    trie_detail::TrieSegmenter<LetterTrieNode, std::u32string, LetterSegmentRules> segmenter(s, first, proot,
+                                                                                            kMaxSegmentations);
+    return segmenter.segment(this, distance_from_root);
 }
 
 SegmentationList* LetterTrieNode::segment_sorted(const Glib::ustring& str, unsigned int current_index) {
