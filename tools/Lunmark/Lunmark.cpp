@@ -8,8 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "lexicon/lexicon_loader.h"
-#include "lexicon/line_fields.h"
+#include "training/latin_lexicon_index.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
@@ -78,25 +77,9 @@ bool Lunmark::convert_format(const LunmarkParams& params, std::ostream& messages
     // Word-form id -> entry; the entries are owned by `entries`.
     std::map<int, LexicalEntry*> by_id;
     std::vector<std::unique_ptr<LexicalEntry>> entries;
-    if (!params.lexicon_filename.empty()) {
-        const std::string& lexicon = params.lexicon_filename;
-        const bool opened = for_each_lexicon_line(lexicon, [&](std::string_view raw_line, std::size_t number) {
-            const std::string_view line = lexicon_detail::trim_field(raw_line);
-            if (line.empty() || line.compare(0, 2, "//") == 0)
-                return;
-            auto entry = std::make_unique<LexicalEntry>();
-            if (!entry->try_parse_latin(line, LatinLineReader::full)) {
-                messages << "Warning: " << lexicon << ":" << number << ": lexicon line with too few fields skipped\n";
-                return;
-            }
-            if (by_id.emplace(parse_int_saturating(entry->get_word_form_id()), entry.get()).second)
-                entries.push_back(std::move(entry));
-        });
-        if (!opened) {
-            messages << lexicon << ": lexicon cannot be read\n";
-            return false;
-        }
-    }
+    if (!params.lexicon_filename.empty() &&
+        !read_latin_lexicon_by_id(params.lexicon_filename, by_id, entries, messages))
+        return false;
 
     OutputPathGuard guard;
     guard.add_input(params.lexicon_filename);
