@@ -111,4 +111,17 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
     return r;
 }
 
+std::string without_log_paths(const std::string& out) {
+    std::string kept;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        end = end == std::string::npos ? out.size() : end + 1;
+        if (out.compare(start, 10, "log path: ") != 0)
+            kept.append(out, start, end - start);
+        start = end;
+    }
+    return kept;
+}
+
 }  // namespace quillan::test

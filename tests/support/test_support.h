@@ -66,6 +66,10 @@ std::string program_path(const std::string& name);
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const RunOptions& options = {});
 
+// A program's standard output without the "log path: ..." lines that the
+// library's loggers print when any program starts.
+std::string without_log_paths(const std::string& out);
+
 }  // namespace quillan::test
 
 // Skips the current test, saying why, when the corpora folder is absent.
