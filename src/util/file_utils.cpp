@@ -399,6 +399,24 @@ bool same_file(const std::string& a, const std::string& b) {
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool open_output_file(std::ofstream& out, const std::string& filename, std::ostream& messages) {
+    out.open(filename, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) {
+        messages << filename << ": cannot be written: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool close_output_file(std::ofstream& out, const std::string& filename, std::ostream& messages) {
+    out.close();
+    if (!out) {
+        messages << filename << ": writing failed\n";
+        return false;
+    }
+    return true;
+}
+
 void OutputPathGuard::add_input(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0)

@@ -10,6 +10,7 @@
 
 #include <glibmm/ustring.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -157,6 +158,13 @@ bool same_file(const std::string& a, const std::string& b);
 // Keeps a tool from truncating its own input, and two inputs of one run from
 // writing the same output file. The tool names every input first, then asks
 // for each output before opening it.
+// Opens a tool's output for writing, truncating it. False, with
+// "<file>: cannot be written: <reason>" on `messages`, when it cannot be.
+bool open_output_file(std::ofstream& out, const std::string& filename, std::ostream& messages);
+// Closes it. False, with "<file>: writing failed", when anything written to
+// it was lost (a full disk, an I/O error).
+bool close_output_file(std::ofstream& out, const std::string& filename, std::ostream& messages);
+
 class OutputPathGuard {
 public:
     // An input of the run; a name that does not exist is ignored.

@@ -1,10 +1,8 @@
 #include "Caldroven.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -21,24 +19,6 @@ void append_number(std::string& out, int n) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, n);
     out.append(digits, result.ptr);
-}
-
-bool open_output(std::ofstream& out, const std::string& filename, std::ostream& messages) {
-    out.open(filename, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        messages << filename << ": cannot be written: " << std::strerror(errno) << '\n';
-        return false;
-    }
-    return true;
-}
-
-bool close_output(std::ofstream& out, const std::string& filename, std::ostream& messages) {
-    out.close();
-    if (!out) {
-        messages << filename << ": writing failed\n";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -68,8 +48,8 @@ bool Caldroven::create_training_set(CaldrovenParams& params, std::ostream& messa
     }
     std::ofstream out;
     std::ofstream table_out;
-    if (!open_output(out, params.output_filename, messages) ||
-        !open_output(table_out, params.hash_output_filename, messages))
+    if (!open_output_file(out, params.output_filename, messages) ||
+        !open_output_file(table_out, params.hash_output_filename, messages))
         return false;
 
     crf::Dictionary table;
@@ -116,7 +96,7 @@ bool Caldroven::create_training_set(CaldrovenParams& params, std::ostream& messa
     });
     if (!read)
         messages << params.input_filename << ": reading failed\n";
-    bool all_done = close_output(out, params.output_filename, messages) && read;
+    bool all_done = close_output_file(out, params.output_filename, messages) && read;
 
     // Sorting views with their ids saves a look into the dictionary's offsets
     // at every comparison.
@@ -132,7 +112,7 @@ bool Caldroven::create_training_set(CaldrovenParams& params, std::ostream& messa
         table_line += '\n';
         table_out.write(table_line.data(), static_cast<std::streamsize>(table_line.size()));
     }
-    return close_output(table_out, params.hash_output_filename, messages) && all_done;
+    return close_output_file(table_out, params.hash_output_filename, messages) && all_done;
 }
 
 }  // namespace quillan

@@ -142,24 +142,6 @@ bool write_conll_text(const std::string& filename, std::ostream& out, std::set<s
     });
 }
 
-bool open_output(std::ofstream& out, const std::string& filename, std::ostream& messages) {
-    out.open(filename, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        messages << filename << ": cannot be written: " << std::strerror(errno) << '\n';
-        return false;
-    }
-    return true;
-}
-
-bool close_output(std::ofstream& out, const std::string& filename, std::ostream& messages) {
-    out.close();
-    if (!out) {
-        messages << filename << ": writing failed\n";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 Vorstelle::~Vorstelle() = default;
@@ -268,8 +250,8 @@ bool Vorstelle::create_model_data(const VorstelleParams& params, std::ostream& m
     }
     std::ofstream out;
     std::ofstream vocabulary_out;
-    if (!open_output(out, params.output_filename, messages) ||
-        !open_output(vocabulary_out, params.vocabulary_output_filename, messages))
+    if (!open_output_file(out, params.output_filename, messages) ||
+        !open_output_file(vocabulary_out, params.vocabulary_output_filename, messages))
         return false;
 
     std::cout << "use lemma: " << (params.lemma ? "1" : "0") << "\n";
@@ -285,13 +267,13 @@ bool Vorstelle::create_model_data(const VorstelleParams& params, std::ostream& m
         WordOutputTeiSaxParser parser(g_logger, &out, &vocabulary);
         all_done = create_model_data_file_words(params.input_filename, parser, exclusion, messages);
     }
-    all_done = close_output(out, params.output_filename, messages) && all_done;
+    all_done = close_output_file(out, params.output_filename, messages) && all_done;
 
     for (const std::string& token : vocabulary) {
         vocabulary_out.write(token.data(), static_cast<std::streamsize>(token.size()));
         vocabulary_out.put('\n');
     }
-    return close_output(vocabulary_out, params.vocabulary_output_filename, messages) && all_done;
+    return close_output_file(vocabulary_out, params.vocabulary_output_filename, messages) && all_done;
 }
 
 }  // namespace quillan
