@@ -108,12 +108,12 @@ void Morvanel::parse_ngrams(xmlpp::Element* pchildElement, NgramMap& ngrams_arg)
         const Glib::ustring history = entry->get_attribute_value("string");
         for_each_child_element(entry, [&](xmlpp::Element* subentry) {
             const gunichar current = first_char(subentry, "char");
-            std::map<Glib::ustring, double>* inner = nullptr;
+            MorvanelDataType::HistoryLogProbMap* inner = nullptr;
             auto it = ngrams_arg.find(current);
             if (it != ngrams_arg.end() && it->second != nullptr) {
                 inner = it->second;
             } else {
-                inner = new std::map<Glib::ustring, double>();
+                inner = new MorvanelDataType::HistoryLogProbMap();
                 ngrams_arg.insert(std::make_pair(current, inner));
             }
             (*inner)[history] = locc_of(subentry);

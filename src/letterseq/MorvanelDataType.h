@@ -12,21 +12,29 @@
 
 namespace quillan {
 
+// Orders histories by their UTF-8 bytes. Glib::ustring's own operator< collates
+// by the locale, which is slow in the counting loop and need not be byte order.
+struct ByteOrderLess {
+    bool operator()(const Glib::ustring& a, const Glib::ustring& b) const { return a.raw() < b.raw(); }
+};
+
 class MorvanelDataType {
 public:
     // Log-probability tables, keyed by the current character first.
     using UnigramMap = std::map<gunichar, double>;
     // current character -> previous character -> log-probability
     using BigramMap = std::map<gunichar, std::map<gunichar, double>*>;
-    // current character -> history (two or three characters) -> log-probability
-    using NgramMap = vmap<gunichar, std::map<Glib::ustring, double>*>;
+    // history (two or three characters) -> log-probability, in byte order
+    using HistoryLogProbMap = std::map<Glib::ustring, double, ByteOrderLess>;
+    // current character -> history -> log-probability
+    using NgramMap = vmap<gunichar, HistoryLogProbMap*>;
 
     // Count tables, keyed by the history first.
     using TrainUnigramMap = std::map<gunichar, int>;
     // previous character -> current character -> count
     using TrainBigramMap = std::map<gunichar, std::map<gunichar, int>*>;
-    // history -> current character -> count
-    using TrainNgramMap = std::map<Glib::ustring, std::map<gunichar, int>*>;
+    // history -> current character -> count, histories in byte order
+    using TrainNgramMap = std::map<Glib::ustring, std::map<gunichar, int>*, ByteOrderLess>;
 
     static constexpr int NGRAM_BUCKETS = 30;
 

@@ -1,0 +1,54 @@
+// A letter-sequence model index as the model's tools read it: the parsed
+// document, the header and the class records, and the words of a class's source.
+#pragma once
+
+#include <libxml++/libxml++.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "letterseq/MorvanelDataType.h"
+#include "letterseq/MorvanelDataTypeHeader.h"
+
+namespace quillan {
+
+class ModelIndex {
+public:
+    // Reads the index with MarkovParser (which prints the root element's
+    // name); throws xmlpp::parse_error naming the file when it cannot be read.
+    explicit ModelIndex(const std::string& filename);
+
+    ModelIndex(const ModelIndex&) = delete;
+    ModelIndex& operator=(const ModelIndex&) = delete;
+
+    // The parsed document, for tools that write the index back.
+    xmlpp::DomParser& dom_parser() { return m_dom_parser; }
+    xmlpp::Element* root() const { return m_root; }
+    const MorvanelDataTypeHeader& header() const { return m_header; }
+    // The class records in index order; owned by the index.
+    const std::vector<std::unique_ptr<MorvanelDataType>>& types() const { return m_types; }
+    // The same records as the classifier takes them.
+    std::vector<MorvanelDataType*> records() const;
+    // Throws std::runtime_error "class <name>: source <file>: <reason>" for
+    // the first class whose source cannot be read: the word readers read such
+    // a file as an empty one, which must not pass for a class without words.
+    void require_sources() const;
+
+private:
+    xmlpp::DomParser m_dom_parser;
+    xmlpp::Element* m_root = nullptr;
+    MorvanelDataTypeHeader m_header;
+    std::vector<std::unique_ptr<MorvanelDataType>> m_types;
+};
+
+// True when the class's source is a WordNet data file (source_data_type "wordnet").
+bool is_wordnet_source(const MorvanelDataType& type);
+
+// The words of the class's source_filename: for a WordNet data file every
+// word of its synsets, once each, in ascending order ("_" read as a blank);
+// otherwise the trimmed non-empty lines of the word list, in file order. A
+// file that cannot be read gives no words: callers that must tell test it first.
+std::vector<std::string> read_class_words(const MorvanelDataType& type);
+
+}  // namespace quillan

@@ -1,0 +1,50 @@
+#include "util/config_file.h"
+
+#include <libconfig.h++>
+
+#include <cstdlib>
+
+#include "util/file_utils.h"
+
+namespace quillan {
+
+ConfigFile::ConfigFile(const std::string& path) : m_config(std::make_unique<libconfig::Config>()) {
+    m_config->setAutoConvert(true);
+    try {
+        m_config->readFile(path.c_str());
+    } catch (const libconfig::ParseException& e) {
+        throw ConfigFileError("configuration file " + path + ", line " + std::to_string(e.getLine()) + ": " +
+                              e.getError());
+    } catch (const libconfig::FileIOException&) {
+        throw ConfigFileError("configuration file " + path + ": cannot be read");
+    }
+}
+
+ConfigFile::~ConfigFile() = default;
+
+bool ConfigFile::lookup(const std::string& path, std::string& value) const {
+    return m_config->lookupValue(path, value);
+}
+
+bool ConfigFile::lookup(const std::string& path, double& value) const { return m_config->lookupValue(path, value); }
+
+bool ConfigFile::lookup(const std::string& path, int& value) const { return m_config->lookupValue(path, value); }
+
+std::string home_file_path(const std::string& suffix) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return std::string();
+    return std::string(home) + suffix;
+}
+
+std::unique_ptr<ConfigFile> read_home_config_file(const std::string& suffix, log4cpp::Category& log) {
+    const std::string path = home_file_path(suffix);
+    if (path.empty())
+        return nullptr;
+    log.info("Config filename: " + path);
+    if (!file_exists(path))
+        return nullptr;
+    return std::make_unique<ConfigFile>(path);
+}
+
+}  // namespace quillan

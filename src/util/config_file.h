@@ -1,0 +1,56 @@
+// Configuration files in libconfig syntax, such as the per-user file that the
+// letter-sequence tools read from the home folder.
+#pragma once
+
+#include <log4cpp/Category.hh>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace libconfig {
+class Config;
+}
+
+namespace quillan {
+
+// A configuration file that exists but cannot be read or parsed.
+class ConfigFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A libconfig file read whole. Settings are looked up by their dotted path
+// ("general.wordnet_directory"); a number may be read as int or double alike.
+class ConfigFile {
+public:
+    // Throws ConfigFileError "configuration file <path>, line <n>: <reason>"
+    // when the file does not parse, "configuration file <path>: cannot be
+    // read" when it cannot be read.
+    explicit ConfigFile(const std::string& path);
+    ~ConfigFile();
+    ConfigFile(const ConfigFile&) = delete;
+    ConfigFile& operator=(const ConfigFile&) = delete;
+
+    // Sets `value` and gives true when the setting exists with a fitting
+    // type; leaves it unchanged and gives false otherwise.
+    bool lookup(const std::string& path, std::string& value) const;
+    bool lookup(const std::string& path, double& value) const;
+    bool lookup(const std::string& path, int& value) const;
+
+private:
+    std::unique_ptr<libconfig::Config> m_config;
+};
+
+// The value of HOME followed by `suffix` (such as "/.tessivane.cfg"); "" when
+// HOME is unset or empty, so that callers skip the home file instead of
+// looking for it relative to the root or the working directory.
+std::string home_file_path(const std::string& suffix);
+
+// The per-user file home_file_path(suffix): logs "Config filename: " and its
+// path to `log` at INFO and reads the file when it exists (throwing
+// ConfigFileError when it does not parse). Null when HOME is unset or the file
+// does not exist.
+std::unique_ptr<ConfigFile> read_home_config_file(const std::string& suffix, log4cpp::Category& log);
+
+}  // namespace quillan

@@ -1,0 +1,157 @@
+// Morvanel: classifies a lemma by its letters with the letter-sequence model
+// (mode 0), or prints every class's score threshold (mode 1).
+//
+// Settings come from the defaults, then $HOME/.tessivane.cfg (libconfig), then
+// the command line. Exit status: 0 on success and after -h; 10 when -x is
+// missing or a named directory does not exist; 1 when the configuration file
+// does not parse or the model cannot be loaded (a message says which file).
+#include <getopt.h>
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "letterseq/Morvanel.h"
+#include "util/common_utils.h"
+#include "util/config_file.h"
+#include "util/file_utils.h"
+#include "util/options.h"
+
+namespace {
+
+void print_usage() {
+    std::cout << "./Morvanel [-v <int>] [-h] -i <string> -l <string> -m <int> [-M] -o <string> [-v <int>] \n"
+              << "-a (--adjective_threshold) threshold for adjective\n"
+              << "-A (--adverb threshold) threshold for adverbs\n"
+              << "-i (--wordnet_directory) wordnet directory\n"
+              << "-l (--input_lemma) input lemma\n"
+              << "-m (--mode) mode\n"
+              << "-M (--multiclass) multiclass\n"
+              << "-n (--ngrams_directory) where are the ngrams statistic files\n"
+              << "-o (--output_filename) where to store the result \n"
+              << "-h (--help) calling the help\n"
+              << "-u (--use_thresholds) use thresholds\n"
+              << "-v (--verbose) verbose output\n"
+              << "-V (--verb_threshold) threshold for verbs\n"
+              << "-N (--noun_threshold) threshold for nouns\n"
+              << "-x (--markov_xml_filename) markov xml training filename\n"
+              << "Description: classifies lemmas using their letter sequences\n";
+}
+
+}  // namespace
+
+// Overlays the keys of $HOME/.tessivane.cfg onto `params`; a missing key or
+// file changes nothing. Throws quillan::ConfigFileError when the file does not parse.
+void read_config(quillan::MorvanelParams& params) {
+    const auto config = quillan::read_home_config_file("/.tessivane.cfg", quillan::Morvanel::m_main_cat);
+    if (!config)
+        return;
+    config->lookup("general.wordnet_directory", params.wordnet_directory);
+    config->lookup("ngrams.directory", params.ngrams_directory);
+    config->lookup("ngrams.adj_threshold", params.adjective_threshold);
+    config->lookup("ngrams.adv_threshold", params.adverb_threshold);
+    config->lookup("ngrams.verb_threshold", params.verb_threshold);
+    config->lookup("ngrams.noun_threshold", params.noun_threshold);
+}
+
+// Fills `params` from the command line; false when -h asked for the usage text.
+bool read_cmd(int argc, char** argv, quillan::MorvanelParams& params) {
+    static const struct option long_options[] = {
+        {quillan::OPTION_ADVERB_THRESHOLD.c_str(), required_argument, nullptr, 'A'},
+        {quillan::OPTION_ADJECTIVE_THRESHOLD.c_str(), required_argument, nullptr, 'a'},
+        {quillan::OPTION_WORDNET_DIRECTORY.c_str(), required_argument, nullptr, 'i'},
+        {quillan::OPTION_NGRAMS_DIRECTORY.c_str(), required_argument, nullptr, 'n'},
+        {quillan::OPTION_NOUN_THRESHOLD.c_str(), required_argument, nullptr, 'N'},
+        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
+        {quillan::OPTION_INPUT_LEMMA.c_str(), required_argument, nullptr, 'l'},
+        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
+        {quillan::OPTION_MODE.c_str(), required_argument, nullptr, 'm'},
+        {quillan::OPTION_MULTICLASS.c_str(), no_argument, nullptr, 'M'},
+        {quillan::OPTION_USE_THRESHOLDS.c_str(), no_argument, nullptr, 'u'},
+        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
+        {quillan::OPTION_VERB_THRESHOLD.c_str(), required_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0}};
+    int option;
+    while ((option = getopt_long(argc, argv, "a:A:hi:l:m:n:N:Mo:uv:V:x:", long_options, nullptr)) != -1) {
+        switch (option) {
+        case 'a':
+            params.adjective_threshold = quillan::convert_string_to_double(optarg);
+            break;
+        case 'A':
+            params.adverb_threshold = quillan::convert_string_to_double(optarg);
+            break;
+        case 'V':
+            params.verb_threshold = quillan::convert_string_to_double(optarg);
+            break;
+        case 'N':
+            params.noun_threshold = quillan::convert_string_to_double(optarg);
+            break;
+        case 'h':
+            print_usage();
+            return false;
+        case 'i':
+            params.wordnet_directory = optarg;
+            break;
+        case 'l':
+            params.input_lemma = optarg;
+            break;
+        case 'm':
+            params.mode = quillan::parse_int_saturating(optarg);
+            break;
+        case 'M':
+            params.multiclass = true;
+            break;
+        case 'n':
+            params.ngrams_directory = optarg;
+            break;
+        case 'o':
+            params.output_filename = optarg;
+            break;
+        case 'u':
+            params.use_thresholds = true;
+            break;
+        case 'v':
+            params.loglevel = quillan::parse_int_saturating(optarg);
+            break;
+        case 'x':
+            params.xml_training_filename = optarg;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+int main(int argc, char** argv) {
+    quillan::MorvanelParams params;
+    try {
+        read_config(params);
+    } catch (const quillan::ConfigFileError& e) {
+        std::cerr << "Morvanel: " << e.what() << std::endl;
+        return 1;
+    }
+    if (!read_cmd(argc, argv, params))
+        return 0;
+    std::cout << "wordnet directory: " << params.wordnet_directory << std::endl;
+    std::cout << "input lemma: " << params.input_lemma << std::endl;
+
+    std::string options[][2] = {{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_training_filename}, {"", ""}};
+    if (!quillan::check_options(options))
+        return 10;
+    std::string filenames[][2] = {{quillan::OPTION_WORDNET_DIRECTORY, params.wordnet_directory},
+                                  {quillan::OPTION_NGRAMS_DIRECTORY, params.ngrams_directory},
+                                  {"", ""}};
+    if (!quillan::check_filenames(filenames))
+        return 10;
+
+    quillan::install_error_handler();
+    try {
+        quillan::Morvanel morvanel;
+        morvanel.classify(params);
+    } catch (const std::exception& e) {
+        std::cerr << "Morvanel: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
