@@ -15,16 +15,8 @@ std::map<Glib::ustring, double>* LetterTrieNode::m_pmap_weights = nullptr;
 namespace {
 
 // Operations that index their text decode it once into code points, so that
-// their cost stays linear in the text; invalid UTF-8 is refused here.
-bool decode(const Glib::ustring& s, std::u32string& out) {
-    out.clear();
-    if (!s.validate())
-        return false;
-    out.reserve(s.bytes());
-    for (auto it = s.begin(); it != s.end(); ++it)
-        out.push_back(static_cast<char32_t>(*it));
-    return true;
-}
+// their cost stays linear in the text; invalid UTF-8 is refused there.
+bool decode(const Glib::ustring& s, std::u32string& out) { return decode_code_points(s, out); }
 
 // The iterator at code point `index` of a valid text (its end when the text
 // is shorter), found in one pass.
@@ -276,8 +268,11 @@ void LetterTrieNode::store_string(Glib::ustring str, unsigned int current_index)
 }
 
 LetterTrieNode* LetterTrieNode::look_for_node(gunichar c) const {
-    int k = vector_binary_search(m_vec_ptrie_nodes, c, compare_chars, get_node_contents);
-    return k < 0 ? nullptr : m_vec_ptrie_nodes[static_cast<std::size_t>(k)];
+    // The innermost step of every trie search: compared inline rather than
+    // through the accessor functions the generic search takes.
+    auto it = std::lower_bound(m_vec_ptrie_nodes.begin(), m_vec_ptrie_nodes.end(), c,
+                               [](const LetterTrieNode* node, gunichar letter) { return node->m_c < letter; });
+    return (it != m_vec_ptrie_nodes.end() && (*it)->m_c == c) ? *it : nullptr;
 }
 
 void LetterTrieNode::add_child(LetterTrieNode* pletter_trie_node, int position) {

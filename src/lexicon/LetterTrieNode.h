@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/sorted_vector.h"
+
 namespace quillan {
 
 class LetterTrieNode;
@@ -27,33 +29,6 @@ class LetterTrieNode;
 // Accessors the sorted-vector searches use on a trie's children.
 gunichar get_node_contents(LetterTrieNode* pnode);
 bool compare_chars(unsigned int c1, unsigned int c2);
-
-// The index of the last element of `vec` (sorted by `get_key`) whose key is
-// less than `key`; -1 when the vector is empty or no key is smaller. An
-// element with `key` belongs at the returned index + 1.
-template <typename T, typename Key, typename Less, typename GetKey>
-int vector_lower_bounds_binary_search(const std::vector<T>& vec, const Key& key, Less less, GetKey get_key) {
-    // Invariant: every element before `lo` is smaller than `key`, none from `hi` on.
-    std::size_t lo = 0;
-    std::size_t hi = vec.size();
-    while (lo < hi) {
-        std::size_t mid = lo + (hi - lo) / 2;
-        if (less(get_key(vec[mid]), key))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return static_cast<int>(lo) - 1;
-}
-
-// The index of the element whose key equals `key`, or -1.
-template <typename T, typename Key, typename Less, typename GetKey>
-int vector_binary_search(const std::vector<T>& vec, const Key& key, Less less, GetKey get_key) {
-    std::size_t next = static_cast<std::size_t>(vector_lower_bounds_binary_search(vec, key, less, get_key) + 1);
-    if (next < vec.size() && !less(key, get_key(vec[next])))
-        return static_cast<int>(next);
-    return -1;
-}
 
 // Orders nodes by the value a map gives them (a node missing from the map is
 // entered with 0); the Graphviz drawing orders children by pass count with it.
@@ -209,6 +184,34 @@ public:
     void print_nodes(std::ostream& os, int depth, int max_depth) const;
 
 protected:
+    // Counts one more string on every node of the path that `s` spells from
+    // index `from` on below this node (this node included), making each
+    // missing child as a `Node` at its sorted place, and marks the node where
+    // the path ends as a word end; gives that node (this one when nothing is
+    // left from `from` on). For trie kinds whose nodes are all `Node`.
+    template <typename Node>
+    Node* store_path(const std::u32string& s, std::size_t from) {
+        LetterTrieNode* node = this;
+        for (std::size_t i = from;; ++i) {
+            ++node->m_num;
+            if (i >= s.size()) {
+                node->m_is_leaf = true;
+                return static_cast<Node*>(node);
+            }
+            const gunichar c = s[i];
+            const int k = vector_lower_bounds_binary_search(node->m_vec_ptrie_nodes, c, compare_chars,
+                                                            get_node_contents);
+            const auto next = static_cast<std::size_t>(k + 1);
+            if (next < node->m_vec_ptrie_nodes.size() && node->m_vec_ptrie_nodes[next]->m_c == c) {
+                node = node->m_vec_ptrie_nodes[next];
+            } else {
+                LetterTrieNode* child = new Node(c);
+                node->add_child(child, k);
+                node = child;
+            }
+        }
+    }
+
     gunichar m_c;
     std::vector<LetterTrieNode*> m_vec_ptrie_nodes;  // sorted by character, one child per character
     bool m_is_leaf;

@@ -364,6 +364,16 @@ bool contains_alpha(const Glib::ustring& s) {
     return false;
 }
 
+bool decode_code_points(const Glib::ustring& s, std::u32string& out) {
+    out.clear();
+    if (!s.validate())
+        return false;
+    out.reserve(s.bytes());
+    for (auto it = s.begin(); it != s.end(); ++it)
+        out.push_back(static_cast<char32_t>(*it));
+    return true;
+}
+
 Glib::ustring revert(const Glib::ustring& str) {
     const std::string& raw = str.raw();
     std::string out(raw.size(), '\0');

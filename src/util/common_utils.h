@@ -122,6 +122,22 @@ std::string convert_list_to_string(InputIterator first, InputIterator last, std:
     return os.str();
 }
 
+// The first `max_entries` entries of the map (all of them for -1 or any
+// negative count), in map order, each written as "<key>:<value>" and a
+// newline, keys and values as convert_to_string writes them.
+template <typename Key, typename Value>
+std::string convert_map_to_string(const std::map<Key, Value>& map, int max_entries) {
+    std::string text;
+    int written = 0;
+    for (const auto& entry : map) {
+        if (max_entries >= 0 && written >= max_entries)
+            break;
+        text += convert_to_string(entry.first) + ":" + convert_to_string(entry.second) + "\n";
+        ++written;
+    }
+    return text;
+}
+
 // ---------------------------------------------------------------------------
 // Numbers
 // ---------------------------------------------------------------------------
@@ -170,6 +186,10 @@ bool is_number_or_letter(gunichar c);
 bool all_alphanum(Glib::ustring s);
 bool contains_alpha(const Glib::ustring& s);
 Glib::ustring revert(const Glib::ustring& str);
+// The code points of `s` in `out` (replacing its contents), for operations
+// that index text: a Glib::ustring indexed by position is read from its start
+// on every access. False, with `out` empty, when `s` is not valid UTF-8.
+bool decode_code_points(const Glib::ustring& s, std::u32string& out);
 void replace(Glib::ustring& s, gunichar c1, gunichar c2);
 std::string concatenate_duplicate(std::string str, int len);
 

@@ -1,0 +1,50 @@
+// Binary search and insertion over a vector kept sorted by a key that a
+// function reads from each element (the letter of a trie node, a number).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace quillan {
+
+// The index of the last element of `vec` (sorted by `get_key`) whose key is
+// less than `key`; -1 when the vector is empty or no key is smaller. An
+// element with `key` belongs at the returned index + 1.
+template <typename T, typename Key, typename Less, typename GetKey>
+int vector_lower_bounds_binary_search(const std::vector<T>& vec, const Key& key, Less less, GetKey get_key) {
+    // Invariant: every element before `lo` is smaller than `key`, none from `hi` on.
+    std::size_t lo = 0;
+    std::size_t hi = vec.size();
+    while (lo < hi) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (less(get_key(vec[mid]), key))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return static_cast<int>(lo) - 1;
+}
+
+// The index of the element whose key equals `key`, or -1.
+template <typename T, typename Key, typename Less, typename GetKey>
+int vector_binary_search(const std::vector<T>& vec, const Key& key, Less less, GetKey get_key) {
+    std::size_t next = static_cast<std::size_t>(vector_lower_bounds_binary_search(vec, key, less, get_key) + 1);
+    if (next < vec.size() && !less(key, get_key(vec[next])))
+        return static_cast<int>(next);
+    return -1;
+}
+
+// Inserts `value` into `vec` (sorted by `get_key`) directly after the last
+// element whose key is smaller, that is before any element with an equal key,
+// so that the vector stays sorted.
+template <typename T, typename Less, typename GetKey>
+void vector_binary_insert(std::vector<T>& vec, T& value, Less less, GetKey get_key) {
+    const int position = vector_lower_bounds_binary_search(vec, get_key(value), less, get_key);
+    const auto at = static_cast<std::size_t>(position + 1);
+    if (at >= vec.size())
+        vec.push_back(value);
+    else
+        vec.insert(vec.begin() + static_cast<std::ptrdiff_t>(at), value);
+}
+
+}  // namespace quillan
