@@ -99,10 +99,13 @@ std::string run_lemmatizer(const std::string& work, const std::set<std::string>&
 }  // namespace
 
 std::string pos_model_name(const std::string& pos, const std::string& model) {
+    // Tags come from corpora and model labels: written as the cache writes its
+    // file names, so that a tag such as "../x" cannot lead out of the model's folder.
+    const std::string tag = cache_file_name(pos);
     const auto slash = model.rfind('/');
     if (slash == std::string::npos)
-        return pos + "." + model;
-    return model.substr(0, slash) + "/" + pos + "." + model.substr(slash + 1);
+        return tag + "." + model;
+    return model.substr(0, slash) + "/" + tag + "." + model.substr(slash + 1);
 }
 
 void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,

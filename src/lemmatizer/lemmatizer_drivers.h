@@ -29,7 +29,9 @@ using PosWordForms = std::map<std::string, std::set<std::string>*>;
 using PosContainers = std::map<std::string, ContainerMap*>;
 
 // The model of part of speech `pos` for the model path `model`: "DIR/POS.NAME"
-// for "DIR/NAME", "POS.NAME" for a path without '/'.
+// for "DIR/NAME", "POS.NAME" for a path without '/', POS being the tag as the
+// lemmatizer cache names its files (cache_file_name: "NN" stays "NN", "$."
+// becomes "$%2E", "../x" "%2E%2E%2Fx"), so that no tag leaves DIR.
 std::string pos_model_name(const std::string& pos, const std::string& model);
 
 // Runs the lemmatizer once per part of speech of `pos_set` (sorted order) over

@@ -45,6 +45,10 @@ TEST(PosModelName, PutsThePartOfSpeechBeforeTheFileName) {
     EXPECT_EQ(pos_model_name("NN", "lemma.mod"), "NN.lemma.mod");
     EXPECT_EQ(pos_model_name("$(", "a/b/c"), "a/b/$(.c");
     EXPECT_EQ(pos_model_name("V", ""), "V.");
+    // A tag is written as the cache writes file names: it never leaves the folder.
+    EXPECT_EQ(pos_model_name("../../etc/x", "/models/lemma.mod"), "/models/%2E%2E%2F%2E%2E%2Fetc%2Fx.lemma.mod");
+    EXPECT_EQ(pos_model_name("$.", "m/l"), "m/$%2E.l");
+    EXPECT_EQ(pos_model_name("", "m/l"), "m/%.l");
 }
 
 TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) {
