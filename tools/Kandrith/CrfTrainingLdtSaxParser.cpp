@@ -1,0 +1,111 @@
+#include "CrfTrainingLdtSaxParser.h"
+
+#include <libxml/SAX2.h>
+
+#include "util/safe_xml.h"
+
+namespace quillan {
+
+CrfTrainingLdtSaxParser::CrfTrainingLdtSaxParser(log4cpp::Category* pmain_cat)
+    : xmlpp::SaxParser(false), m_pmain_cat(pmain_cat) {}
+
+CrfTrainingLdtSaxParser::~CrfTrainingLdtSaxParser() { discard_open_sentence(); }
+
+void CrfTrainingLdtSaxParser::discard_open_sentence() {
+    if (m_current != nullptr) {
+        for (LexicalEntry* entry : *m_current)
+            delete entry;
+        delete m_current;
+        m_current = nullptr;
+    }
+    m_sentence_depth = 0;
+}
+
+template <typename Parse>
+void CrfTrainingLdtSaxParser::guarded_parse(Parse parse) {
+    // Emptied here too: a file that cannot be opened never starts a document,
+    // and must not hand out the previous document's sentences again.
+    m_sentences.clear();
+    discard_open_sentence();
+    m_fatal_error_occurred = false;
+    m_fatal_error_message.clear();
+    configure_safe_xml_parser(*this);
+    try {
+        parse();
+    } catch (const xmlpp::exception& e) {
+        if (!m_fatal_error_occurred)
+            on_fatal_error(e.what());
+    }
+    discard_open_sentence();
+}
+
+void CrfTrainingLdtSaxParser::parse_file(const Glib::ustring& filename) {
+    guarded_parse([&] { xmlpp::SaxParser::parse_file(filename); });
+}
+
+void CrfTrainingLdtSaxParser::parse_memory(const Glib::ustring& contents) {
+    guarded_parse([&] { xmlpp::SaxParser::parse_memory(contents); });
+}
+
+void CrfTrainingLdtSaxParser::on_start_document() {
+    m_sentences.clear();
+    discard_open_sentence();
+}
+
+void CrfTrainingLdtSaxParser::on_start_element(const Glib::ustring& name, const AttributeList& attributes) {
+    if (name == "sentence") {
+        if (m_sentence_depth++ == 0)
+            m_current = new Sentence();
+        return;
+    }
+    if (name != "word" || m_current == nullptr)
+        return;
+    std::string lemma;
+    std::string form;
+    std::string postag;
+    for (const auto& attribute : attributes) {
+        if (attribute.name == "lemma")
+            lemma = attribute.value.raw();
+        else if (attribute.name == "form")
+            form = attribute.value.raw();
+        else if (attribute.name == "postag")
+            postag = attribute.value.raw();
+    }
+    m_current->push_back(new LexicalEntry(lemma, form, postag));
+}
+
+void CrfTrainingLdtSaxParser::on_end_element(const Glib::ustring& name) {
+    if (name != "sentence" || m_sentence_depth == 0)
+        return;
+    if (--m_sentence_depth > 0)
+        return;
+    m_current->push_back(new LexicalEntry("", ".", "$."));
+    m_sentences.push_back(m_current);
+    m_current = nullptr;
+}
+
+void CrfTrainingLdtSaxParser::on_characters(const Glib::ustring& /*characters*/) {}
+
+void CrfTrainingLdtSaxParser::on_error(const Glib::ustring& text) {
+    if (m_pmain_cat != nullptr) {
+        m_pmain_cat->error("Error occurred during parsing! ");
+        m_pmain_cat->error(text.raw());
+    }
+}
+
+void CrfTrainingLdtSaxParser::on_fatal_error(const Glib::ustring& text) {
+    if (m_pmain_cat != nullptr) {
+        m_pmain_cat->fatal("Fatal error occurred during parsing! ");
+        m_pmain_cat->fatal(text.raw());
+    }
+    if (m_fatal_error_occurred)
+        return;
+    m_fatal_error_occurred = true;
+    std::string message = text.raw();
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    const int line = context_ != nullptr ? xmlSAX2GetLineNumber(context_) : 0;
+    m_fatal_error_message = line > 0 ? "line " + std::to_string(line) + ": " + message : message;
+}
+
+}  // namespace quillan

@@ -1,0 +1,79 @@
+// Reader of LDT treebank XML for the training-set creator: every "sentence"
+// element becomes a vector of new LexicalEntry objects, one per "word" element
+// (lemma from "lemma", word form from "form", part of speech the positional
+// tag of "postag", unchanged; a missing attribute reads as empty), closed by a
+// token "." of part of speech "$.".
+//
+//   <treebank>
+//     <sentence id="1">
+//       <word id="1" form="Gallia" lemma="Gallia1" postag="n-s---fn-" .../>
+//     </sentence>
+//   </treebank>
+//
+// Element and attribute names are compared exactly; everything else is
+// ignored. A word outside any sentence and a sentence end without a start are
+// ignored; a sentence nested in another keeps its words in the enclosing one.
+// Documents are parsed without entity substitution, DTD loading or network
+// access. A fatal parse error is logged, remembered with its line
+// (fatal_error_message) and keeps the sentences read before it; an unfinished
+// sentence is dropped.
+#pragma once
+
+#include <libxml++/libxml++.h>
+#include <log4cpp/Category.hh>
+
+#include <string>
+#include <vector>
+
+#include "lexicon/LexicalEntry.h"
+
+namespace quillan {
+
+class CrfTrainingLdtSaxParser : public xmlpp::SaxParser {
+public:
+    using Sentence = std::vector<LexicalEntry*>;
+    using SentenceList = std::vector<Sentence*>;
+
+    // `pmain_cat` may be null: parse errors are then not logged.
+    explicit CrfTrainingLdtSaxParser(log4cpp::Category* pmain_cat);
+    // Frees the reader's own storage and an unfinished sentence; the listed
+    // sentences belong to the caller.
+    ~CrfTrainingLdtSaxParser() override;
+
+    // Reads one document; a file that cannot be opened counts as a fatal error.
+    void parse_file(const Glib::ustring& filename) override;
+    void parse_memory(const Glib::ustring& contents) override;
+
+    // The sentences of the last document, in document order. The caller takes
+    // them (vectors and entries) before the next parse, which empties the list
+    // without freeing anything.
+    SentenceList* get_entry_representations() { return &m_sentences; }
+
+    // Whether the last document ended in a fatal error, and that error as
+    // "line N: message" ("" when none).
+    bool fatal_error_occurred() const { return m_fatal_error_occurred; }
+    const std::string& fatal_error_message() const { return m_fatal_error_message; }
+
+protected:
+    void on_start_document() override;
+    void on_start_element(const Glib::ustring& name, const AttributeList& attributes) override;
+    void on_end_element(const Glib::ustring& name) override;
+    void on_characters(const Glib::ustring& characters) override;
+    void on_error(const Glib::ustring& text) override;
+    void on_fatal_error(const Glib::ustring& text) override;
+
+private:
+    template <typename Parse>
+    void guarded_parse(Parse parse);
+    void discard_open_sentence();
+
+    log4cpp::Category* m_pmain_cat;
+    bool m_fatal_error_occurred = false;
+    std::string m_fatal_error_message;
+    Sentence* m_current = nullptr;
+    // Depth of open "sentence" elements: 0 outside, above 1 when nested.
+    int m_sentence_depth = 0;
+    SentenceList m_sentences;
+};
+
+}  // namespace quillan

@@ -1,0 +1,228 @@
+// Set-up of the creator: logger, lexicon, word-form id map, suffix trie,
+// attachment statistics and SVM model; the attribute filter; suffixes.
+#include "Kandrith.h"
+
+#include <svm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "lemmatizer/lemmatizer_cache.h"
+#include "letterseq/Morvanel.h"
+#include "lexicon/lexicon_loader.h"
+#include "lm/LM.h"
+#include "lm/Vocab.h"
+#include "util/common_utils.h"
+#include "util/file_utils.h"
+#include "util/logging_utils.h"
+
+namespace quillan {
+
+namespace {
+
+// Strings of more bytes do not enter the suffix trie, which bounds its depth.
+constexpr std::size_t kMaxTrieStringBytes = 20;
+
+void enter_word_form_id(std::map<int, LexicalEntry*>& ids, LexicalEntry* entry) {
+    const std::string id = entry->get_word_form_id();
+    ids.emplace(static_cast<int>(std::strtol(id.c_str(), nullptr, 10)), entry);
+}
+
+}  // namespace
+
+void Kandrith::SvmModelDeleter::operator()(svm_model* model) const {
+    if (model != nullptr)
+        svm_free_and_destroy_model(&model);
+}
+
+Kandrith::Kandrith() = default;
+
+Kandrith::~Kandrith() {
+    free_own_lexicon();
+    for (auto& [pos, table] : m_map_lemmatizer)
+        delete table;
+    m_letter_trie_node.delete_tree(nullptr);
+}
+
+void Kandrith::free_own_lexicon() {
+    if (m_own_lexicon) {
+        delete_lexicon_entries(*m_own_lexicon);
+        if (m_pmap_lexicon == m_own_lexicon.get())
+            m_pmap_lexicon = nullptr;
+        m_own_lexicon.reset();
+    }
+}
+
+void Kandrith::set_lexicon(Lexicon* lexicon) {
+    if (m_own_lexicon && m_own_lexicon.get() != lexicon) {
+        // The id map points into the lexicon about to be freed.
+        m_map_id_lex_repr.clear();
+        free_own_lexicon();
+    }
+    m_pmap_lexicon = lexicon;
+    m_delete_lexicon = false;
+}
+
+void Kandrith::init(const KandrithParams& params, Lexicon* lexicon) {
+    if (!params.svm_model_filename.empty()) {
+        m_psvm_model.reset(svm_load_model(params.svm_model_filename.c_str()));
+        if (!m_psvm_model)
+            throw TrainingSetError(TrainingSetError::Kind::input,
+                                   "cannot read the SVM model " + params.svm_model_filename);
+        if (!params.svm_model_hashtable_filename.empty()) {
+            std::ifstream table(params.svm_model_hashtable_filename);
+            if (!table)
+                throw TrainingSetError(TrainingSetError::Kind::input,
+                                       "cannot read the SVM attribute table " + params.svm_model_hashtable_filename +
+                                           ": " + std::strerror(errno));
+        }
+        read_string_int_hashtable(params.svm_model_hashtable_filename, m_map_svm_attribute_ids);
+    }
+
+    // Language and suffix become part of a file name: written so that they
+    // cannot leave the log directory.
+    std::string log_filename = "ormsgill_" + cache_file_name(params.language);
+    if (!params.log_suffix.empty())
+        log_filename += "_" + cache_file_name(params.log_suffix);
+    log_filename += ".log";
+    m_pmain_cat = &setup_logger(log_filename, "ormsgill");
+    m_pmain_cat->setPriority(params.loglevel);
+    install_error_handler();
+    m_pmain_cat->setPriority(params.loglevel);
+
+    std::set<std::string> words;
+    if (lexicon != nullptr) {
+        set_lexicon(lexicon);
+        m_map_id_lex_repr.clear();
+        m_pmain_cat->info("language: " + params.language);
+        for (const auto& [word_form, entry] : *lexicon) {
+            // Only Latin entries carry a word-form id; entries of any other
+            // kind in a lent lexicon are passed over.
+            if (auto* latin = dynamic_cast<LexicalEntry*>(entry))
+                enter_word_form_id(m_map_id_lex_repr, latin);
+            if (params.use_trie && entry != nullptr) {
+                words.insert(word_form);
+                words.insert(entry->get_lemma());
+            }
+        }
+    } else {
+        free_own_lexicon();
+        m_map_id_lex_repr.clear();
+        m_own_lexicon = std::make_unique<Lexicon>();
+        m_pmap_lexicon = m_own_lexicon.get();
+        m_delete_lexicon = true;
+        m_pmain_cat->info("read lexicon: " + params.lexicon_filename);
+        m_pmain_cat->info("language: " + params.language);
+        if (params.language == "de") {
+            // No German line reader exists: every line gives an empty entry.
+            std::vector<std::string> lines;
+            read_file_contents_vector_arg(params.lexicon_filename, lines);
+            for (const std::string& line : lines) {
+                auto* entry = new LexicalEntry();
+                entry->parse_german(line);
+                add_to_lexicon(*m_own_lexicon, entry->get_word_form(), entry);
+            }
+        } else {
+            LexiconFormat format = LexiconFormat::generic;
+            if (params.language == "la")
+                format = params.reduced_morph_lexicon ? LexiconFormat::latin_tagger_reduced
+                                                      : LexiconFormat::latin_tagger;
+            const LexiconLoadResult loaded = load_lexicon(params.lexicon_filename, format, *m_own_lexicon);
+            if (!loaded.opened && !params.lexicon_filename.empty())
+                m_pmain_cat->warn("cannot read the lexicon " + params.lexicon_filename);
+        }
+        for (const auto& [word_form, entry] : *m_own_lexicon) {
+            if (params.language == "la")
+                enter_word_form_id(m_map_id_lex_repr, static_cast<LexicalEntry*>(entry));
+            if (params.use_trie) {
+                words.insert(word_form);
+                words.insert(entry->get_lemma());
+            }
+        }
+    }
+    m_pmain_cat->info("reading lexicon complete");
+
+    if (params.use_trie) {
+        for (const std::string& word : words)
+            if (word.size() <= kMaxTrieStringBytes)
+                m_letter_trie_node.store_string(revert(Glib::ustring(word)), 0);
+    }
+    parse_attachment_map(params.corpus_statistics_attachment_filename, m_map_attachment);
+}
+
+bool Kandrith::starts_with_any(const std::string& attribute, const std::set<std::string>& excluded) {
+    for (const std::string& name : excluded) {
+        if (attribute.size() > name.size() && attribute.compare(0, name.size(), name) == 0) {
+            const char next = attribute[name.size()];
+            if (next == '=' || next == '[' || next == '|')
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string Kandrith::filter(const std::string& buffer, const std::set<std::string>& excluded) {
+    std::string out;
+    out.reserve(buffer.size() + 2);
+    std::string attribute;
+    std::size_t line_start = 0;
+    while (line_start < buffer.size()) {
+        std::size_t line_end = buffer.find('\n', line_start);
+        if (line_end == std::string::npos)
+            line_end = buffer.size();
+        std::size_t piece_start = line_start;
+        while (piece_start < line_end) {
+            std::size_t piece_end = buffer.find('\t', piece_start);
+            if (piece_end == std::string::npos || piece_end > line_end)
+                piece_end = line_end;
+            if (piece_end > piece_start) {
+                const bool keep = excluded.empty() ||
+                                  !starts_with_any(attribute.assign(buffer, piece_start, piece_end - piece_start),
+                                                   excluded);
+                if (keep) {
+                    out.append(buffer, piece_start, piece_end - piece_start);
+                    out += '\t';
+                }
+            }
+            piece_start = piece_end + 1;
+        }
+        out += '\n';
+        line_start = line_end + 1;
+    }
+    return out;
+}
+
+std::ostream& Kandrith::write_feature(std::ostream& os, const std::string& value) {
+    return os << (value.empty() ? std::string("NONE") : value);
+}
+
+void Kandrith::create_suffixes(std::ostream& /*os*/, LetterTrieNode* trie, std::vector<LexicalEntry*>* entries) {
+    if (trie == nullptr || entries == nullptr)
+        return;
+    for (LexicalEntry* entry : *entries) {
+        const std::string word_form = entry->get_word_form();
+        Glib::ustring marked;
+        trie->find_suffix(revert(Glib::ustring(word_form)), 0, marked);
+        std::vector<std::string> pieces;
+        tokenize_arg(revert(marked).raw(), "|", pieces);
+        if (pieces.empty())
+            continue;
+        const std::size_t n = pieces.size();
+        const std::size_t bound = word_form.size() / 2;
+        entry->set_suffix1(pieces[n - 1]);
+        if (n >= 3) {
+            const std::string second = pieces[n - 2] + pieces[n - 1];
+            if (second.size() < bound)
+                entry->set_suffix2(second);
+            if (n >= 4) {
+                const std::string third = pieces[n - 3] + second;
+                if (third.size() < bound)
+                    entry->set_suffix3(third);
+            }
+        }
+    }
+}
+
+}  // namespace quillan

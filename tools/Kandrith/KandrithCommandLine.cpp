@@ -1,0 +1,205 @@
+#include "KandrithCommandLine.h"
+
+#include <getopt.h>
+#include <log4cpp/Category.hh>
+
+#include <cstdlib>
+#include <iostream>
+#include <libconfig.h++>
+#include <vector>
+
+#include "lemmatizer/lemmatizer_cache.h"
+#include "util/common_utils.h"
+#include "util/file_utils.h"
+#include "util/options.h"
+
+namespace quillan {
+
+namespace {
+
+// Long names of the engine's settings that the program also takes.
+const char kFeatures[] = "features";
+const char kSelectors[] = "selectors";
+const char kRulesFilename[] = "rules_filename";
+const char kLemmatizerPath[] = "lemmatizer_path";
+const char kLemmaModel[] = "lemma_model";
+const char kLemmaSegModel[] = "lemma_seg_model";
+const char kTempDirectory[] = "temp_directory";
+const char kLemmatizerHashdir[] = "lemmatizer_hashdir";
+const char kStemmingModel[] = "stemming_model";
+const char kNgramModelFilename[] = "ngram_model_filename";
+const char kNgramModelLexicon[] = "ngram_model_lexicon";
+const char kAttachmentFilename[] = "corpus_statistics_attachment_filename";
+
+}  // namespace
+
+std::string kandrith_usage() {
+    return "./Kandrith [-v <int>] [-h] -i <string> -l <string> -o <string> [-v <int>] -x <string>\n"
+           "-a (--use_lemma_features) use lemma features\n"
+           "-S (--use_skip_grams) use skip grams\n"
+           "-I (--create_indices) create debug indices for skip-n-grams\n"
+           "-i (--tei_filenames) te filenames\n"
+           "-M (--ltd_filenames) ltd filenames\n"
+           "-m (--mapping) pos mapping\n"
+           "-n (--max_num_sentences) maximum number of sentences to use\n"
+           "-l (--language) language\n"
+           "-L (--lexicon_filename) lexicon filename\n"
+           "-o (--output_filename) crf training file; the category files and the joint file are named after it\n"
+           "-O (--oanc_corpus) use OANC corpus for training\n"
+           "-h (--help) calling the help\n"
+           "-v (--verbose) verbose output\n"
+           "-x (--markov_xml_filename) markov xml filename\n"
+           "-s (--susanne) susanne corpus\n"
+           "-f (--features) crf features to write (comma-separated; else quillan.features)\n"
+           "-e (--selectors) selectors the features may read through (else quillan.selectors)\n"
+           "-r (--rules_filename) pattern rules file (else quillan.rules_filename)\n"
+           "-P (--lemmatizer_path) outside lemmatizer program (else lemmatization.lemmatizer_path)\n"
+           "-d (--lemma_model) lemmatizer model (else lemmatization.model)\n"
+           "-g (--lemma_seg_model) lemmatizer segmentation model (else lemmatization.seg_model)\n"
+           "-t (--temp_directory) temporary directory (else lemmatization.temp_directory)\n"
+           "-c (--lemmatizer_hashdir) lemmatizer cache directory (else lemmatization.lemmatizer_hashdir)\n"
+           "-T (--stemming_model) stemmer model (else quillan.stemming_model_filename)\n"
+           "-N (--ngram_model_filename) lemma language model (else lemmatization.srilm_model)\n"
+           "-V (--ngram_model_lexicon) its vocabulary (else lemmatization.srilm_vocab)\n"
+           "-A (--corpus_statistics_attachment_filename) attachment statistics "
+           "(else quillan.corpus_statistics_attachment_filename)\n"
+           "Description: creates crf training data\n";
+}
+
+std::string kandrith_config_path(const std::string& language) {
+    const std::string safe_language = cache_file_name(language);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        const std::string path = std::string(home) + "/.quillan_" + safe_language + ".cfg";
+        if (file_exists(path))
+            return path;
+    }
+    const std::string system_path = get_system_config_dir() + "/quillan_" + safe_language + ".cfg";
+    return file_exists(system_path) ? system_path : std::string();
+}
+
+}  // namespace quillan
+
+bool read_cmd(quillan::KandrithParams& params, int argc, char** argv) {
+    using namespace quillan;
+    const option long_options[] = {
+        {OPTION_TEI_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 'i'},
+        {OPTION_LTD_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 'M'},
+        {OPTION_OANC_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 'O'},
+        {OPTION_SUSANNE_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 's'},
+        {OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
+        {OPTION_LEXICON_FILENAME.c_str(), required_argument, nullptr, 'L'},
+        {OPTION_LANGUAGE.c_str(), required_argument, nullptr, 'l'},
+        {OPTION_MAX_NUMBER_SENTENCES.c_str(), required_argument, nullptr, 'n'},
+        {OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
+        {OPTION_USE_LEMMA_FEATURES.c_str(), no_argument, nullptr, 'a'},
+        {OPTION_USE_SKIP_GRAMS.c_str(), no_argument, nullptr, 'S'},
+        {OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
+        {kFeatures, required_argument, nullptr, 'f'},
+        {kSelectors, required_argument, nullptr, 'e'},
+        {kRulesFilename, required_argument, nullptr, 'r'},
+        {kLemmatizerPath, required_argument, nullptr, 'P'},
+        {kLemmaModel, required_argument, nullptr, 'd'},
+        {kLemmaSegModel, required_argument, nullptr, 'g'},
+        {kTempDirectory, required_argument, nullptr, 't'},
+        {kLemmatizerHashdir, required_argument, nullptr, 'c'},
+        {kStemmingModel, required_argument, nullptr, 'T'},
+        {kNgramModelFilename, required_argument, nullptr, 'N'},
+        {kNgramModelLexicon, required_argument, nullptr, 'V'},
+        {kAttachmentFilename, required_argument, nullptr, 'A'},
+        {nullptr, 0, nullptr, 0},
+    };
+    // Parsing starts afresh on every call (getopt keeps its position in globals).
+    optind = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "i:M:O:s:o:L:x:l:m:n:v:IaShf:e:r:P:d:g:t:c:T:N:V:A:", long_options,
+                            nullptr)) != -1) {
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (c) {
+        case 'i': params.tei_training_set_filenames = value; break;
+        case 'M': params.ldt_training_set_filenames = value; break;
+        case 'O': params.oanc_training_filenames = value; break;
+        case 's': params.susanne_training_filenames = value; break;
+        case 'o': params.output_filename = value; break;
+        case 'L': params.lexicon_filename = value; break;
+        case 'x': params.xml_markov_filename = value; break;
+        case 'l': params.language = value; break;
+        case 'm': params.pos_mapping = value; break;
+        case 'n': params.max_number_sentences = parse_int_saturating(value); break;
+        case 'v': params.loglevel = parse_int_saturating(value); break;
+        case 'I': params.create_indices = true; break;
+        case 'a': params.use_lemma_feature = true; break;
+        case 'S': params.use_skip_grams = true; break;
+        case 'f': params.features = value; break;
+        case 'e': params.selectors = value; break;
+        case 'r': params.rule_filename = value; break;
+        case 'P': params.lemmatizer_path = value; break;
+        case 'd': params.lemma_model = value; break;
+        case 'g': params.lemma_segmentation_model = value; break;
+        case 't': params.temp_directory = value; break;
+        case 'c': params.lemmatizer_hashdirectory = value; break;
+        case 'T': params.stemming_model_filename = value; break;
+        case 'N': params.ngram_model_filename = value; break;
+        case 'V': params.ngram_model_lexicon_filename = value; break;
+        case 'A': params.corpus_statistics_attachment_filename = value; break;
+        case 'h': std::cout << kandrith_usage(); return false;
+        default: break;
+        }
+    }
+    return true;
+}
+
+void read_config(quillan::KandrithParams& params) {
+    using namespace quillan;
+    const std::string path = kandrith_config_path(params.language);
+    log4cpp::Category::getInstance(KANDRITH_LOGPATH).info("Config filename: " + path);
+    if (path.empty())
+        return;
+
+    libconfig::Config config;
+    try {
+        config.readFile(path.c_str());
+    } catch (const libconfig::ParseException& e) {
+        throw TrainingSetError(TrainingSetError::Kind::input, "configuration file " + path + ", line " +
+                                                                  std::to_string(e.getLine()) + ": " + e.getError());
+    } catch (const libconfig::FileIOException&) {
+        throw TrainingSetError(TrainingSetError::Kind::input, "cannot read the configuration file " + path);
+    }
+
+    std::string base_directory;
+    config.lookupValue("quillan.base_directory", base_directory);
+    // A relative file name of the file is relative to its base directory.
+    auto file_name = [&](const char* key, std::string& field) {
+        std::string value;
+        if (config.lookupValue(key, value))
+            field = base_directory.empty() ? value : append_path(base_directory, value);
+    };
+    // The engine's settings: the command line wins.
+    auto engine_file_name = [&](const char* key, std::string& field) {
+        if (field.empty())
+            file_name(key, field);
+    };
+    auto engine_text = [&](const char* key, std::string& field) {
+        if (field.empty())
+            config.lookupValue(key, field);
+    };
+
+    file_name("quillan.lexicon_filename", params.lexicon_filename);
+    file_name("quillan.xml_markov_filename", params.xml_markov_filename);
+    config.lookupValue("quillan.use_lemma_feature", params.use_lemma_feature);
+    config.lookupValue("quillan.use_skip_grams", params.use_skip_grams);
+    config.lookupValue("quillan.basedir", params.basedir);
+
+    engine_text("quillan.features", params.features);
+    engine_text("quillan.selectors", params.selectors);
+    engine_file_name("quillan.rules_filename", params.rule_filename);
+    engine_text("lemmatization.lemmatizer_path", params.lemmatizer_path);
+    engine_file_name("lemmatization.model", params.lemma_model);
+    engine_file_name("lemmatization.seg_model", params.lemma_segmentation_model);
+    engine_text("lemmatization.temp_directory", params.temp_directory);
+    engine_file_name("lemmatization.lemmatizer_hashdir", params.lemmatizer_hashdirectory);
+    engine_file_name("lemmatization.srilm_model", params.ngram_model_filename);
+    engine_file_name("lemmatization.srilm_vocab", params.ngram_model_lexicon_filename);
+    engine_file_name("quillan.stemming_model_filename", params.stemming_model_filename);
+    engine_file_name("quillan.corpus_statistics_attachment_filename", params.corpus_statistics_attachment_filename);
+}

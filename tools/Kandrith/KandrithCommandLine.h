@@ -1,0 +1,57 @@
+// The command line and the configuration file of the Kandrith program.
+//
+// Configuration: the first existing of $HOME/.quillan_<language>.cfg and the
+// system configuration directory's quillan_<language>.cfg (the engine's own
+// per-language files; the language is written file-name safe). Keys, in the
+// order they are read:
+//
+//   quillan.lexicon_filename         lexicon_filename (replaces -L)
+//   quillan.xml_markov_filename      xml_markov_filename (replaces -x)
+//   quillan.use_lemma_feature        use_lemma_feature (boolean)
+//   quillan.use_skip_grams           use_skip_grams (boolean)
+//   quillan.basedir                  basedir
+//   quillan.features                 features
+//   quillan.selectors                selectors
+//   quillan.rules_filename           rule_filename
+//   lemmatization.lemmatizer_path    lemmatizer_path
+//   lemmatization.model              lemma_model
+//   lemmatization.seg_model          lemma_segmentation_model
+//   lemmatization.temp_directory     temp_directory
+//   lemmatization.lemmatizer_hashdir lemmatizer_hashdirectory
+//   lemmatization.srilm_model        ngram_model_filename
+//   lemmatization.srilm_vocab        ngram_model_lexicon_filename
+//   quillan.stemming_model_filename  stemming_model_filename
+//   quillan.corpus_statistics_attachment_filename  (the same name)
+//
+// The first five replace what the command line gave; the others are the
+// engine's keys, each read only when the command line left its field empty
+// (every one of them has a long option of the same name as the engine's).
+//
+// As the engine does, a file name read from the file that is relative is
+// joined to the file's quillan.base_directory when that key is set
+// (append_path); the lemmatizer program and the temporary directory never are.
+#pragma once
+
+#include <string>
+
+#include "Kandrith.h"
+
+// Fills the settings from the command line. Prints the synopsis and gives
+// false for -h; true otherwise. An unknown option draws getopt's own message
+// and is ignored.
+bool read_cmd(quillan::KandrithParams& params, int argc, char** argv);
+
+// Overlays the settings with the configuration file of params.language (see
+// above). Throws quillan::TrainingSetError naming the file (and line) when it
+// exists but cannot be read or parsed.
+void read_config(quillan::KandrithParams& params);
+
+namespace quillan {
+
+// The configuration file read_config reads for `language`, "" when none exists.
+std::string kandrith_config_path(const std::string& language);
+
+// The synopsis printed for -h.
+std::string kandrith_usage();
+
+}  // namespace quillan

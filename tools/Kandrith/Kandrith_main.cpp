@@ -1,0 +1,59 @@
+// Kandrith: CRF training files from annotated corpora (KandrithCommandLine.h
+// for the command line and the configuration, Kandrith.h for the files).
+// Exit status: 0 after the work and after -h; 10 for a missing option or
+// lexicon, and for an input (configuration, corpus, model, rules) that cannot
+// be read or does not parse; 1 for an output that cannot be written.
+#include <iostream>
+
+#include "Kandrith.h"
+#include "KandrithCommandLine.h"
+#include "util/common_utils.h"
+#include "util/file_utils.h"
+#include "util/logging_utils.h"
+#include "util/options.h"
+
+namespace {
+
+log4cpp::Category& program_log = quillan::setup_logger("logs/" + quillan::KANDRITH_LOGPATH, quillan::KANDRITH_LOGPATH);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quillan;
+    (void)program_log;
+    KandrithParams params;
+    if (!read_cmd(params, argc, argv))
+        return 0;
+    try {
+        read_config(params);
+    } catch (const TrainingSetError& e) {
+        std::cerr << "Kandrith: " << e.what() << std::endl;
+        return 10;
+    }
+
+    std::string options[][2] = {{OPTION_OUTPUT_FILENAME, params.output_filename},
+                                {OPTION_LEXICON_FILENAME, params.lexicon_filename},
+                                {OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename},
+                                {"", ""}};
+    if (!check_options(options))
+        return 10;
+    std::string filenames[][2] = {{OPTION_LEXICON_FILENAME, params.lexicon_filename}, {"", ""}};
+    if (!check_filenames(filenames))
+        return 10;
+
+    install_error_handler();
+    try {
+        Kandrith creator;
+        creator.init(params, nullptr);
+        creator.create_training_set(params);
+    } catch (const TrainingSetError& e) {
+        std::cerr << "Kandrith: " << e.what() << std::endl;
+        return e.kind() == TrainingSetError::Kind::output ? 1 : 10;
+    } catch (const std::exception& e) {
+        // Feature or selector names the feature set does not know, and the
+        // XML library's errors.
+        std::cerr << "Kandrith: " << e.what() << std::endl;
+        return 10;
+    }
+    return 0;
+}

@@ -1,0 +1,262 @@
+// The preparation that the tagging engine gives a sentence before it consults
+// its CRF model, replayed on the gathered training sentences: tag mapping,
+// lexicon lookup, pattern rules, the outside lemmatizer and stemmer, and the
+// choice of lemma, suffix and part of speech. The gold part of speech stays
+// each token's label.
+#include <cstdlib>
+
+#include "Kandrith.h"
+#include "features/crf_utils.h"
+#include "lemmatizer/candidate_choice.h"
+#include "lemmatizer/lemmatizer_drivers.h"
+#include "lm/Ngram.h"
+#include "lm/Vocab.h"
+#include "text/Separators.h"
+#include "util/common_utils.h"
+#include "util/safe_xml.h"
+
+namespace quillan {
+
+namespace {
+
+const std::set<std::string> kOpenClassTags = {"NN", "V", "ADJ", "NP", "NE"};
+
+// The parts of speech of one lemmatizer run over all of them.
+const std::set<std::string> kLemmatizerTags = {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE",
+                                               "NN",  "NP",  "NUM", "ORD", "PRO", "PTC", "V"};
+
+bool is_markup_or_blank(const std::string& w) {
+    return w == "<p>" || w == "</p>" || w == "\n" || w == "\r" || w == " " || w == "-" || w == "|" || w == "/";
+}
+
+bool is_separator_text(const std::string& w) { return SEPARATORS.raw().find(w) != std::string::npos; }
+
+// Per-part-of-speech groups of one run, released however the run ends.
+struct LemmatizerGroups {
+    PosWordForms word_forms;
+    PosContainers containers;
+    ~LemmatizerGroups() {
+        free_pos_wf_to_hash(word_forms);
+        free_wfc_hash(containers);
+    }
+};
+
+void add_entries(const Lexicon& lexicon, const std::string& word_form, std::vector<BaseLexicalEntry*>& found) {
+    auto range = lexicon.equal_range(word_form);
+    for (auto it = range.first; it != range.second; ++it)
+        found.push_back(it->second);
+}
+
+}  // namespace
+
+void Kandrith::load_language_model(const KandrithParams& params) {
+    if (params.ngram_model_lexicon_filename.empty() || params.ngram_model_filename.empty())
+        return;
+    const auto files = std::make_pair(params.ngram_model_lexicon_filename, params.ngram_model_filename);
+    if (m_plm && m_language_model_files == files)
+        return;
+    if (m_pmain_cat != nullptr)
+        m_pmain_cat->info("ngram model lexicon filename: " + params.ngram_model_lexicon_filename);
+    auto vocab = std::make_unique<lm::Vocab>();
+    vocab->unkIsWord() = true;
+    if (!vocab->read(params.ngram_model_lexicon_filename))
+        throw TrainingSetError(TrainingSetError::Kind::input,
+                               "cannot read the language-model vocabulary " + params.ngram_model_lexicon_filename +
+                                   ": " + vocab->error());
+    if (m_pmain_cat != nullptr)
+        m_pmain_cat->info("ngram model filename: " + params.ngram_model_filename);
+    auto model = std::make_unique<lm::Ngram>(*vocab, 0);
+    if (!model->read(params.ngram_model_filename))
+        throw TrainingSetError(TrainingSetError::Kind::input,
+                               "cannot read the language model " + params.ngram_model_filename + ": " +
+                                   model->error());
+    m_plm.reset();
+    m_pvocab = std::move(vocab);
+    m_plm = std::move(model);
+    m_language_model_files = files;
+}
+
+void Kandrith::load_rules(const std::string& filename) {
+    if (filename.empty() || m_rule_files.count(filename) != 0)
+        return;
+    xmlpp::DomParser parser;
+    configure_safe_xml_parser(parser);
+    try {
+        parser.parse_file(filename);
+    } catch (const xmlpp::exception& e) {
+        std::string message = e.what();
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+            message.pop_back();
+        throw TrainingSetError(TrainingSetError::Kind::input,
+                               "the rules file " + filename + " does not parse: " + message);
+    }
+    xmlpp::Document* document = parser.get_document();
+    if (document == nullptr || document->get_root_node() == nullptr)
+        throw TrainingSetError(TrainingSetError::Kind::input, "the rules file " + filename + " holds no rules");
+    m_rule_files.insert(filename);
+    try {
+        m_tagger_rules.parse(document->get_root_node());
+    } catch (const std::exception& e) {
+        std::cerr << "error occurred during intialization" << std::endl << e.what() << std::endl;
+    }
+}
+
+void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
+    static const Lexicon empty_lexicon;
+    const Lexicon& lexicon = m_pmap_lexicon != nullptr ? *m_pmap_lexicon : empty_lexicon;
+    log4cpp::Category* log = m_pmain_cat;
+
+    std::map<std::string, std::string> tag_map;
+    parse_map(params.pos_mapping, tag_map);
+    load_rules(params.rule_filename);
+
+    // Mapping, lexicon lookup and rules.
+    TokenRun run;
+    std::string rule_lemma;
+    std::set<std::string> rule_names;
+    for (Sentence* sentence : sentences) {
+        for (LexicalEntry* token : *sentence) {
+            if (!tag_map.empty()) {
+                auto mapped = tag_map.find(token->get_pos());
+                if (mapped != tag_map.end())
+                    token->set_pos(mapped->second);
+            }
+            auto range = lexicon.equal_range(token->get_word_form());
+            for (auto it = range.first; it != range.second; ++it)
+                token->push_back_referred_lexical_entry(it->second);
+        }
+        if (sentence->empty() || m_tagger_rules.size() == 0)
+            continue;
+        run.assign(sentence->begin(), sentence->end());
+        for (int i = 0; i < static_cast<int>(run.size()); ++i) {
+            rule_names.clear();
+            const std::string pos = m_tagger_rules.apply_rules(&run, i, rule_lemma, rule_names);
+            for (const std::string& name : rule_names)
+                run[static_cast<std::size_t>(i)]->add_rule(name);
+            if (!pos.empty())
+                run[static_cast<std::size_t>(i)]->set_rule_pos(pos);
+        }
+    }
+
+    if (log != nullptr) {
+        log->info(std::string("lemmatizer mode all pos: ") + (params.all_pos ? "true" : "false"));
+        log->info(std::string("use lemmatizer: ") + (params.use_lemmatizer ? "true" : "false"));
+    }
+
+    // Words for the lemmatizer and the stemmer.
+    std::set<std::string> stemmer_words;
+    ContainerMap word_to_token;
+    LemmatizerGroups groups;
+    std::set<std::string> all_pos_words;
+    const bool with_lemma_model = !params.lemma_model.empty();
+    std::vector<BaseLexicalEntry*> found;
+    std::set<std::string> lemmas;
+    for (Sentence* sentence : sentences) {
+        for (LexicalEntry* token : *sentence) {
+            const std::string w = token->get_word_form();
+            if (is_markup_or_blank(w) || std::strtol(w.c_str(), nullptr, 10) != 0 || w == "0")
+                continue;
+            if (w.size() <= 1 && is_separator_text(w))
+                continue;
+            found.clear();
+            add_entries(lexicon, w, found);
+            if (found.empty()) {
+                const std::string lower = convert_lowercase(w);
+                if (lower != w)
+                    add_entries(lexicon, lower, found);
+            }
+            const std::string pos = token->get_pos();
+            if (with_lemma_model && found.empty()) {
+                if (w.size() > 1) {
+                    stemmer_words.insert(w);
+                    word_to_token.emplace(w, token);
+                    if (params.all_pos) {
+                        all_pos_words.insert(w);
+                    } else {
+                        add_pos_wf_to_hash(groups.word_forms, pos, w);
+                        add_pos_wf_to_wfc(groups.containers, pos, w, token);
+                    }
+                }
+                continue;
+            }
+            bool open_class = false;
+            lemmas.clear();
+            for (BaseLexicalEntry* entry : found) {
+                token->push_back_referred_lexical_entry(entry);
+                if (kOpenClassTags.count(entry->get_pos()) != 0)
+                    open_class = true;
+                lemmas.insert(entry->get_lemma());
+            }
+            if (log != nullptr && log->isDebugEnabled()) {
+                log->debug("lemmas: ");
+                for (const std::string& lemma : lemmas)
+                    log->debug(lemma);
+            }
+            if (with_lemma_model && found.size() >= 2 && lemmas.size() >= 2 && open_class) {
+                if (params.all_pos) {
+                    all_pos_words.insert(w);
+                    word_to_token.emplace(w, token);
+                } else {
+                    add_pos_wf_to_hash(groups.word_forms, pos, w);
+                    add_pos_wf_to_wfc(groups.containers, pos, w, token);
+                }
+                stemmer_words.insert(w);
+            } else if (open_class) {
+                stemmer_words.insert(w);
+            }
+        }
+    }
+
+    if (params.use_lemmatizer) {
+        if (log != nullptr)
+            log->info("call lemmatizer");
+        if (params.all_pos) {
+            call_lemmatizer_all_pos(params.temp_directory, log, all_pos_words, params.lemmatizer_path,
+                                    params.lemma_model, params.lemma_segmentation_model, word_to_token,
+                                    &m_map_lemmatizer, kLemmatizerTags, m_lemmatizer_map_changed);
+        } else {
+            call_lemmatizer_pos(params.temp_directory, log, groups.word_forms, params.lemmatizer_path,
+                                params.lemma_model, params.lemma_segmentation_model, groups.containers,
+                                &m_map_lemmatizer, m_lemmatizer_map_changed);
+        }
+    }
+    if (log != nullptr)
+        log->info("call stemmer");
+    if (!params.stemming_model_filename.empty())
+        call_stemmer(params.temp_directory, log, stemmer_words, m_stemmer, params.stemming_model_filename,
+                     word_to_token);
+    if (log != nullptr)
+        log->debug("done");
+
+    // Lemma choice.
+    const std::vector<std::string> no_previous_lemmas;
+    const bool trace = log != nullptr && log->isDebugEnabled();
+    for (Sentence* sentence : sentences) {
+        for (LexicalEntry* token : *sentence) {
+            const std::string w = token->get_word_form();
+            if (is_separator_text(w) || w == "<s>" || w == "</s>" || is_markup_or_blank(w))
+                continue;
+            std::vector<BaseLexicalEntry*>& entries = *token->get_referred_lexical_entries();
+            lemmas.clear();
+            for (BaseLexicalEntry* entry : entries)
+                lemmas.insert(entry->get_lemma());
+            const std::string best_lemma =
+                select_lemma(no_previous_lemmas, lemmas, token->begin_predicted_lemmas(),
+                             token->end_predicted_lemmas(), m_pvocab.get(), m_plm.get(), params.language, log);
+            const std::string best_suffix = get_suffix(Glib::ustring(best_lemma), Glib::ustring(w)).raw();
+            const std::string best_pos = get_pos(entries, best_lemma);
+            // One line per token: diagnostics, kept out of the INFO log.
+            if (trace) {
+                log->debug("word form: " + w);
+                log->debug("best lemma found: " + best_lemma);
+                log->debug("best suffix: " + best_suffix);
+                log->debug("best pos: " + best_pos);
+            }
+            token->set_best_lemma(best_lemma);
+            token->set_best_suffix(best_suffix);
+            token->set_best_pos(best_pos);
+        }
+    }
+}
+
+}  // namespace quillan

@@ -1,0 +1,273 @@
+// One training-set run: loading what the run names, gathering and preparing
+// the sentences, and writing the main, category and joint training files.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <streambuf>
+
+#include "Kandrith.h"
+#include "crf/escape.h"
+#include "features/CrfFeatureSet.h"
+#include "lemmatizer/lemmatizer_cache.h"
+#include "letterseq/Morvanel.h"
+#include "lm/LM.h"
+#include "lm/Vocab.h"
+#include "util/common_utils.h"
+#include "util/file_utils.h"
+
+namespace quillan {
+
+namespace {
+
+// The sentences of one run with their entries, freed however the run ends.
+struct RunSentences {
+    Kandrith::SentenceList list;
+    RunSentences() = default;
+    RunSentences(const RunSentences&) = delete;
+    RunSentences& operator=(const RunSentences&) = delete;
+    ~RunSentences() {
+        for (Kandrith::Sentence* sentence : list) {
+            for (LexicalEntry* entry : *sentence)
+                delete entry;
+            delete sentence;
+        }
+    }
+};
+
+// A stream buffer that appends to a string, so that the features write a
+// token's attributes into one reused buffer.
+class AppendBuffer : public std::streambuf {
+public:
+    explicit AppendBuffer(std::string& text) : m_text(text) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            m_text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        m_text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::string& m_text;
+};
+
+struct CategoryFile {
+    const char* word;
+    std::string (EnglishLexicalEntry::*value)() const;
+};
+
+const CategoryFile kCategories[] = {
+    {"mood", &EnglishLexicalEntry::get_mood},
+    {"number", &EnglishLexicalEntry::get_number},
+    {"person", &EnglishLexicalEntry::get_person},
+    {"gender", &EnglishLexicalEntry::get_gender},
+    {"tense", &EnglishLexicalEntry::get_tense},
+    {"voice", nullptr},  // LexicalEntry::get_voice
+    {"comparison_degree", &EnglishLexicalEntry::get_comparison_degree},
+    {"case", &EnglishLexicalEntry::get_case},
+};
+
+std::string category_value(const CategoryFile& category, const LexicalEntry& token) {
+    return category.value != nullptr ? (token.*category.value)() : token.get_voice();
+}
+
+class OutputFile {
+public:
+    explicit OutputFile(std::string name) : m_name(std::move(name)) {
+        m_stream.rdbuf()->pubsetbuf(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_stream.open(m_name, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!m_stream)
+            throw TrainingSetError(TrainingSetError::Kind::output,
+                                   "cannot write the training file " + m_name + ": " + std::strerror(errno));
+    }
+    std::ostream& stream() { return m_stream; }
+    void close() {
+        m_stream.close();
+        if (!m_stream)
+            throw TrainingSetError(TrainingSetError::Kind::output, "cannot write the training file " + m_name);
+    }
+
+private:
+    std::string m_name;
+    std::vector<char> m_buffer = std::vector<char>(1 << 16);
+    std::ofstream m_stream;
+};
+
+std::string escaped_label(const std::string& value) {
+    return value.empty() ? std::string("NONE") : crf::escape_field(value);
+}
+
+// A path that names the same file as an existing input.
+bool same_file(const std::string& output, const std::string& input) {
+    std::error_code error;
+    return std::filesystem::equivalent(output, input, error) && !error;
+}
+
+}  // namespace
+
+void Kandrith::load_markov_model(const std::string& filename) {
+    if (filename.empty() || (m_morvanel && filename == m_markov_filename))
+        return;
+    if (m_pmain_cat != nullptr)
+        m_pmain_cat->info("markov xml filename: " + filename);
+    auto header = std::make_unique<MorvanelDataTypeHeader>();
+    std::vector<std::unique_ptr<MorvanelDataType>> classes;
+    auto morvanel = std::make_unique<Morvanel>();
+    try {
+        xmlpp::DomParser parser;
+        xmlpp::Element* root = m_markov_parser.read_XML(parser, filename);
+        std::vector<MorvanelDataType*> types;
+        m_markov_parser.parse_XML_data_type(root, types, *header);
+        for (MorvanelDataType* type : types)
+            classes.emplace_back(type);
+        morvanel->init_ngrams_generic(types);
+    } catch (const xmlpp::exception& e) {
+        std::string message = e.what();
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+            message.pop_back();
+        throw TrainingSetError(TrainingSetError::Kind::input,
+                               "cannot read the letter-sequence model " + filename + ": " + message);
+    }
+    m_markov_header = std::move(header);
+    m_markov_classes = std::move(classes);
+    m_markov_class_pointers.clear();
+    for (const auto& type : m_markov_classes)
+        m_markov_class_pointers.push_back(type.get());
+    m_morvanel = std::move(morvanel);
+    m_markov_filename = filename;
+}
+
+void Kandrith::create_training_set(const KandrithParams& params) {
+    RunSentences sentences;
+
+    if (!params.lemmatizer_hashdirectory.empty())
+        fill_lemmatizer_hashmap_allpos(params.lemmatizer_hashdirectory, m_map_lemmatizer, m_pmain_cat);
+    load_markov_model(params.xml_markov_filename);
+    load_language_model(params);
+
+    CrfFeatureResources resources;
+    resources.lexicon = m_pmap_lexicon;
+    resources.suffix_trie = &m_letter_trie_node;
+    if (m_morvanel) {
+        resources.markov_header = m_markov_header.get();
+        resources.markov_classes = &m_markov_class_pointers;
+        resources.markov = m_morvanel.get();
+    }
+    resources.attachments = &m_map_attachment;
+    resources.create_indices = params.create_indices;
+    resources.logger = m_pmain_cat;
+    CrfFeatureSet feature_set(resources);
+    feature_set.select(params.features, params.selectors);
+
+    std::vector<std::string> inputs;
+    gather(params, sentences.list, inputs);
+
+    if (m_pmain_cat != nullptr && m_pmain_cat->isDebugEnabled()) {
+        for (const Sentence* sentence : sentences.list) {
+            for (const LexicalEntry* entry : *sentence) {
+                m_pmain_cat->debug("LEXICAL ENTRY: " + entry->get_word_form());
+                m_pmain_cat->debug("lemma: " + entry->get_lemma());
+                m_pmain_cat->debug(" pos: " + entry->get_pos());
+            }
+            m_pmain_cat->debug("new sentence");
+        }
+    }
+
+    replay(params, sentences.list);
+
+    for (const std::string& name : {params.lexicon_filename, params.rule_filename, params.xml_markov_filename,
+                                    params.ngram_model_filename, params.ngram_model_lexicon_filename,
+                                    params.corpus_statistics_attachment_filename})
+        if (!name.empty())
+            inputs.push_back(name);
+    write_training_files(params, sentences.list, inputs, feature_set);
+
+    if (m_lemmatizer_map_changed && !params.lemmatizer_hashdirectory.empty()) {
+        if (!export_lemmatizer_map(m_map_lemmatizer, params.lemmatizer_hashdirectory, m_pmain_cat))
+            throw TrainingSetError(TrainingSetError::Kind::output,
+                                   "cannot write the lemmatizer cache in " + params.lemmatizer_hashdirectory);
+        m_lemmatizer_map_changed = false;
+    }
+}
+
+void Kandrith::write_training_files(const KandrithParams& params, SentenceList& sentences,
+                                    const std::vector<std::string>& inputs, CrfFeatureSet& feature_set) {
+    const auto [base, extension] = split_filename(params.output_filename);
+    std::vector<std::string> names = {params.output_filename};
+    for (const CategoryFile& category : kCategories)
+        names.push_back(base + "_" + category.word + "." + extension);
+    if (params.joint_tagging)
+        names.push_back(base + "_jointtagging." + extension);
+    for (const std::string& name : names)
+        for (const std::string& input : inputs)
+            if (same_file(name, input))
+                throw TrainingSetError(TrainingSetError::Kind::output,
+                                       "the training file " + name + " would overwrite the input " + input);
+
+    std::vector<std::unique_ptr<OutputFile>> files;
+    for (const std::string& name : names)
+        files.push_back(std::make_unique<OutputFile>(name));
+    std::ostream& main_file = files[0]->stream();
+    OutputFile* joint_file = params.joint_tagging ? files.back().get() : nullptr;
+
+    std::set<std::string> excluded;
+    tokenize_arg_set(params.excluded_attributes, ",", excluded);
+
+    std::string attributes;
+    AppendBuffer attribute_buffer(attributes);
+    std::ostream attribute_stream(&attribute_buffer);
+    std::string line;
+    const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
+                                                                : static_cast<std::size_t>(params.max_number_sentences);
+    for (std::size_t s = 0; s < sentences.size() && s < limit; ++s) {
+        Sentence* sentence = sentences[s];
+        extract_suffixes_from_lexical_entries(&m_letter_trie_node, sentence);
+        if (sentence->empty())
+            continue;
+        feature_set.set_training_sentence(sentence);
+        const int length = static_cast<int>(sentence->size());
+        for (int i = 0; i < length; ++i) {
+            attributes.clear();
+            feature_set.write_training_attributes(attribute_stream, i, sentence);
+            if (i == 0)
+                attributes += "\t__BOS__";
+            if (i == length - 1)
+                attributes += "\t__EOS__";
+            attributes += '\n';
+            const std::string filtered = filter(attributes, excluded);
+            const LexicalEntry& token = *(*sentence)[static_cast<std::size_t>(i)];
+            const std::string pos = crf::escape_field(token.get_pos());
+
+            line.assign(pos).append(1, '\t').append(filtered);
+            main_file.write(line.data(), static_cast<std::streamsize>(line.size()));
+            const std::string pos_attribute = "\tpos=" + pos + "\t";
+            for (std::size_t c = 0; c < std::size(kCategories); ++c) {
+                line.assign(escaped_label(category_value(kCategories[c], token)))
+                    .append(pos_attribute)
+                    .append(filtered);
+                files[c + 1]->stream().write(line.data(), static_cast<std::streamsize>(line.size()));
+            }
+            if (joint_file != nullptr) {
+                const auto none = [](const std::string& v) { return v.empty() ? std::string("NONE") : v; };
+                line.assign(crf::escape_field(none(token.get_case()) + "_" + none(token.get_gender()) + "_" +
+                                              none(token.get_number())))
+                    .append(pos_attribute)
+                    .append(filtered);
+                joint_file->stream().write(line.data(), static_cast<std::streamsize>(line.size()));
+            }
+        }
+        // The format's own end of a sequence, for any CRF trainer.
+        for (auto& file : files)
+            file->stream().put('\n');
+    }
+    for (auto& file : files)
+        file->close();
+}
+
+}  // namespace quillan
