@@ -3,6 +3,7 @@
 #include <libxml/SAX2.h>
 
 #include "util/safe_xml.h"
+#include "xml_error_text.h"
 
 namespace quillan {
 
@@ -101,11 +102,10 @@ void CrfTrainingLdtSaxParser::on_fatal_error(const Glib::ustring& text) {
     if (m_fatal_error_occurred)
         return;
     m_fatal_error_occurred = true;
-    std::string message = text.raw();
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
+    const std::string message = xml_error_text(text.raw());
     const int line = context_ != nullptr ? xmlSAX2GetLineNumber(context_) : 0;
-    m_fatal_error_message = line > 0 ? "line " + std::to_string(line) + ": " + message : message;
+    m_fatal_error_message =
+        line > 0 && message.rfind("line ", 0) != 0 ? "line " + std::to_string(line) + ": " + message : message;
 }
 
 }  // namespace quillan

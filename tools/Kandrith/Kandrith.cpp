@@ -97,11 +97,21 @@ void Kandrith::init(const KandrithParams& params, Lexicon* lexicon) {
         set_lexicon(lexicon);
         m_map_id_lex_repr.clear();
         m_pmain_cat->info("language: " + params.language);
+        // Ids of several entries: the entry of the smallest word form wins
+        // (then the one filed first), whatever order the table iterates in.
+        std::map<int, std::string> id_forms;
         for (const auto& [word_form, entry] : *lexicon) {
             // Only Latin entries carry a word-form id; entries of any other
             // kind in a lent lexicon are passed over.
-            if (auto* latin = dynamic_cast<LexicalEntry*>(entry))
-                enter_word_form_id(m_map_id_lex_repr, latin);
+            if (auto* latin = dynamic_cast<LexicalEntry*>(entry)) {
+                const std::string id_text = latin->get_word_form_id();
+                const int id = static_cast<int>(std::strtol(id_text.c_str(), nullptr, 10));
+                auto known = id_forms.find(id);
+                if (known == id_forms.end() || word_form < known->second) {
+                    id_forms[id] = word_form;
+                    m_map_id_lex_repr[id] = latin;
+                }
+            }
             if (params.use_trie && entry != nullptr) {
                 words.insert(word_form);
                 words.insert(entry->get_lemma());
@@ -123,23 +133,32 @@ void Kandrith::init(const KandrithParams& params, Lexicon* lexicon) {
                 auto* entry = new LexicalEntry();
                 entry->parse_german(line);
                 add_to_lexicon(*m_own_lexicon, entry->get_word_form(), entry);
+                if (params.use_trie) {
+                    words.insert(entry->get_word_form());
+                    words.insert(entry->get_lemma());
+                }
             }
         } else {
             LexiconFormat format = LexiconFormat::generic;
             if (params.language == "la")
                 format = params.reduced_morph_lexicon ? LexiconFormat::latin_tagger_reduced
                                                       : LexiconFormat::latin_tagger;
-            const LexiconLoadResult loaded = load_lexicon(params.lexicon_filename, format, *m_own_lexicon);
+            const bool latin = params.language == "la";
+            // Called for every entry in file order, just before it is filed:
+            // the first entry of a word-form id is the first line.
+            auto take = [&](const BaseLexicalEntry& entry, const std::string& word_form) {
+                if (latin)
+                    enter_word_form_id(m_map_id_lex_repr,
+                                       const_cast<LexicalEntry*>(static_cast<const LexicalEntry*>(&entry)));
+                if (params.use_trie) {
+                    words.insert(word_form);
+                    words.insert(entry.get_lemma());
+                }
+                return true;
+            };
+            const LexiconLoadResult loaded = load_lexicon(params.lexicon_filename, format, *m_own_lexicon, take);
             if (!loaded.opened && !params.lexicon_filename.empty())
                 m_pmain_cat->warn("cannot read the lexicon " + params.lexicon_filename);
-        }
-        for (const auto& [word_form, entry] : *m_own_lexicon) {
-            if (params.language == "la")
-                enter_word_form_id(m_map_id_lex_repr, static_cast<LexicalEntry*>(entry));
-            if (params.use_trie) {
-                words.insert(word_form);
-                words.insert(entry->get_lemma());
-            }
         }
     }
     m_pmain_cat->info("reading lexicon complete");

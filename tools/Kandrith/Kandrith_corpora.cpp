@@ -19,6 +19,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/safe_xml.h"
+#include "xml_error_text.h"
 
 namespace quillan {
 
@@ -33,13 +34,10 @@ public:
 protected:
     void on_fatal_error(const Glib::ustring& text) override {
         if (m_message.empty()) {
-            std::string message = text.raw();
-            while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-                message.pop_back();
+            const std::string message = xml_error_text(text.raw());
             const int line = context_ != nullptr ? xmlSAX2GetLineNumber(context_) : 0;
-            m_message = line > 0 ? "line " + std::to_string(line) + ": " + message : message;
-            if (m_message.empty())
-                m_message = "not well-formed";
+            m_message = line > 0 && message.rfind("line ", 0) != 0 ? "line " + std::to_string(line) + ": " + message
+                                                                    : message;
         }
         CrfTrainingTeiSaxParser::on_fatal_error(text);
     }
@@ -243,10 +241,7 @@ void Kandrith::gather(const KandrithParams& params, SentenceList& sentences, std
         } catch (const xmlpp::exception& e) {
             for (LexicalEntry* entry : entries)
                 delete entry;
-            std::string message = e.what();
-            while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-                message.pop_back();
-            errors.add("OANC file " + file + " does not parse: " + message);
+            errors.add("OANC file " + file + " does not parse: " + xml_error_text(e.what()));
             continue;
         }
         Sentence* sentence = new Sentence();

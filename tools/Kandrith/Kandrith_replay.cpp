@@ -13,6 +13,7 @@
 #include "lm/Vocab.h"
 #include "text/Separators.h"
 #include "util/common_utils.h"
+#include "xml_error_text.h"
 #include "util/safe_xml.h"
 
 namespace quillan {
@@ -84,11 +85,8 @@ void Kandrith::load_rules(const std::string& filename) {
     try {
         parser.parse_file(filename);
     } catch (const xmlpp::exception& e) {
-        std::string message = e.what();
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-            message.pop_back();
         throw TrainingSetError(TrainingSetError::Kind::input,
-                               "the rules file " + filename + " does not parse: " + message);
+                               "the rules file " + filename + " does not parse: " + xml_error_text(e.what()));
     }
     xmlpp::Document* document = parser.get_document();
     if (document == nullptr || document->get_root_node() == nullptr)

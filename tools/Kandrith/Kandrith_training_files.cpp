@@ -15,6 +15,7 @@
 #include "lm/LM.h"
 #include "lm/Vocab.h"
 #include "util/common_utils.h"
+#include "xml_error_text.h"
 #include "util/file_utils.h"
 
 namespace quillan {
@@ -128,11 +129,8 @@ void Kandrith::load_markov_model(const std::string& filename) {
             classes.emplace_back(type);
         morvanel->init_ngrams_generic(types);
     } catch (const xmlpp::exception& e) {
-        std::string message = e.what();
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-            message.pop_back();
         throw TrainingSetError(TrainingSetError::Kind::input,
-                               "cannot read the letter-sequence model " + filename + ": " + message);
+                               "cannot read the letter-sequence model " + filename + ": " + xml_error_text(e.what()));
     }
     m_markov_header = std::move(header);
     m_markov_classes = std::move(classes);

@@ -1,0 +1,151 @@
+// The replay of the tagging preparation: which words reach the outside
+// lemmatizer, and corpus tags that must neither leave their folders nor run
+// anything on their way to the lemmatizer and its cache.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Kandrith/Kandrith.h"
+#include "kandrith_fixtures.h"
+#include "lemmatizer/lemmatizer_cache.h"
+#include "support/test_support.h"
+
+namespace quillan {
+namespace {
+
+using test::TempDir;
+
+// Sets an environment variable for the lifetime of the object.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const std::string& value) : m_name(name) {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (m_had)
+            m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvSetting() {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+std::string models_dir() { return test::test_data_dir() + "/lemmatizer/models"; }
+
+std::string conll(const std::vector<std::pair<std::string, std::string>>& tokens) {
+    std::string text;
+    int i = 1;
+    for (const auto& [form, tag] : tokens)
+        text += std::to_string(i++) + "\t" + form + "\t_\t_\t" + tag + "\t_\t_\n";
+    return text + "\n";
+}
+
+TEST(Replay, CorpusTagsStayInTheirFoldersAndRunNothing) {
+    TempDir dir;
+    const std::string trap = dir.file("trap");
+    std::filesystem::create_directories(trap);
+    const std::vector<std::string> hostile = {"../../evil", "$(touch " + trap + "/a)", "`touch " + trap + "/b`",
+                                              "a;touch " + trap + "/c", "x/y", ".."};
+    std::vector<std::pair<std::string, std::string>> tokens = {{"rosam", "NN"}, {"curro", "V"}};
+    for (std::size_t i = 0; i < hostile.size(); ++i)
+        tokens.push_back({"verbum" + std::to_string(i), hostile[i]});
+
+    KandrithParams params = test::latin_params(dir);
+    dir.write("lexicon.txt", "");
+    params.conll_filename = dir.write("corpus.conll", conll(tokens));
+    params.lemmatizer_path = test::source_dir() + "/tools/standins/lemmatizer-standin";
+    params.lemma_model = models_dir() + "/lemmas";
+    params.lemma_segmentation_model = models_dir() + "/rules";
+    params.lemmatizer_hashdirectory = dir.file("cache");
+    params.temp_directory = dir.file("work");
+    std::filesystem::create_directories(params.lemmatizer_hashdirectory);
+    std::filesystem::create_directories(params.temp_directory);
+    params.features = "ngram";
+    params.selectors = "lemmatizer_lemma";
+    test::run_creator(params);
+
+    // Nothing ran: the trap stays empty, and nothing appeared beside the
+    // folders the run was given.
+    EXPECT_TRUE(std::filesystem::is_empty(trap));
+    std::set<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("train", 0) != 0)
+            beside.insert(entry.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"cache", "corpus.conll", "lexicon.txt", "trap", "work"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/../evil"));
+
+    // Every tag has its cache file inside the cache folder, under a name that
+    // reads back as the tag.
+    std::set<std::string> cached_tags;
+    for (const auto& entry : std::filesystem::directory_iterator(params.lemmatizer_hashdirectory)) {
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+        cached_tags.insert(pos_of_cache_file_name(entry.path().filename().string()));
+    }
+    std::set<std::string> expected(hostile.begin(), hostile.end());
+    expected.insert({"NN", "V"});
+    EXPECT_EQ(cached_tags, expected);
+
+    // The ordinary words went through the lemmatizer all the same.
+    EXPECT_NE(test::read_file(params.lemmatizer_hashdirectory + "/NN").find("rosam:rosam rosa||"), std::string::npos);
+    const std::string main_file = test::read_file(params.output_filename);
+    EXPECT_EQ(main_file.rfind("NN\tll[0]=rosa\tll[1]=curro\t", 0), 0u) << main_file;
+    // And the tags reach the training file as they are (escaped where needed).
+    EXPECT_NE(main_file.find("\n../../evil\t"), std::string::npos);
+    EXPECT_NE(main_file.find("\na;touch " + trap + "/c\t"), std::string::npos);
+}
+
+TEST(Replay, WordsHandedToTheLemmatizer) {
+    TempDir dir;
+    // A lemmatizer that records the words and the model of each call.
+    const std::string record = dir.file("record.txt");
+    const std::string fake = dir.write("fake-lemmatizer", "#!/bin/sh\n"
+                                                          "{ echo \"model $2\"; cat \"$1\"; } >> \"$KANDRITH_RECORD\"\n");
+    chmod(fake.c_str(), 0755);
+    EnvSetting setting("KANDRITH_RECORD", record);
+
+    KandrithParams params = test::latin_params(dir);
+    // "amor": one lemma; "amat": two lemmas of an open class; "et": closed class.
+    dir.write("lexicon.txt", test::latin_lexicon({{"amor", "amor", "NN", "1"},
+                                                  {"amat", "amo", "V", "2"},
+                                                  {"amat", "amatus", "ADJ", "3"},
+                                                  {"et", "et", "CON", "4"},
+                                                  {"et", "etiam", "CON", "5"}}));
+    params.conll_filename = dir.write(
+        "corpus.conll", conll({{"12", "NUM"},      {"-3", "NUM"},   {"0", "NUM"},   {"007", "NUM"},
+                               {"1a", "X"},        {"a1", "X"},     {".", "$."},    {"?", "$."},
+                               {"\u201C", "$("},   {"Ignotum", "NN"}, {"x", "NN"},  {"amor", "NN"},
+                               {"Amat", "V"},      {"et", "CON"},   {"<p>", "X"},   {"|", "X"},
+                               {"sursum", "../up"}}));
+    params.lemmatizer_path = fake;
+    params.lemma_model = dir.file("models/lemmas");
+    params.temp_directory = dir.file("work");
+    std::filesystem::create_directories(params.temp_directory);
+    test::run_creator(params);
+
+    // Under each token's gold tag; lower-cased; numbers, one-byte separators,
+    // markup and one-letter unknown words are left out; known words only when
+    // their entries (found in lower case when need be) are lemma-ambiguous
+    // and of an open class.
+    // A tag names its model inside the model folder.
+    EXPECT_EQ(test::read_file(record), "model " + dir.file("models/$(.lemmas") + "\n\u201C\n" +
+                                           "model " + dir.file("models/%2E%2E%2Fup.lemmas") + "\nsursum\n" +
+                                           "model " + dir.file("models/NN.lemmas") + "\nignotum\n" +
+                                           "model " + dir.file("models/V.lemmas") + "\namat\n" +
+                                           "model " + dir.file("models/X.lemmas") + "\na1\n");
+}
+
+}  // namespace
+}  // namespace quillan
