@@ -14,11 +14,10 @@
 
 #include "CrfTrainingLdtSaxParser.h"
 #include "Kandrith.h"
-#include "oanc_entries.h"
+#include "evaluation/corpus_readers.h"
 #include "training/CrfTrainingTeiSaxParser.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
-#include "util/safe_xml.h"
 #include "xml_error_text.h"
 
 namespace quillan {
@@ -225,23 +224,17 @@ void Kandrith::gather(const KandrithParams& params, SentenceList& sentences, std
         const std::string::size_type dash = file.rfind('-');
         if (dash == std::string::npos || (slash != std::string::npos && dash < slash))
             continue;
-        const std::string text_filename = file.substr(0, dash) + ".txt";
+        const std::string text_filename = oanc_text_filename(file);
         inputs.push_back(text_filename);
         std::string text;
         if (!readable(file, "OANC", errors) || !read_text_corpus(text_filename, "OANC text", text, errors))
             continue;
         std::vector<LexicalEntry*> entries;
-        try {
-            xmlpp::DomParser parser;
-            configure_safe_xml_parser(parser);
-            parser.parse_file(file);
-            xmlpp::Document* document = parser.get_document();
-            if (document != nullptr && document->get_root_node() != nullptr)
-                append_oanc_entries(document->get_root_node(), entries, Glib::ustring(text));
-        } catch (const xmlpp::exception& e) {
-            for (LexicalEntry* entry : entries)
-                delete entry;
-            errors.add("OANC file " + file + " does not parse: " + xml_error_text(e.what()));
+        std::string error;
+        if (!read_oanc_file(file, Glib::ustring(text), entries, error)) {
+            if (error.rfind(file + ": ", 0) == 0)
+                error.erase(0, file.size() + 2);
+            errors.add("OANC file " + file + " does not parse: " + xml_error_text(error));
             continue;
         }
         Sentence* sentence = new Sentence();

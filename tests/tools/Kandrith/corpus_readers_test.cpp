@@ -179,6 +179,17 @@ TEST_F(GatheringTest, OancFilesCutAtFullStops) {
     test::run_creator(params);
     EXPECT_EQ(labels(), (Labels{{"NNP", "VBZ", "."}, {"CC", "VBZ"}, {"RB"}}));
     EXPECT_NE(test::read_file(params.output_filename).find("\tw[0]=ridet\t"), std::string::npos);
+
+    dir.write("oanc/z.txt", "Non");
+    dir.write("oanc/z-hepple.xml", "<graph>\n<a from=\"0\" to=\"3\">\n</graph>\n");
+    try {
+        test::run_creator(params);
+        ADD_FAILURE() << "no error";
+    } catch (const TrainingSetError& e) {
+        EXPECT_NE(std::string(e.what()).find("OANC file " + dir.file("oanc/z-hepple.xml") + " does not parse: line 4"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(GatheringTest, TeiFilesOfADirectoryAndFileErrors) {
