@@ -5,17 +5,28 @@ namespace quillan::crf {
 std::string escape_field(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case ':': out += "\\:"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c; break;
-        }
-    }
+    append_escaped_field(out, text);
     return out;
+}
+
+void append_escaped_field(std::string& out, std::string_view text) {
+    // Most fields need no escape: copied in runs between the bytes that do.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escaped = nullptr;
+        switch (text[i]) {
+        case '\\': escaped = "\\\\"; break;
+        case ':': escaped = "\\:"; break;
+        case '\t': escaped = "\\t"; break;
+        case '\n': escaped = "\\n"; break;
+        case '\r': escaped = "\\r"; break;
+        default: continue;
+        }
+        out.append(text.data() + run, i - run);
+        out.append(escaped, 2);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
 }
 
 std::string unescape_field(std::string_view field) {

@@ -12,6 +12,8 @@ namespace quillan::crf {
 // is copied. The result holds no TAB, line break or bare ':', so a reader can split a
 // line at TABs and can tell the text from a ":weight" suffix.
 std::string escape_field(std::string_view text);
+// The same, appended to `out` (no allocation beyond the growth of `out`).
+void append_escaped_field(std::string& out, std::string_view text);
 
 // The inverse of escape_field. A backslash before any other character, and a lone
 // backslash at the end, are kept as they stand.

@@ -238,7 +238,7 @@ public:
 
     void add(std::string_view text) {
         m_line += '\t';
-        m_line += crf::escape_field(text);
+        crf::append_escaped_field(m_line, text);
     }
 
 private:
