@@ -47,6 +47,8 @@ double score_candidates(const std::vector<std::string>& previous, const std::vec
         for (std::size_t i = 0; i < n; ++i)
             sequence[i] = vocab->getIndex(previous[i], vocab->unkIndex());
     }
+    // Per candidate of every token: the trace texts are built only for a DEBUG log.
+    const bool trace = debug_enabled(log);
     double sum = 0;
     for (const auto& candidate : candidates) {
         if (vocab) {
@@ -56,15 +58,18 @@ double score_candidates(const std::vector<std::string>& previous, const std::vec
                 if (lower != candidate)
                     index = vocab->getIndex(lower, lm::Vocab_None);
                 if (index == lm::Vocab_None) {
-                    debug(log, unknown_message + candidate);
+                    if (trace)
+                        debug(log, unknown_message + candidate);
                     index = vocab->unkIndex();
                 }
             }
             sequence[n] = index;
         }
-        debug(log, "lm lemma: " + candidate);
         const float log_probability = lm ? lm->sentenceProb(sequence.data()) : 0.0f;
-        debug(log, "score: " + convert_to_string<float>(log_probability));
+        if (trace) {
+            debug(log, "lm lemma: " + candidate);
+            debug(log, "score: " + convert_to_string<float>(log_probability));
+        }
         const auto per_word = static_cast<float>(static_cast<double>(log_probability) / static_cast<double>(n + 1));
         const double probability = std::pow(10.0, static_cast<double>(per_word));
         sum += probability;
