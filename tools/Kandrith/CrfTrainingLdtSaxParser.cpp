@@ -53,7 +53,10 @@ void CrfTrainingLdtSaxParser::on_start_document() {
     discard_open_sentence();
 }
 
-void CrfTrainingLdtSaxParser::on_start_element(const Glib::ustring& name, const AttributeList& attributes) {
+// Names are compared as bytes: Glib::ustring's own comparison collates by
+// locale, which costs more than the rest of the reading.
+void CrfTrainingLdtSaxParser::on_start_element(const Glib::ustring& ustring_name, const AttributeList& attributes) {
+    const std::string& name = ustring_name.raw();
     if (name == "sentence") {
         if (m_sentence_depth++ == 0)
             m_current = new Sentence();
@@ -65,18 +68,19 @@ void CrfTrainingLdtSaxParser::on_start_element(const Glib::ustring& name, const 
     std::string form;
     std::string postag;
     for (const auto& attribute : attributes) {
-        if (attribute.name == "lemma")
+        const std::string& attribute_name = attribute.name.raw();
+        if (attribute_name == "lemma")
             lemma = attribute.value.raw();
-        else if (attribute.name == "form")
+        else if (attribute_name == "form")
             form = attribute.value.raw();
-        else if (attribute.name == "postag")
+        else if (attribute_name == "postag")
             postag = attribute.value.raw();
     }
     m_current->push_back(new LexicalEntry(lemma, form, postag));
 }
 
 void CrfTrainingLdtSaxParser::on_end_element(const Glib::ustring& name) {
-    if (name != "sentence" || m_sentence_depth == 0)
+    if (name.raw() != "sentence" || m_sentence_depth == 0)
         return;
     if (--m_sentence_depth > 0)
         return;

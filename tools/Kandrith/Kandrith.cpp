@@ -185,6 +185,15 @@ bool Kandrith::starts_with_any(const std::string& attribute, const std::set<std:
 std::string Kandrith::filter(const std::string& buffer, const std::set<std::string>& excluded) {
     std::string out;
     out.reserve(buffer.size() + 2);
+    // The common case, one line whose attributes are all kept and none
+    // empty: the line less its first tab, with a tab before the line feed.
+    if (excluded.empty() && buffer.size() > 1 && buffer.front() == '\t' && buffer.back() == '\n' &&
+        buffer.find('\n') == buffer.size() - 1 && buffer[buffer.size() - 2] != '\t' &&
+        buffer.find("\t\t") == std::string::npos) {
+        out.append(buffer, 1, buffer.size() - 2);
+        out += "\t\n";
+        return out;
+    }
     std::string attribute;
     std::size_t line_start = 0;
     while (line_start < buffer.size()) {

@@ -78,26 +78,41 @@ std::string category_value(const CategoryFile& category, const LexicalEntry& tok
     return category.value != nullptr ? (token.*category.value)() : token.get_voice();
 }
 
+// A training file written in large blocks: the lines of one token are
+// about as long as the stream's own buffer, which would then hand each of
+// them to the system on its own.
 class OutputFile {
 public:
     explicit OutputFile(std::string name) : m_name(std::move(name)) {
-        m_stream.rdbuf()->pubsetbuf(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
         m_stream.open(m_name, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!m_stream)
             throw TrainingSetError(TrainingSetError::Kind::output,
                                    "cannot write the training file " + m_name + ": " + std::strerror(errno));
+        m_pending.reserve(kBlock + (kBlock >> 2));
     }
-    std::ostream& stream() { return m_stream; }
+    void append(const std::string& text) {
+        m_pending += text;
+        if (m_pending.size() >= kBlock)
+            flush();
+    }
+    void append(char c) { m_pending += c; }
     void close() {
+        flush();
         m_stream.close();
         if (!m_stream)
             throw TrainingSetError(TrainingSetError::Kind::output, "cannot write the training file " + m_name);
     }
 
 private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    void flush() {
+        m_stream.write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
+        m_pending.clear();
+    }
+
     std::string m_name;
-    std::vector<char> m_buffer = std::vector<char>(1 << 16);
     std::ofstream m_stream;
+    std::string m_pending;
 };
 
 std::string escaped_label(const std::string& value) {
@@ -211,7 +226,7 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const std::string& name : names)
         files.push_back(std::make_unique<OutputFile>(name));
-    std::ostream& main_file = files[0]->stream();
+    OutputFile& main_file = *files[0];
     OutputFile* joint_file = params.joint_tagging ? files.back().get() : nullptr;
 
     std::set<std::string> excluded;
@@ -220,7 +235,6 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     std::string attributes;
     AppendBuffer attribute_buffer(attributes);
     std::ostream attribute_stream(&attribute_buffer);
-    std::string line;
     const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
                                                                 : static_cast<std::size_t>(params.max_number_sentences);
     for (std::size_t s = 0; s < sentences.size() && s < limit; ++s) {
@@ -240,29 +254,26 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             attributes += '\n';
             const std::string filtered = filter(attributes, excluded);
             const LexicalEntry& token = *(*sentence)[static_cast<std::size_t>(i)];
+            // Every file gets the same attributes after its own label.
+            auto put = [&filtered](OutputFile& file, const std::string& head) {
+                file.append(head);
+                file.append(filtered);
+            };
             const std::string pos = crf::escape_field(token.get_pos());
-
-            line.assign(pos).append(1, '\t').append(filtered);
-            main_file.write(line.data(), static_cast<std::streamsize>(line.size()));
+            put(main_file, pos + "\t");
             const std::string pos_attribute = "\tpos=" + pos + "\t";
-            for (std::size_t c = 0; c < std::size(kCategories); ++c) {
-                line.assign(escaped_label(category_value(kCategories[c], token)))
-                    .append(pos_attribute)
-                    .append(filtered);
-                files[c + 1]->stream().write(line.data(), static_cast<std::streamsize>(line.size()));
-            }
+            for (std::size_t c = 0; c < std::size(kCategories); ++c)
+                put(*files[c + 1], escaped_label(category_value(kCategories[c], token)) + pos_attribute);
             if (joint_file != nullptr) {
                 const auto none = [](const std::string& v) { return v.empty() ? std::string("NONE") : v; };
-                line.assign(crf::escape_field(none(token.get_case()) + "_" + none(token.get_gender()) + "_" +
-                                              none(token.get_number())))
-                    .append(pos_attribute)
-                    .append(filtered);
-                joint_file->stream().write(line.data(), static_cast<std::streamsize>(line.size()));
+                put(*joint_file, crf::escape_field(none(token.get_case()) + "_" + none(token.get_gender()) + "_" +
+                                                   none(token.get_number())) +
+                                     pos_attribute);
             }
         }
         // The format's own end of a sequence, for any CRF trainer.
         for (auto& file : files)
-            file->stream().put('\n');
+            file->append('\n');
     }
     for (auto& file : files)
         file->close();
