@@ -25,6 +25,12 @@ namespace {
 // Strings of more bytes do not enter the suffix trie, which bounds its depth.
 constexpr std::size_t kMaxTrieStringBytes = 20;
 
+}  // namespace
+
+std::string safe_file_name_part(const std::string& part) { return part.empty() ? part : cache_file_name(part); }
+
+namespace {
+
 void enter_word_form_id(std::map<int, LexicalEntry*>& ids, LexicalEntry* entry) {
     const std::string id = entry->get_word_form_id();
     ids.emplace(static_cast<int>(std::strtol(id.c_str(), nullptr, 10)), entry);
@@ -83,9 +89,9 @@ void Kandrith::init(const KandrithParams& params, Lexicon* lexicon) {
 
     // Language and suffix become part of a file name: written so that they
     // cannot leave the log directory.
-    std::string log_filename = "ormsgill_" + cache_file_name(params.language);
+    std::string log_filename = "ormsgill_" + safe_file_name_part(params.language);
     if (!params.log_suffix.empty())
-        log_filename += "_" + cache_file_name(params.log_suffix);
+        log_filename += "_" + safe_file_name_part(params.log_suffix);
     log_filename += ".log";
     m_pmain_cat = &setup_logger(log_filename, "ormsgill");
     m_pmain_cat->setPriority(params.loglevel);

@@ -79,6 +79,11 @@ const std::string OPTION_SVM_MODEL_FILENAME = "svm_model_filename";
 const std::string OPTION_SVM_MODEL_HASHTABLE_FILENAME = "svm_model_hashtable_filename";
 const std::string OPTION_REDUCED_MORPH_LEXICON = "reduced_morph_lexicon";
 
+// A setting that becomes part of a file name (language code, log suffix):
+// every byte that could leave the folder or hide the file written "%XX", as
+// the lemmatizer cache names its files (cache_file_name); "" stays "".
+std::string safe_file_name_part(const std::string& part);
+
 // Settings of one creator. Lists are comma-separated (empty pieces dropped).
 struct KandrithParams {
     std::string tei_training_set_filenames;    // TEI files or directories

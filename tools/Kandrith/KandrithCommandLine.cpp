@@ -67,7 +67,7 @@ std::string kandrith_usage() {
 }
 
 std::string kandrith_config_path(const std::string& language) {
-    const std::string safe_language = cache_file_name(language);
+    const std::string safe_language = safe_file_name_part(language);
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') {
         const std::string path = std::string(home) + "/.quillan_" + safe_language + ".cfg";

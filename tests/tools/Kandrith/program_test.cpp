@@ -209,8 +209,11 @@ TEST_F(ConfigurationTest, SystemFileAndErrors) {
     EXPECT_EQ(p.features, "symbol");
     std::filesystem::remove(system_file);
 
-    // A language cannot make the path leave the configuration folders.
+    // A language cannot make the path leave the configuration folders; no
+    // language at all names ".quillan_.cfg".
     EXPECT_EQ(kandrith_config_path("../quillan_zz"), "");
+    write_config("", "quillan: { features = \"none given\"; };\n");
+    EXPECT_EQ(kandrith_config_path(""), home_dir.file(".quillan_.cfg"));
 
     write_config("la", "quillan: {\n  features = \"ngram\"\n  broken = ;\n};\n");
     p.language = "la";
