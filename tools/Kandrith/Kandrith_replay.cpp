@@ -48,6 +48,17 @@ void add_entries(const Lexicon& lexicon, const std::string& word_form, std::vect
         found.push_back(it->second);
 }
 
+// The entries the engine gives a token: those of its form, of the form in
+// lower case and of the form with all but its first letter in lower case.
+void add_engine_entries(const Lexicon& lexicon, const std::string& word_form, WordFormContainer& token) {
+    for (const std::string& variant :
+         {word_form, convert_lowercase(word_form), downcase_rest_unicode(Glib::ustring(word_form)).raw()}) {
+        auto range = lexicon.equal_range(variant);
+        for (auto it = range.first; it != range.second; ++it)
+            token.push_back_referred_lexical_entry(it->second);
+    }
+}
+
 }  // namespace
 
 void Kandrith::load_language_model(const KandrithParams& params) {
@@ -119,9 +130,11 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                 if (mapped != tag_map.end())
                     token->set_pos(mapped->second);
             }
-            auto range = lexicon.equal_range(token->get_word_form());
-            for (auto it = range.first; it != range.second; ++it)
-                token->push_back_referred_lexical_entry(it->second);
+            // As the engine looks tokens up, so that the features read the same
+            // entries in training and in tagging.
+            const std::string w = token->get_word_form();
+            if (!is_markup_or_blank(w) && !(!w.empty() && w[0] == '<'))
+                add_engine_entries(lexicon, w, *token);
         }
         if (sentence->empty() || m_tagger_rules.size() == 0)
             continue;
@@ -177,10 +190,10 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                 }
                 continue;
             }
+            // The entries found here are among those the token holds already.
             bool open_class = false;
             lemmas.clear();
             for (BaseLexicalEntry* entry : found) {
-                token->push_back_referred_lexical_entry(entry);
                 if (kOpenClassTags.count(entry->get_pos()) != 0)
                     open_class = true;
                 lemmas.insert(entry->get_lemma());
@@ -226,7 +239,10 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
     if (log != nullptr)
         log->debug("done");
 
-    // Lemma choice.
+    // Lemma choice: only where the engine makes one, so that the lemmatizer
+    // selectors read values in training exactly when they do in tagging.
+    if (!with_lemma_model || !params.use_lemmatizer)
+        return;
     const std::vector<std::string> no_previous_lemmas;
     const bool trace = log != nullptr && log->isDebugEnabled();
     for (Sentence* sentence : sentences) {

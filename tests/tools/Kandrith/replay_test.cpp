@@ -147,5 +147,22 @@ TEST(Replay, WordsHandedToTheLemmatizer) {
                                            "model " + dir.file("models/X.lemmas") + "\na1\n");
 }
 
+TEST(Replay, TokensReadWhatTheEngineGivesThem) {
+    TempDir dir;
+    KandrithParams params = test::latin_params(dir);
+    dir.write("lexicon.txt", test::latin_lexicon({{"Cum", "cum", "CON", "1"},
+                                                  {"cum", "cum", "AP", "2"},
+                                                  {"Roma", "Roma", "NE", "3"}}));
+    // The engine looks a token up as written, in lower case and with all but
+    // its first letter in lower case; without a lemmatizer model it makes no
+    // lemma choice, so the lemmatizer selectors read nothing.
+    params.conll_filename = dir.write("corpus.conll", conll({{"Cum", "CON"}, {"ROMA", "NE"}}));
+    params.features = "pos_multiple,ngram";
+    params.selectors = "lemmatizer_lemma,lemmatizer_pos_selector";
+    test::run_creator(params);
+    EXPECT_EQ(test::read_file(params.output_filename),
+              "CON\tlpos=AP\tlpos=CON\t__BOS__\t\nNE\tlpos=NE\t__EOS__\t\n\n");
+}
+
 }  // namespace
 }  // namespace quillan
