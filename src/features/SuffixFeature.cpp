@@ -22,13 +22,12 @@ void SuffixFeature::produce(Sink& sink, const std::string& word_form) {
     Glib::ustring marked;
     m_pletter_trie_node->find_suffix(revert(Glib::ustring(word_form)), 0, marked);
     const std::string ending = revert(marked).raw();
-    if (!Sink::classification) {
-        // Training lines leave out endings that do not begin with a letter
-        // (numbers, symbols).
-        const char first = ending.empty() ? '\0' : ending[0];
-        if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
-            return;
-    }
+    // Endings that do not begin with a letter (numbers, symbols) are left out
+    // on both roads: training lines never carry them, so a tagging item that
+    // did would only hold attributes no model has seen.
+    const char first = ending.empty() ? '\0' : ending[0];
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))
+        return;
     std::vector<std::string> segments;
     tokenize_arg(ending, "|", segments);
     const std::size_t m = segments.size();

@@ -4,9 +4,9 @@
 // than half the word form (in bytes), the last two and the last three
 // segments joined: for lectionibus suffix=bus and suffix=ibus.
 //
-// Training text carries the suffix attributes only when the matched ending
-// begins with an ASCII letter; tagging items carry them always. Without a
-// trie the feature produces nothing.
+// Training text and tagging items carry the suffix attributes only when the
+// matched ending begins with an ASCII letter. Without a trie the feature
+// produces nothing.
 #pragma once
 
 #include <vector>

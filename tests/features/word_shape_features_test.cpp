@@ -138,11 +138,11 @@ TEST(SuffixFeature, EndingsOfTheLongestKnownEnding) {
     EXPECT_TRUE(tags(feature, sentence, 3).empty());
     // gentibus (8 bytes) is marked n|t|i|bus; ibus is not below half its length.
     EXPECT_EQ(tags(feature, sentence, 4), (Strings{"suffix=bus"}));
-    for (int pos = 0; pos < 5; ++pos)
-        EXPECT_EQ(test::training_road(feature, pos, sentence.training()), tags(feature, sentence, pos)) << pos;
-    // An ending that begins with a digit (2|bus) is left out of training text only.
-    EXPECT_EQ(tags(feature, sentence, 5), (Strings{"suffix=bus"}));
+    // An ending that begins with a digit (2|bus) is left out on both roads.
+    EXPECT_TRUE(tags(feature, sentence, 5).empty());
     EXPECT_EQ(test::training_text(feature, 5, sentence.training()), "");
+    for (int pos = 0; pos < 6; ++pos)
+        EXPECT_EQ(test::training_road(feature, pos, sentence.training()), tags(feature, sentence, pos)) << pos;
 }
 
 }  // namespace
