@@ -2,25 +2,22 @@
 //
 //   training_bench [treebank folder]   (default: the corpora folder's ldt-2.1)
 //
-// Writes a Latin lexicon of every (form, lemma, part of speech) of the
-// treebank, reads it with Kandrith::init, and then writes the training files
+// Writes the treebank's tagging lexicon (bench/support/treebank.h) as a Latin
+// lexicon file, reads it with Kandrith::init, and writes the training files
 // (main, eight categories, joint) of the whole treebank three ways:
 //   - reading only: the LDT reader over every file;
 //   - without features: reading, the replay of the tagging preparation and
 //     label-only lines;
-//   - the Latin feature list below: the main figure.
-// Prints tokens per second of the last (target >= 50,000) with the time of
-// each way, so that the difference shows where the time goes, and the peak
-// resident memory. Wall-clock figures: the machine may be shared.
+//   - with the feature list below: the main figure, tokens per second of
+//     thread CPU time (target >= 50,000), the kernel's writing included.
+// The differences show where the time goes. The ten files repeat each
+// token's attributes, so a run writes about ten times its main file; the
+// bench also times writing that many bytes alone, the floor of any run here.
 //
 // Feature list (the engine's own test list): capitalization, ngram, suffix,
 // word_length, number, lexicon_container, pos_multiple with the selectors
 // word, pos, suffix (word n-grams up to 5 over +-5 tokens, suffix and lexicon
 // part-of-speech n-grams up to 3 over +-2).
-//
-// The ten files repeat each token's attributes, so the run writes about ten
-// times the main file; the bench also times writing that many bytes alone,
-// the floor of any run on this machine.
 //
 // Run it with QUILLAN_LOG_DIR set to a folder of your own (the library's
 // loggers are made when the program starts).
@@ -31,19 +28,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <set>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "Kandrith/CrfTrainingLdtSaxParser.h"
 #include "Kandrith/Kandrith.h"
+#include "bench_report.h"
+#include "treebank.h"
 #include "util/process.h"
 
 namespace {
@@ -64,32 +59,26 @@ long status_kib(const char* key) {
     return -1;
 }
 
-double cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+double kernel_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct Timing {
     double wall = 0;
-    double cpu = 0;
-    double system = 0;  // of cpu, in the kernel
+    double cpu = 0;     // thread CPU time
+    double kernel = 0;  // of it, in the kernel
 };
-
-double system_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
-}
 
 template <typename Work>
 Timing timed(Work work) {
     const Clock::time_point start = Clock::now();
-    const double cpu_start = cpu_seconds();
-    const double system_start = system_seconds();
+    const double cpu_start = bench::thread_cpu_seconds();
+    const double kernel_start = kernel_seconds();
     work();
-    return {std::chrono::duration<double>(Clock::now() - start).count(), cpu_seconds() - cpu_start,
-            system_seconds() - system_start};
+    return {std::chrono::duration<double>(Clock::now() - start).count(), bench::thread_cpu_seconds() - cpu_start,
+            kernel_seconds() - kernel_start};
 }
 
 // Writes `bytes` bytes in blocks of 1 MiB to a new file and removes it.
@@ -103,93 +92,48 @@ void write_bytes(const std::string& path, std::uintmax_t bytes) {
     std::filesystem::remove(path);
 }
 
-std::vector<std::string> treebank_files(const std::string& folder) {
+// The number of tokens the creator reads from the treebank files.
+std::size_t read_tokens(const std::string& folder) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".xml")
             files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// The engine's Latin lexicon line of a treebank word.
-std::string lexicon_line(const std::string& form, const std::string& lemma, const std::string& postag, int id) {
-    static const std::map<char, std::string> pos = {{'n', "NN"}, {'v', "V"},   {'a', "ADJ"}, {'d', "ADV"},
-                                                    {'c', "CON"}, {'r', "AP"},  {'p', "PRO"}, {'m', "NUM"},
-                                                    {'i', "ITJ"}, {'e', "ITJ"}, {'u', "PUN"}};
-    static const std::map<char, std::string> cases = {{'n', "NOMINATIVE"}, {'g', "GENITIVE"}, {'d', "DATIVE"},
-                                                      {'a', "ACCUSATIVE"}, {'v', "VOCATIVE"}, {'b', "ABLATIVE"},
-                                                      {'l', "LOCATIVE"}};
-    static const std::map<char, std::string> genders = {{'m', "MASCULINE"}, {'f', "FEMININE"}, {'n', "NEUTER"}};
-    static const std::map<char, std::string> numbers = {{'s', "SINGULAR"}, {'p', "PLURAL"}};
-    auto at = [&postag](std::size_t i) { return i < postag.size() ? postag[i] : '-'; };
-    auto look = [](const std::map<char, std::string>& table, char c) {
-        auto found = table.find(c);
-        return found == table.end() ? std::string() : found->second;
-    };
-    std::vector<std::string> fields(31);
-    const std::string p = look(pos, at(0)).empty() ? "FM" : look(pos, at(0));
-    fields[1] = lemma;
-    fields[2] = p;
-    fields[3] = std::to_string(id);
-    fields[4] = lemma;
-    fields[6] = p;
-    fields[7] = std::to_string(id);
-    fields[8] = form;
-    fields[9] = look(cases, at(7));
-    fields[13] = look(genders, at(6));
-    fields[15] = look(numbers, at(2));
-    fields[17] = p;
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += fields[i] + (i + 1 < fields.size() ? "\t#" : "\n");
-    return line;
-}
-
-// Reads the treebank; writes its lexicon; gives the number of tokens read.
-std::size_t read_treebank(const std::vector<std::string>& files, const std::string* lexicon_path) {
     CrfTrainingLdtSaxParser reader(nullptr);
-    std::set<std::tuple<std::string, std::string, std::string>> words;
     std::size_t tokens = 0;
     for (const std::string& file : files) {
         reader.parse_file(file);
         for (auto* sentence : *reader.get_entry_representations()) {
-            for (LexicalEntry* entry : *sentence) {
-                ++tokens;
-                if (lexicon_path != nullptr && !entry->get_word_form().empty()) {
-                    std::string lemma = entry->get_lemma();
-                    while (lemma.size() > 1 && lemma.back() >= '0' && lemma.back() <= '9')
-                        lemma.pop_back();
-                    words.emplace(entry->get_word_form(), lemma, entry->get_pos());
-                }
+            tokens += sentence->size();
+            for (LexicalEntry* entry : *sentence)
                 delete entry;
-            }
             delete sentence;
         }
     }
-    if (lexicon_path != nullptr) {
-        std::ofstream out(*lexicon_path);
-        int id = 1;
-        for (const auto& [form, lemma, postag] : words)
-            out << lexicon_line(form, lemma, postag, id++);
-    }
     return tokens;
+}
+
+void print_timing(const char* what, const Timing& t) {
+    std::printf("  %-34s %5.2f s / %5.2f s / %5.2f s\n", what, t.wall, t.cpu, t.kernel);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = argc > 1 ? argv[1] : std::string(QUILLAN_CORPORA_DIR) + "/ldt-2.1";
-    if (!std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "training_bench: no treebank folder %s\n", folder.c_str());
-        return 1;
+    const std::string folder = argc > 1 ? argv[1] : bench::treebank_dir();
+    if (folder.empty() || !std::filesystem::is_directory(folder)) {
+        std::printf("training_bench: no treebank (corpora folder %s); nothing measured\n", bench::corpora_dir().c_str());
+        return 0;
     }
-    const std::vector<std::string> files = treebank_files(folder);
     PrivateTempDir work;
     if (!work.valid())
         return 1;
     const std::string lexicon = work.path() + "/lexicon.txt";
-    read_treebank(files, &lexicon);
+    {
+        const bench::TaggedTreebank treebank(bench::read_treebank(folder));
+        std::ofstream out(lexicon);
+        for (const auto& pair : treebank.lexicon())
+            static_cast<const LexicalEntry*>(pair.second)->export_latin(out);
+    }
 
     KandrithParams params;
     params.language = "la";
@@ -204,7 +148,7 @@ int main(int argc, char** argv) {
     Kandrith creator;
     const Timing init = timed([&] { creator.init(params, nullptr); });
     std::size_t tokens = 0;
-    const Timing reading = timed([&] { tokens = read_treebank(files, nullptr); });
+    const Timing reading = timed([&] { tokens = read_tokens(folder); });
     const Timing bare = timed([&] { creator.create_training_set(params); });
     params.features = kFeatures;
     params.selectors = kSelectors;
@@ -217,23 +161,24 @@ int main(int argc, char** argv) {
         if (entry.path().filename().string().rfind("train", 0) == 0)
             bytes += entry.file_size();
     const Timing floor = timed([&] { write_bytes(work.path() + "/floor", bytes); });
-    const double rate = static_cast<double>(tokens) / full.wall;
-    std::printf("treebank: %zu files, %zu tokens (with the end token of each sentence)\n", files.size(), tokens);
+
+    std::printf("treebank: %zu tokens (the reader closes each sentence with a \".\" token)\n", tokens);
     std::printf("features: %s; selectors: %s\n", kFeatures, kSelectors);
-    std::printf("init (lexicon of %s, suffix trie): %.2f s wall, %.2f s CPU\n", lexicon.c_str(), init.wall, init.cpu);
-    std::printf("where the time goes (wall / CPU / of it in the kernel):\n");
-    std::printf("  reading the treebank              %5.2f s / %5.2f s / %5.2f s\n", reading.wall, reading.cpu,
-                reading.system);
-    std::printf("  reading, replay, label lines      %5.2f s / %5.2f s / %5.2f s\n", bare.wall, bare.cpu, bare.system);
-    std::printf("  the same with the feature list    %5.2f s / %5.2f s / %5.2f s\n", full.wall, full.cpu, full.system);
-    std::printf("  writing as many bytes alone       %5.2f s / %5.2f s / %5.2f s\n", floor.wall, floor.cpu,
-                floor.system);
-    std::printf("training files: %.1f MB in 10 files, %.0f bytes a token in the main file\n",
-                static_cast<double>(bytes) / 1e6, static_cast<double>(bytes) / 10.0 / static_cast<double>(tokens));
-    std::printf("speed: %.0f tokens/s (target >= 50,000: %s; wall clock on a shared machine)\n", rate,
-                rate >= 50000 ? "meets" : "misses");
-    std::printf("speed without the writing floor: %.0f tokens/s\n",
-                static_cast<double>(tokens) / std::max(full.wall - floor.wall, 1e-9));
-    std::printf("peak memory: %.1f MB (resident, whole process)\n", static_cast<double>(peak_kib) * 1024.0 / 1e6);
-    return 0;
+    std::printf("training files: %s MB in 10 files, %s bytes a token in the main file\n",
+                bench::format_number(static_cast<double>(bytes) / 1e6).c_str(),
+                bench::format_number(static_cast<double>(bytes) / 10.0 / static_cast<double>(tokens)).c_str());
+    std::printf("where the time goes (wall / thread CPU / of it in the kernel):\n");
+    print_timing("init: lexicon and suffix trie", init);
+    print_timing("reading the treebank", reading);
+    print_timing("reading, replay, label lines", bare);
+    print_timing("the same with the feature list", full);
+    print_timing("writing as many bytes alone", floor);
+    bench::print_machine();
+    bench::report("speed", static_cast<double>(tokens) / full.cpu, "tokens/s", bench::at_least(50000),
+                  "thread CPU time, writing included");
+    bench::inform("speed", static_cast<double>(tokens) / full.wall, "tokens/s", "wall clock");
+    bench::inform("speed less the time of writing as many bytes alone",
+                  static_cast<double>(tokens) / std::max(full.cpu - floor.cpu, 1e-9), "tokens/s", "thread CPU time");
+    bench::inform("peak memory of the process", static_cast<double>(peak_kib) * 1024.0 / 1e6, "MB", "VmHWM", 1);
+    return bench::finish("training_bench");
 }
