@@ -1,14 +1,9 @@
 #include "CrfTrainingLdtSaxParser.h"
 
-#include <libxml/SAX2.h>
-
-#include "util/safe_xml.h"
-#include "xml_error_text.h"
-
 namespace quillan {
 
 CrfTrainingLdtSaxParser::CrfTrainingLdtSaxParser(log4cpp::Category* pmain_cat)
-    : xmlpp::SaxParser(false), m_pmain_cat(pmain_cat) {}
+    : SafeSaxParser(false), m_pmain_cat(pmain_cat) {}
 
 CrfTrainingLdtSaxParser::~CrfTrainingLdtSaxParser() { discard_open_sentence(); }
 
@@ -22,30 +17,22 @@ void CrfTrainingLdtSaxParser::discard_open_sentence() {
     m_sentence_depth = 0;
 }
 
-template <typename Parse>
-void CrfTrainingLdtSaxParser::guarded_parse(Parse parse) {
+void CrfTrainingLdtSaxParser::start_parse() {
     // Emptied here too: a file that cannot be opened never starts a document,
     // and must not hand out the previous document's sentences again.
     m_sentences.clear();
     discard_open_sentence();
     m_fatal_error_occurred = false;
-    m_fatal_error_message.clear();
-    configure_safe_xml_parser(*this);
-    try {
-        parse();
-    } catch (const xmlpp::exception& e) {
-        if (!m_fatal_error_occurred)
-            on_fatal_error(e.what());
-    }
-    discard_open_sentence();
 }
 
 void CrfTrainingLdtSaxParser::parse_file(const Glib::ustring& filename) {
-    guarded_parse([&] { xmlpp::SaxParser::parse_file(filename); });
+    start_parse();
+    SafeSaxParser::parse_file(filename);
 }
 
 void CrfTrainingLdtSaxParser::parse_memory(const Glib::ustring& contents) {
-    guarded_parse([&] { xmlpp::SaxParser::parse_memory(contents); });
+    start_parse();
+    SafeSaxParser::parse_memory(contents);
 }
 
 void CrfTrainingLdtSaxParser::on_start_document() {
@@ -70,11 +57,11 @@ void CrfTrainingLdtSaxParser::on_start_element(const Glib::ustring& ustring_name
     for (const auto& attribute : attributes) {
         const std::string& attribute_name = attribute.name.raw();
         if (attribute_name == "lemma")
-            lemma = attribute.value.raw();
+            lemma = sax_attribute_text(attribute.value);
         else if (attribute_name == "form")
-            form = attribute.value.raw();
+            form = sax_attribute_text(attribute.value);
         else if (attribute_name == "postag")
-            postag = attribute.value.raw();
+            postag = sax_attribute_text(attribute.value);
     }
     m_current->push_back(new LexicalEntry(lemma, form, postag));
 }
@@ -103,13 +90,7 @@ void CrfTrainingLdtSaxParser::on_fatal_error(const Glib::ustring& text) {
         m_pmain_cat->fatal("Fatal error occurred during parsing! ");
         m_pmain_cat->fatal(text.raw());
     }
-    if (m_fatal_error_occurred)
-        return;
     m_fatal_error_occurred = true;
-    const std::string message = xml_error_text(text.raw());
-    const int line = context_ != nullptr ? xmlSAX2GetLineNumber(context_) : 0;
-    m_fatal_error_message =
-        line > 0 && message.rfind("line ", 0) != 0 ? "line " + std::to_string(line) + ": " + message : message;
 }
 
 }  // namespace quillan

@@ -14,22 +14,23 @@
 // ignored. A word outside any sentence and a sentence end without a start are
 // ignored; a sentence nested in another keeps its words in the enclosing one.
 // Documents are parsed without entity substitution, DTD loading or network
-// access. A fatal parse error is logged, remembered with its line
-// (fatal_error_message) and keeps the sentences read before it; an unfinished
-// sentence is dropped.
+// access (SafeSaxParser). A document that is not well-formed makes parse_file
+// throw the XML library's error after the sentences completed before the
+// error have been listed; an unfinished sentence is dropped. Read files
+// through parse_xml_file (util/safe_xml.h) to get that error as one line.
 #pragma once
 
-#include <libxml++/libxml++.h>
 #include <log4cpp/Category.hh>
 
 #include <string>
 #include <vector>
 
 #include "lexicon/LexicalEntry.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 
-class CrfTrainingLdtSaxParser : public xmlpp::SaxParser {
+class CrfTrainingLdtSaxParser : public SafeSaxParser {
 public:
     using Sentence = std::vector<LexicalEntry*>;
     using SentenceList = std::vector<Sentence*>;
@@ -40,7 +41,7 @@ public:
     // sentences belong to the caller.
     ~CrfTrainingLdtSaxParser() override;
 
-    // Reads one document; a file that cannot be opened counts as a fatal error.
+    // Reads one document (empties the list first).
     void parse_file(const Glib::ustring& filename) override;
     void parse_memory(const Glib::ustring& contents) override;
 
@@ -49,10 +50,8 @@ public:
     // without freeing anything.
     SentenceList* get_entry_representations() { return &m_sentences; }
 
-    // Whether the last document ended in a fatal error, and that error as
-    // "line N: message" ("" when none).
+    // Whether the library reported a fatal error while reading.
     bool fatal_error_occurred() const { return m_fatal_error_occurred; }
-    const std::string& fatal_error_message() const { return m_fatal_error_message; }
 
 protected:
     void on_start_document() override;
@@ -63,13 +62,11 @@ protected:
     void on_fatal_error(const Glib::ustring& text) override;
 
 private:
-    template <typename Parse>
-    void guarded_parse(Parse parse);
+    void start_parse();
     void discard_open_sentence();
 
     log4cpp::Category* m_pmain_cat;
     bool m_fatal_error_occurred = false;
-    std::string m_fatal_error_message;
     Sentence* m_current = nullptr;
     // Depth of open "sentence" elements: 0 outside, above 1 when nested.
     int m_sentence_depth = 0;

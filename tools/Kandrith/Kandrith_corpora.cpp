@@ -18,6 +18,7 @@
 #include "training/CrfTrainingTeiSaxParser.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
+#include "util/safe_xml.h"
 #include "xml_error_text.h"
 
 namespace quillan {
@@ -108,10 +109,10 @@ std::set<std::string> select_files(const std::string& list, const std::set<std::
 
 // Whether the file can be opened for reading; an error naming it when not.
 bool readable(const std::string& filename, const char* kind, CorpusErrors& errors) {
-    std::ifstream in(filename, std::ios::binary);
-    if (in)
+    const std::string problem = file_read_problem(filename);
+    if (problem.empty())
         return true;
-    errors.add(std::string("cannot read the ") + kind + " file " + filename + ": " + std::strerror(errno));
+    errors.add(std::string("cannot read the ") + kind + " file " + filename + ": " + problem);
     return false;
 }
 
@@ -173,12 +174,10 @@ void Kandrith::gather(const KandrithParams& params, SentenceList& sentences, std
         CrfTrainingLdtSaxParser reader(m_pmain_cat);
         for (const std::string& file :
              select_files(params.ldt_training_set_filenames, {"xml"}, -1, "", "LDT", errors, inputs)) {
-            if (!readable(file, "LDT", errors))
-                continue;
-            reader.parse_file(file);
+            const std::string problem = parse_xml_file(reader, file);
             append_all(*reader.get_entry_representations(), sentences);
-            if (reader.fatal_error_occurred())
-                errors.add("LDT file " + file + " does not parse: " + reader.fatal_error_message());
+            if (!problem.empty())
+                errors.add("LDT file " + problem);
         }
     }
 

@@ -1,8 +1,9 @@
 // Kandrith: CRF training files from annotated corpora (KandrithCommandLine.h
 // for the command line and the configuration, Kandrith.h for the files).
 // Exit status: 0 after the work and after -h; 10 for a missing option or
-// lexicon, and for an input (configuration, corpus, model, rules) that cannot
-// be read or does not parse; 1 for an output that cannot be written.
+// lexicon and for a configuration file that cannot be read; 1 when the work
+// could not be done (a corpus, model or rules file that cannot be read or does
+// not parse, an output that cannot be written), after a message naming it.
 #include <iostream>
 
 #include "Kandrith.h"
@@ -46,14 +47,11 @@ int main(int argc, char** argv) {
         Kandrith creator;
         creator.init(params, nullptr);
         creator.create_training_set(params);
-    } catch (const TrainingSetError& e) {
-        std::cerr << "Kandrith: " << e.what() << std::endl;
-        return e.kind() == TrainingSetError::Kind::output ? 1 : 10;
     } catch (const std::exception& e) {
-        // Feature or selector names the feature set does not know, and the
-        // XML library's errors.
+        // The creator's errors, feature or selector names the feature set does
+        // not know, and the XML library's errors.
         std::cerr << "Kandrith: " << e.what() << std::endl;
-        return 10;
+        return 1;
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 // the sentences, and writing the main, category and joint training files.
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <streambuf>
@@ -119,12 +118,6 @@ std::string escaped_label(const std::string& value) {
     return value.empty() ? std::string("NONE") : crf::escape_field(value);
 }
 
-// A path that names the same file as an existing input.
-bool same_file(const std::string& output, const std::string& input) {
-    std::error_code error;
-    return std::filesystem::equivalent(output, input, error) && !error;
-}
-
 }  // namespace
 
 void Kandrith::load_markov_model(const std::string& filename) {
@@ -217,11 +210,14 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
         names.push_back(base + "_" + category.word + "." + extension);
     if (params.joint_tagging)
         names.push_back(base + "_jointtagging." + extension);
-    for (const std::string& name : names)
-        for (const std::string& input : inputs)
-            if (same_file(name, input))
-                throw TrainingSetError(TrainingSetError::Kind::output,
-                                       "the training file " + name + " would overwrite the input " + input);
+    OutputPathGuard guard;
+    for (const std::string& input : inputs)
+        guard.add_input(input);
+    for (const std::string& name : names) {
+        const std::string problem = guard.claim(name);
+        if (!problem.empty())
+            throw TrainingSetError(TrainingSetError::Kind::output, problem);
+    }
 
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const std::string& name : names)

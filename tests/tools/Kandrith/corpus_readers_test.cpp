@@ -1,6 +1,7 @@
 // The corpus readers of the creator and how a run gathers each corpus kind
 // into sentences; corpus files that cannot be read or parsed.
 #include <gtest/gtest.h>
+#include <libxml++/libxml++.h>
 
 #include <filesystem>
 #include <memory>
@@ -116,13 +117,16 @@ TEST(LdtReader, WordsSentencesAndErrors) {
     EXPECT_EQ(sentences, (Labels{{"Gallia/n-s---fn-", "est/v3spia---", "./$."},
                                  {"in/r--------", "fine/n-s---mb-", "./$."}}));
 
-    reader.parse_memory("<treebank>\n<sentence>\n<word form=\"a\" postag=\"x\"/>\n</sentence>\n<sentence>\n"
-                        "<word form=\"b\" postag=\"y\"/>\n</treebank>");
-    EXPECT_TRUE(reader.fatal_error_occurred());
-    EXPECT_EQ(reader.fatal_error_message().rfind("line 7, ", 0), 0u) << reader.fatal_error_message();
-    // The sentence completed before the error stays; the unfinished one is dropped.
-    EXPECT_EQ(take(*reader.get_entry_representations()), (Labels{{"a/x", "./$."}}));
+    // Attribute values come back as written ("&amp;" is one '&').
+    reader.parse_memory("<treebank><sentence><word form=\"a&amp;b\" postag=\"x&amp;y\"/></sentence></treebank>");
+    EXPECT_EQ(take(*reader.get_entry_representations()), (Labels{{"a&b/x&y", "./$."}}));
 
+    // A document that is not well-formed: the library's error, and the
+    // sentence completed before it stays; the unfinished one is dropped.
+    EXPECT_THROW(reader.parse_memory("<treebank>\n<sentence>\n<word form=\"a\" postag=\"x\"/>\n</sentence>\n"
+                                     "<sentence>\n<word form=\"b\" postag=\"y\"/>\n</treebank>"),
+                 xmlpp::exception);
+    EXPECT_EQ(take(*reader.get_entry_representations()), (Labels{{"a/x", "./$."}}));
 }
 
 class GatheringTest : public testing::Test {
@@ -217,9 +221,9 @@ TEST_F(GatheringTest, TeiFilesOfADirectoryAndFileErrors) {
         const std::string message = e.what();
         EXPECT_EQ(e.kind(), TrainingSetError::Kind::input);
         EXPECT_NE(message.find(dir.file("missing.tei")), std::string::npos) << message;
-        EXPECT_NE(message.find("LDT file " + dir.file("ldt/broken.xml") + " does not parse: line 3"),
-                  std::string::npos)
+        EXPECT_NE(message.find("LDT file " + dir.file("ldt/broken.xml") + ": not read as XML: "), std::string::npos)
             << message;
+        EXPECT_NE(message.find("broken.xml, line 3, column 17"), std::string::npos) << message;
         EXPECT_EQ(message.find("good.xml"), std::string::npos) << message;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("out")));

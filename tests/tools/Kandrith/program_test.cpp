@@ -277,12 +277,13 @@ TEST_F(ProgramTest, ConfigurationGivesTheFeaturesAndTheTrainerReadsTheFile) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
 
-    // A corpus file that does not parse: named with its line, status 10, and
+    // A corpus file that does not parse: named with its line, status 1, and
     // no "success" with files left behind.
     dir.write("broken.xml", "<treebank>\n<sentence>\n<word form=\"a\" <\n</sentence>\n</treebank>\n");
     r = run({"-l", "la", "-o", "again.crf", "-M", "broken.xml"});
-    EXPECT_EQ(r.status, 10);
-    EXPECT_NE(r.err.find("broken.xml does not parse: line 3"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("LDT file broken.xml: not read as XML: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("again.crf")));
 
     // An output that cannot be written: status 1.
