@@ -162,8 +162,8 @@ public:
     // Reads every corpus the settings name, prepares the sentences and writes
     // the training files (see the top of this file). May be called any number
     // of times after init. Throws TrainingSetError when a corpus file cannot
-    // be read or does not parse (after every corpus file has been read, each
-    // failure reported on standard error; nothing is written then), when a
+    // be read or does not parse (after every corpus file has been read, with
+    // one line per failing file; nothing is written then), when a
     // rules, language-model or letter-sequence file cannot be read, when an
     // output file would overwrite an input, and when an output file cannot be
     // written. Throws std::invalid_argument for a feature or selector name that
