@@ -1,8 +1,7 @@
 // One training-set run: loading what the run names, gathering and preparing
 // the sentences, and writing the main, category and joint training files.
-#include <cerrno>
-#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <streambuf>
 
@@ -77,16 +76,17 @@ std::string category_value(const CategoryFile& category, const LexicalEntry& tok
     return category.value != nullptr ? (token.*category.value)() : token.get_voice();
 }
 
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // A training file written in large blocks: the lines of one token are
 // about as long as the stream's own buffer, which would then hand each of
 // them to the system on its own.
 class OutputFile {
 public:
     explicit OutputFile(std::string name) : m_name(std::move(name)) {
-        m_stream.open(m_name, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!m_stream)
-            throw TrainingSetError(TrainingSetError::Kind::output,
-                                   "cannot write the training file " + m_name + ": " + std::strerror(errno));
+        std::ostringstream message;
+        if (!open_output_file(m_stream, m_name, message))
+            throw TrainingSetError(TrainingSetError::Kind::output, first_line(message.str()));
         m_pending.reserve(kBlock + (kBlock >> 2));
     }
     void append(const std::string& text) {
@@ -97,9 +97,9 @@ public:
     void append(char c) { m_pending += c; }
     void close() {
         flush();
-        m_stream.close();
-        if (!m_stream)
-            throw TrainingSetError(TrainingSetError::Kind::output, "cannot write the training file " + m_name);
+        std::ostringstream message;
+        if (!close_output_file(m_stream, m_name, message))
+            throw TrainingSetError(TrainingSetError::Kind::output, first_line(message.str()));
     }
 
 private:
