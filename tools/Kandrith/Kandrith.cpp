@@ -38,11 +38,6 @@ void enter_word_form_id(std::map<int, LexicalEntry*>& ids, LexicalEntry* entry) 
 
 }  // namespace
 
-void Kandrith::SvmModelDeleter::operator()(svm_model* model) const {
-    if (model != nullptr)
-        svm_free_and_destroy_model(&model);
-}
-
 Kandrith::Kandrith() = default;
 
 Kandrith::~Kandrith() {
@@ -73,10 +68,12 @@ void Kandrith::set_lexicon(Lexicon* lexicon) {
 
 void Kandrith::init(const KandrithParams& params, Lexicon* lexicon) {
     if (!params.svm_model_filename.empty()) {
-        m_psvm_model.reset(svm_load_model(params.svm_model_filename.c_str()));
+        // A model without probability estimates is refused here: the SVM
+        // attribute reads those estimates.
+        std::string error;
+        m_psvm_model = load_svm_probability_model(params.svm_model_filename, error);
         if (!m_psvm_model)
-            throw TrainingSetError(TrainingSetError::Kind::input,
-                                   "cannot read the SVM model " + params.svm_model_filename);
+            throw TrainingSetError(TrainingSetError::Kind::input, error);
         if (!params.svm_model_hashtable_filename.empty()) {
             std::ifstream table(params.svm_model_hashtable_filename);
             if (!table)

@@ -52,7 +52,7 @@
 #include "letterseq/MarkovParser.h"
 #include "rules/TaggerRules.h"
 
-struct svm_model;
+#include "SVMFeature.h"
 
 namespace quillan {
 
@@ -235,10 +235,7 @@ private:
     Stemmer m_stemmer;
     LemmatizerCache m_map_lemmatizer;
     bool m_lemmatizer_map_changed = false;
-    struct SvmModelDeleter {
-        void operator()(svm_model* model) const;
-    };
-    std::unique_ptr<svm_model, SvmModelDeleter> m_psvm_model;
+    SvmModelPtr m_psvm_model;
     std::map<std::string, int> m_map_svm_attribute_ids;
 
     // The lexicon the creator read itself.
