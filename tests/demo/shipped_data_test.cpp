@@ -1,0 +1,201 @@
+// The Latin resources shipped in data/demo load as the engine, the
+// training-set creator and the demo read them: a broken line, a tag the
+// hierarchy does not know or a file the configuration names but the folder
+// lacks would only show up when `make demo` runs on a user's machine.
+#include <gtest/gtest.h>
+#include <libconfig.h++>
+#include <libxml++/libxml++.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/PosTree.h"
+#include "letterseq/MarkovParser.h"
+#include "lexicon/LexicalEntry.h"
+#include "lexicon/Lexicon.h"
+#include "lexicon/lexicon_loader.h"
+#include "support/test_support.h"
+#include "util/safe_xml.h"
+
+namespace quillan {
+namespace {
+
+std::string demo_dir() { return test::source_dir() + "/data/demo"; }
+std::string demo_file(const std::string& name) { return demo_dir() + "/" + name; }
+
+// The tags of the shipped lexicon and training corpus.
+const std::set<std::string> kDemoTags = {"NN", "V", "ADJ", "ADV", "CON", "AP", "PRO",
+                                         "NUM", "ITJ", "FM", "$.", "$,", "$("};
+
+class DemoData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        lexicon = new Lexicon;
+        testing::internal::CaptureStderr();
+        load = load_lexicon(demo_file("la_lexicon.txt"), LexiconFormat::latin_tagger, *lexicon);
+        load_messages = new std::string(testing::internal::GetCapturedStderr());
+    }
+    static void TearDownTestSuite() {
+        delete_lexicon_entries(*lexicon);
+        delete lexicon;
+        delete load_messages;
+    }
+
+    // The Latin entries filed under `form` with this lemma and part of speech.
+    static std::vector<const LexicalEntry*> readings(const std::string& form, const std::string& lemma,
+                                                      const std::string& pos) {
+        std::vector<const LexicalEntry*> found;
+        auto range = lexicon->equal_range(form);
+        for (auto it = range.first; it != range.second; ++it) {
+            const auto* entry = dynamic_cast<const LexicalEntry*>(it->second);
+            if (entry != nullptr && entry->get_lemma() == lemma && entry->get_pos() == pos)
+                found.push_back(entry);
+        }
+        return found;
+    }
+
+    static Lexicon* lexicon;
+    static LexiconLoadResult load;
+    static std::string* load_messages;
+};
+
+Lexicon* DemoData::lexicon = nullptr;
+LexiconLoadResult DemoData::load;
+std::string* DemoData::load_messages = nullptr;
+
+TEST_F(DemoData, LexiconLoadsWithTheEngineReaderWithoutAWarning) {
+    EXPECT_TRUE(load.opened);
+    EXPECT_EQ(*load_messages, "");
+    EXPECT_EQ(load.skipped, 0u);
+    EXPECT_EQ(load.entries, load.lines) << "every line is one entry; no blank lines";
+    EXPECT_GT(load.entries, 15000u);
+
+    std::set<std::string> unknown_tags;
+    for (auto it = lexicon->begin(); it != lexicon->end(); ++it) {
+        if (kDemoTags.count(it->second->get_pos()) == 0)
+            unknown_tags.insert(it->second->get_pos());
+        EXPECT_FALSE(it->second->get_lemma().empty()) << it->first;
+    }
+    EXPECT_TRUE(unknown_tags.empty()) << *unknown_tags.begin();
+}
+
+TEST_F(DemoData, LexiconReadingsCarryLemmaTagAndMorphology) {
+    struct Case {
+        std::string form, lemma, pos, mood, tense, person, number, gender, grammatical_case;
+    };
+    const Case cases[] = {
+        // Homograph numbers are gone from lemmas; persons read back normalised.
+        {"esset", "sum", "V", "SUBJUNCTIVE", "IMPERFECT", "PERSON_3", "SINGULAR", "", ""},
+        {"Caesar", "Caesar", "NN", "", "", "", "SINGULAR", "MASCULINE", "NOMINATIVE"},
+        // Enclitics are written without their hyphen.
+        {"que", "que", "CON", "", "", "", "", "", ""},
+        {"in", "in", "AP", "", "", "", "", "", ""},
+        {",", ",", "$,", "", "", "", "", "", ""},
+        {".", ".", "$.", "", "", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        bool matched = false;
+        for (const LexicalEntry* entry : readings(c.form, c.lemma, c.pos))
+            matched = matched || (entry->get_mood() == c.mood && entry->get_tense() == c.tense &&
+                                  entry->get_person() == c.person && entry->get_number() == c.number &&
+                                  entry->get_gender() == c.gender && entry->get_case() == c.grammatical_case);
+        EXPECT_TRUE(matched);
+    }
+    EXPECT_TRUE(readings("-que", "que", "CON").empty());
+    EXPECT_TRUE(readings("esset", "sum1", "V").empty());
+}
+
+TEST_F(DemoData, HierarchyParsesAndKnowsEveryTag) {
+    PosTree tree;
+    tree.parse_file(demo_file("la_pos_hierarchy.xml"));
+    for (const std::string& tag : kDemoTags)
+        EXPECT_NE(tree.find_node(tag), nullptr) << tag;
+    ASSERT_NE(tree.find_node("VPP"), nullptr);
+    EXPECT_TRUE(tree.find_node("V")->subsumes(tree.find_node("VPP")));
+    EXPECT_TRUE(tree.find_node("PRO")->subsumes(tree.find_node("P")));
+    EXPECT_FALSE(tree.find_node("NN")->subsumes(tree.find_node("ADJ")));
+    EXPECT_FALSE(tree.find_node("ADJ")->subsumes(tree.find_node("NN")));
+}
+
+TEST_F(DemoData, ConfigurationNamesTheShippedFiles) {
+    libconfig::Config config;
+    ASSERT_NO_THROW(config.readFile(demo_file("quillan_la.cfg").c_str()));
+    for (const char* key : {"quillan.lexicon_filename", "quillan.pos_hierarchy_filename",
+                            "quillan.xml_markov_filename", "quillan.abbreviations_filename"}) {
+        std::string name;
+        ASSERT_TRUE(config.lookupValue(key, name)) << key;
+        EXPECT_NE(name.front(), '/') << key << ": shipped names are relative to the folder";
+        EXPECT_TRUE(std::filesystem::is_regular_file(demo_file(name))) << key << " = " << name;
+    }
+    std::string features, selectors, model, address;
+    EXPECT_TRUE(config.lookupValue("quillan.features", features) && !features.empty());
+    EXPECT_TRUE(config.lookupValue("quillan.selectors", selectors) && !selectors.empty());
+    EXPECT_TRUE(config.lookupValue("quillan.crf_model_filename", model) && !model.empty());
+    ASSERT_TRUE(config.lookupValue("pelmora.internet_address", address));
+    EXPECT_EQ(address, "127.0.0.1") << "the server has no access control";
+}
+
+TEST_F(DemoData, LetterSequenceIndexNamesAWordListPerClass) {
+    xmlpp::DomParser parser;
+    MarkovParser markov;
+    std::vector<std::unique_ptr<MorvanelDataType>> owned;
+    std::vector<MorvanelDataType*> classes;
+    MorvanelDataTypeHeader header;
+    testing::internal::CaptureStdout();  // the reader names the root element
+    xmlpp::Element* root = markov.read_XML(parser, demo_file("markov/la_markov.xml"));
+    testing::internal::GetCapturedStdout();
+    markov.parse_XML_data_type(root, classes, header);
+    for (MorvanelDataType* c : classes)
+        owned.emplace_back(c);
+    ASSERT_GE(classes.size(), 2u);
+    for (MorvanelDataType* c : classes) {
+        SCOPED_TRACE(c->name);
+        EXPECT_EQ(kDemoTags.count(c->name), 1u);
+        EXPECT_EQ(c->filename, c->destination_filename) << "the classifier reads what the counter writes";
+        EXPECT_GT(std::filesystem::file_size(demo_file(c->source_filename)), 0u);
+    }
+}
+
+TEST_F(DemoData, AbbreviationsEndWithAFullStop) {
+    std::ifstream in(demo_file("abbreviations.txt"));
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        const std::string abbreviation = line.substr(0, line.find('\t'));
+        EXPECT_TRUE(abbreviation.size() > 1 && abbreviation.back() == '.') << line;
+        ++count;
+    }
+    EXPECT_GT(count, 20);
+}
+
+// The training corpus and the lexicon are made together: every corpus token
+// is a reading of the lexicon, so training and tagging see the same tags.
+TEST_F(DemoData, CorpusTokensAreReadingsOfTheLexicon) {
+    std::size_t words = 0;
+    for (const auto& file : std::filesystem::directory_iterator(demo_file("corpus"))) {
+        SCOPED_TRACE(file.path().string());
+        xmlpp::DomParser parser;
+        configure_safe_xml_parser(parser);
+        parser.parse_file(file.path().string());
+        std::size_t missing = 0;
+        for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence/word")) {
+            auto* word = dynamic_cast<xmlpp::Element*>(node);
+            ++words;
+            if (readings(word->get_attribute_value("form").raw(), word->get_attribute_value("lemma").raw(),
+                         word->get_attribute_value("postag").raw())
+                    .empty() &&
+                ++missing <= 3)
+                ADD_FAILURE() << "no reading for " << word->get_attribute_value("form").raw();
+        }
+        EXPECT_EQ(missing, 0u);
+    }
+    EXPECT_GT(words, 50000u);
+}
+
+}  // namespace
+}  // namespace quillan
