@@ -1,0 +1,439 @@
+// Part-of-speech and lemma accuracy of the demo configuration, leaving one
+// treebank work out at a time.
+//
+//   accuracy_bench [--works W,W,...] [--keep]
+//
+// For each work (by default Caesar's De bello Gallico, Cicero's In Catilinam
+// and Vergil's Aeneid: prose of two kinds and verse) the Latin resources are
+// made from the other works exactly as data/demo was made
+// (scripts/prepare-demo-data --hold-out), then the letter n-gram files
+// (Tallowick), the training file (Kandrith) and the CRF model (crfsuite learn,
+// with the crf_training settings of data/demo/quillan_la.cfg) as `make demo`
+// makes them. The engine, configured by the demo's configuration file
+// (scripts/demo-config), tags the held-out work as running text, one request
+// per sentence, and the evaluation library aligns each sentence's TEI with
+// the work's gold tokens and compares lemma and part of speech.
+//
+// Figures per work and on average over the works: part-of-speech accuracy of
+// the words (punctuation counted apart), for the words the lexicon knows and
+// for unknown ones, and lemma accuracy likewise; the largest part-of-speech
+// confusions and lemma errors. Targets (average): part of speech >= 92 %,
+// lemma >= 88 %. Needs the treebank (QUILLAN_CORPORA_DIR), python3 and the
+// programs Tallowick, Kandrith and crfsuite of this build; each work's files
+// stay in <build>/bench/accuracy-work/<work> with --keep.
+#include <fcntl.h>
+#include <libconfig.h++>
+#include <libxml++/libxml++.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_report.h"
+#include "engine/Quillan.h"
+#include "engine/QuillanParams.h"
+#include "evaluation/ConfusionMatrix.h"
+#include "evaluation/EvaluationResult.h"
+#include "evaluation/LevenshteinAligner.h"
+#include "evaluation/corpus_readers.h"
+#include "evaluation/token_comparison.h"
+#include "lexicon/LexicalEntry.h"
+#include "text/Separators.h"
+#include "treebank.h"
+#include "util/common_utils.h"
+#include "util/safe_xml.h"
+
+namespace {
+
+using namespace quillan;
+namespace fs = std::filesystem;
+
+const std::string kSourceDir = QUILLAN_SOURCE_DIR;
+const std::string kProgramDir = QUILLAN_PROGRAM_DIR;
+const std::string kWorkDir = QUILLAN_WORK_DIR;
+const std::string kDemoData = kSourceDir + "/data/demo";
+
+const char* const kDefaultWorks[] = {"phi0448.phi001.perseus-lat1", "phi0474.phi013.perseus-lat1",
+                                     "phi0690.phi003.perseus-lat1"};
+
+struct Ratio {
+    long right = 0;
+    long all = 0;
+    void add(bool ok) {
+        ++all;
+        right += ok ? 1 : 0;
+    }
+    double percent() const { return all == 0 ? 0.0 : 100.0 * static_cast<double>(right) / static_cast<double>(all); }
+};
+
+struct Scores {
+    Ratio pos_known, pos_unknown, pos_punctuation;
+    Ratio lemma_known, lemma_unknown;
+    long gold_tokens = 0, unaligned = 0;
+    std::map<std::pair<std::string, std::string>, long> pos_confusions;    // (gold, tagged)
+    std::map<std::pair<std::string, std::string>, long> lemma_errors;      // (gold, tagged)
+    EvaluationResult library{};  // evaluate_vectors' own counts, punctuation in the part of speech
+    double tagging_seconds = 0;  // thread CPU time of the engine's tag calls
+    long tagged_tokens = 0;
+
+    Ratio pos_words() const { return {pos_known.right + pos_unknown.right, pos_known.all + pos_unknown.all}; }
+    Ratio lemma_words() const {
+        return {lemma_known.right + lemma_unknown.right, lemma_known.all + lemma_unknown.all};
+    }
+};
+
+// Runs a shell command line (its words already quoted), its output into `log`.
+bool run(const std::string& what, const std::string& command, const std::string& log) {
+    const ExecResult result = exec_with_status(command + " > " + shell_quote(log) + " 2>&1");
+    if (result.started && result.exit_status == 0)
+        return true;
+    std::cerr << "accuracy_bench: " << what << " failed (status " << result.exit_status << "); the end of " << log
+              << ":\n";
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    for (std::size_t i = lines.size() > 15 ? lines.size() - 15 : 0; i < lines.size(); ++i)
+        std::cerr << "  " << lines[i] << '\n';
+    return false;
+}
+
+std::string in_folder(const std::string& folder, const std::string& command) {
+    return "cd " + shell_quote(folder) + " && " + command;
+}
+
+double crf_setting(const std::string& name) {
+    libconfig::Config config;
+    config.setAutoConvert(true);
+    config.readFile((kDemoData + "/quillan_la.cfg").c_str());
+    double value = 0;
+    if (!config.lookupValue("crf_training." + name, value))
+        throw std::runtime_error("data/demo/quillan_la.cfg has no crf_training." + name);
+    return value;
+}
+
+std::string number_text(double value) {
+    std::ostringstream os;
+    os << value;
+    return os.str();
+}
+
+// The resources of one fold, made the way data/demo and `make demo` make theirs.
+bool make_resources(const std::string& work, const std::string& fold) {
+    fs::remove_all(fold);
+    fs::create_directories(fold + "/home");
+    fs::create_directories(fold + "/logs");
+    fs::create_directories(fold + "/etc");
+    setenv("HOME", (fold + "/home").c_str(), 1);
+    setenv("QUILLAN_LOG_DIR", (fold + "/logs").c_str(), 1);
+    setenv("QUILLAN_CONFIG_DIR", (fold + "/etc").c_str(), 1);
+
+    const std::string py = "python3 ";
+    if (!run("scripts/prepare-demo-data",
+             py + shell_quote(kSourceDir + "/scripts/prepare-demo-data") + " --treebank " +
+                 shell_quote(bench::treebank_dir()) + " --out " + shell_quote(fold) + " --hold-out " +
+                 shell_quote(work),
+             fold + "/prepare.out"))
+        return false;
+    fs::copy_file(kDemoData + "/la_pos_hierarchy.xml", fold + "/la_pos_hierarchy.xml");
+    if (!run("scripts/demo-config",
+             py + shell_quote(kSourceDir + "/scripts/demo-config") + " " + shell_quote(kDemoData + "/quillan_la.cfg") +
+                 " " + shell_quote(fold + "/home/.quillan_la.cfg") + " --base-directory " + shell_quote(fold) +
+                 " --model " + shell_quote(fold + "/la.crf"),
+             fold + "/config.out"))
+        return false;
+    if (!run("Tallowick", in_folder(fold, shell_quote(kProgramDir + "/Tallowick") + " -x markov/la_markov.xml"),
+             fold + "/tallowick.out"))
+        return false;
+    if (!run("Kandrith",
+             in_folder(fold, shell_quote(kProgramDir + "/Kandrith") +
+                                 " -l la -L la_lexicon.txt -x markov/la_markov.xml -M corpus -o " +
+                                 shell_quote(fold + "/train.txt")),
+             fold + "/kandrith.out"))
+        return false;
+    for (const auto& file : fs::directory_iterator(fold))
+        if (file.path().filename().string().rfind("train_", 0) == 0)
+            fs::remove(file.path());
+
+    const auto started = std::chrono::steady_clock::now();
+    if (!run("crfsuite learn",
+             shell_quote(kProgramDir + "/crfsuite") + " learn -p c2=" + number_text(crf_setting("c2")) +
+                 " -p max_iterations=" + number_text(crf_setting("max_iterations")) + " -m " +
+                 shell_quote(fold + "/la.crf") + " " + shell_quote(fold + "/train.txt"),
+             fold + "/crfsuite.out"))
+        return false;
+    bench::inform("  training the model", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                  "s", "wall clock, crfsuite's threads", 1);
+    fs::remove(fold + "/train.txt");
+    return true;
+}
+
+// The tokens of a TEI document (or element) that hold more than white space.
+std::vector<LexicalEntry*> tokens_of(xmlpp::Element* element) {
+    std::vector<LexicalEntry*> all;
+    parse_xml(element, all, true);
+    std::vector<LexicalEntry*> tokens;
+    for (LexicalEntry* entry : all) {
+        if (utrim(Glib::ustring(entry->get_word_form())).empty())
+            delete entry;
+        else
+            tokens.push_back(entry);
+    }
+    return tokens;
+}
+
+void delete_all(std::vector<LexicalEntry*>& entries) {
+    for (LexicalEntry* entry : entries)
+        delete entry;
+    entries.clear();
+}
+
+// The engine reports its progress on standard output at every request; the
+// benchmark's figures would drown in it. Standard output goes to /dev/null
+// while an object of this class lives.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::cout.flush();
+        std::fflush(stdout);
+        m_saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (m_saved >= 0 && null >= 0)
+            dup2(null, STDOUT_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStdout() {
+        std::cout.flush();
+        std::fflush(stdout);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDOUT_FILENO);
+            close(m_saved);
+        }
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+bool known(const Quillan& engine, const std::string& form) {
+    std::vector<BaseLexicalEntry*> entries;
+    engine.getLexicalEntriesFromLexicon(form, entries);
+    return !entries.empty();
+}
+
+// Compares one sentence: every gold token the alignment pairs with a tagged one.
+void score_sentence(const Quillan& engine, std::vector<LexicalEntry*>& gold, std::vector<LexicalEntry*>& tagged,
+                    Scores& scores) {
+    const std::string separators = SEPARATORS.raw();
+    scores.gold_tokens += static_cast<long>(gold.size());
+    AlignmentMap pairs;
+    LevenshteinAlignerResult alignment;
+    LevenshteinAligner().levenshtein_aligner_sequence(gold, tagged, pairs, alignment);
+    for (LexicalEntry* g : gold) {
+        auto partner = pairs.find(g);
+        if (partner == pairs.end()) {
+            ++scores.unaligned;
+            continue;
+        }
+        const LexicalEntry* t = partner->second;
+        bool lemma_right = false, pos_right = false, punctuation = false;
+        compare(g, t, false, false, separators, lemma_right, pos_right, punctuation);
+        const bool is_known = known(engine, g->get_word_form());
+        if (!g->get_pos().empty()) {
+            if (punctuation)
+                scores.pos_punctuation.add(pos_right);
+            else
+                (is_known ? scores.pos_known : scores.pos_unknown).add(pos_right);
+            if (!pos_right && !punctuation)
+                ++scores.pos_confusions[{g->get_pos(), t->get_pos()}];
+        }
+        if (!punctuation && !g->get_lemma().empty()) {
+            (is_known ? scores.lemma_known : scores.lemma_unknown).add(lemma_right);
+            if (!lemma_right)
+                ++scores.lemma_errors[{g->get_lemma(), t->get_lemma()}];
+        }
+    }
+}
+
+bool evaluate(const std::string& work, const std::string& fold, Scores& scores) {
+    // The letter-sequence index names its n-gram files relative to the folder.
+    if (chdir(fold.c_str()) != 0) {
+        std::cerr << "accuracy_bench: cannot enter " << fold << '\n';
+        return false;
+    }
+    QuietStdout quiet;
+    QuillanParams params;
+    Quillan::read_config("la", params);
+    Quillan engine;
+    if (!engine.init(params)) {
+        std::cerr << "accuracy_bench: the engine did not start: " << engine.get_init_error() << '\n';
+        return false;
+    }
+
+    xmlpp::DomParser gold_parser;
+    configure_safe_xml_parser(gold_parser);
+    gold_parser.parse_file(fold + "/heldout/" + work + ".gold.xml");
+    const xmlpp::NodeSet sentences = gold_parser.get_document()->get_root_node()->find("//s");
+    std::ifstream text(fold + "/heldout/" + work + ".txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    if (lines.size() != sentences.size()) {
+        std::cerr << "accuracy_bench: " << lines.size() << " lines of text but " << sentences.size()
+                  << " gold sentences\n";
+        return false;
+    }
+
+    std::map<std::string, ConfusionMatrix*> pos_matrices, participle_matrices;
+    ConfusionMatrix lemma_matrix;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        int sentence_index = -1;
+        const double before = bench::thread_cpu_seconds();
+        const std::string tei = engine.tag(lines[i], false, true, sentence_index);
+        scores.tagging_seconds += bench::thread_cpu_seconds() - before;
+
+        xmlpp::DomParser tagged_parser;
+        configure_safe_xml_parser(tagged_parser);
+        tagged_parser.parse_memory(tei);
+        std::vector<LexicalEntry*> tagged = tokens_of(tagged_parser.get_document()->get_root_node());
+        std::vector<LexicalEntry*> gold = tokens_of(dynamic_cast<xmlpp::Element*>(sentences[i]));
+        scores.tagged_tokens += static_cast<long>(tagged.size());
+        score_sentence(engine, gold, tagged, scores);
+        // The library's own totals over the same pairs (it normalises the
+        // entries' tags in place, so after our comparison).
+        evaluate_vectors(gold, tagged, scores.library, lemma_matrix, pos_matrices, participle_matrices, nullptr,
+                         nullptr, nullptr, false, false, false, *engine.get_lexicon(), false, {}, SEPARATORS.raw());
+        delete_all(gold);
+        delete_all(tagged);
+    }
+    for (auto* maps : {&pos_matrices, &participle_matrices})
+        for (auto& [name, matrix] : *maps)
+            delete matrix;
+    return true;
+}
+
+template <typename Map>
+void print_largest(const std::string& title, const Map& counts, std::size_t how_many) {
+    std::vector<std::pair<long, std::pair<std::string, std::string>>> sorted;
+    for (const auto& [key, count] : counts)
+        sorted.push_back({count, key});
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::cout << "  " << title << ":";
+    for (std::size_t i = 0; i < std::min(how_many, sorted.size()); ++i)
+        std::cout << (i == 0 ? " " : ", ") << sorted[i].second.first << " -> " << sorted[i].second.second << " "
+                  << sorted[i].first;
+    std::cout << '\n';
+}
+
+void print_scores(const Scores& s) {
+    const long words = s.pos_known.all + s.pos_unknown.all;
+    bench::inform("  gold tokens", static_cast<double>(s.gold_tokens), "", "words and punctuation");
+    bench::inform("  words the lexicon does not know", words == 0 ? 0 : 100.0 * s.pos_unknown.all / words, "%",
+                  "of the words", 1);
+    bench::inform("  part of speech, words", s.pos_words().percent(), "%", "right", 1);
+    bench::inform("  part of speech, known words", s.pos_known.percent(), "%", "right", 1);
+    bench::inform("  part of speech, unknown words", s.pos_unknown.percent(), "%", "right", 1);
+    bench::inform("  part of speech, punctuation", s.pos_punctuation.percent(), "%", "right", 1);
+    bench::inform("  lemma, words", s.lemma_words().percent(), "%", "right", 1);
+    bench::inform("  lemma, known words", s.lemma_known.percent(), "%", "right", 1);
+    bench::inform("  lemma, unknown words", s.lemma_unknown.percent(), "%", "right", 1);
+    bench::inform("  library totals: part of speech", 100.0 * s.library.accuracy_pos, "%",
+                  "evaluate_vectors, punctuation included", 1);
+    bench::inform("  library totals: lemma", 100.0 * s.library.accuracy_lemma, "%", "evaluate_vectors", 1);
+    bench::inform("  gold tokens the alignment left unpaired", static_cast<double>(s.unaligned), "", "of the gold tokens");
+    bench::inform("  tagging speed", s.tagging_seconds > 0 ? s.tagged_tokens / s.tagging_seconds : 0, "tokens/s",
+                  "thread CPU time, a request per sentence");
+    print_largest("largest part-of-speech confusions (gold -> tagged)", s.pos_confusions, 8);
+    print_largest("largest lemma errors (gold -> tagged)", s.lemma_errors, 8);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> works(std::begin(kDefaultWorks), std::end(kDefaultWorks));
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--works" && i + 1 < argc) {
+            works.clear();
+            tokenize_arg(argv[++i], ",", works);
+        } else if (arg == "--keep") {
+            keep = true;
+        } else {
+            std::cerr << "usage: accuracy_bench [--works W,W,...] [--keep]\n";
+            return 2;
+        }
+    }
+    std::cout << "accuracy_bench: part of speech and lemma of the demo configuration, leave one work out\n";
+    bench::print_machine();
+    if (bench::treebank_dir().empty()) {
+        std::cout << "accuracy_bench: the treebank is not in " << bench::corpora_dir() << "; nothing measured\n";
+        return bench::finish("accuracy_bench");
+    }
+    for (const char* program : {"Tallowick", "Kandrith", "crfsuite"})
+        if (access((kProgramDir + "/" + program).c_str(), X_OK) != 0) {
+            std::cout << "accuracy_bench: " << kProgramDir << "/" << program << " is not built; nothing measured\n";
+            return bench::finish("accuracy_bench");
+        }
+
+    std::vector<Scores> results;
+    for (const std::string& work : works) {
+        std::cout << "work " << work << " held out:\n";
+        const std::string fold = kWorkDir + "/" + work;
+        Scores scores;
+        if (!make_resources(work, fold) || !evaluate(work, fold, scores)) {
+            std::cout << "  not measured (see above)\n";
+            continue;
+        }
+        print_scores(scores);
+        results.push_back(std::move(scores));
+        if (!keep) {
+            chdir(kWorkDir.c_str());
+            fs::remove_all(fold);
+        }
+    }
+
+    if (!results.empty()) {
+        double pos = 0, lemma = 0, pos_known = 0, pos_unknown = 0, lemma_known = 0, lemma_unknown = 0;
+        Scores all;
+        for (const Scores& s : results) {
+            pos += s.pos_words().percent();
+            lemma += s.lemma_words().percent();
+            pos_known += s.pos_known.percent();
+            pos_unknown += s.pos_unknown.percent();
+            lemma_known += s.lemma_known.percent();
+            lemma_unknown += s.lemma_unknown.percent();
+            for (const auto& [key, count] : s.pos_confusions)
+                all.pos_confusions[key] += count;
+            for (const auto& [key, count] : s.lemma_errors)
+                all.lemma_errors[key] += count;
+        }
+        const double n = static_cast<double>(results.size());
+        std::cout << "average of " << results.size() << " works:\n";
+        bench::report("  part of speech, words", pos / n, "%", bench::at_least(92), "right, punctuation apart", 1);
+        bench::inform("  part of speech, known words", pos_known / n, "%", "right", 1);
+        bench::inform("  part of speech, unknown words", pos_unknown / n, "%", "right", 1);
+        bench::report("  lemma, words", lemma / n, "%", bench::at_least(88), "right, punctuation apart", 1);
+        bench::inform("  lemma, known words", lemma_known / n, "%", "right", 1);
+        bench::inform("  lemma, unknown words", lemma_unknown / n, "%", "right", 1);
+        print_largest("largest part-of-speech confusions (gold -> tagged)", all.pos_confusions, 10);
+        print_largest("largest lemma errors (gold -> tagged)", all.lemma_errors, 10);
+    }
+    if (results.size() != works.size())
+        std::cout << "accuracy_bench: " << works.size() - results.size() << " of " << works.size()
+                  << " works not measured\n";
+    return bench::finish("accuracy_bench");
+}
