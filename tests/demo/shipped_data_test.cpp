@@ -7,6 +7,7 @@
 #include <libxml++/libxml++.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 
 #include "engine/PosTree.h"
 #include "letterseq/MarkovParser.h"
+#include "letterseq/Morvanel.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/Lexicon.h"
 #include "lexicon/lexicon_loader.h"
@@ -140,24 +142,46 @@ TEST_F(DemoData, ConfigurationNamesTheShippedFiles) {
     EXPECT_EQ(address, "127.0.0.1") << "the server has no access control";
 }
 
-TEST_F(DemoData, LetterSequenceIndexNamesAWordListPerClass) {
+// The engine reads the index and every class's n-gram file (file names
+// relative to the data folder, where the programs run).
+TEST_F(DemoData, LetterSequenceModelLoadsAndTellsWordClassesApart) {
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(demo_dir());
     xmlpp::DomParser parser;
     MarkovParser markov;
     std::vector<std::unique_ptr<MorvanelDataType>> owned;
     std::vector<MorvanelDataType*> classes;
     MorvanelDataTypeHeader header;
-    testing::internal::CaptureStdout();  // the reader names the root element
-    xmlpp::Element* root = markov.read_XML(parser, demo_file("markov/la_markov.xml"));
-    testing::internal::GetCapturedStdout();
+    Morvanel classifier;
+    testing::internal::CaptureStdout();  // the readers name what they read
+    xmlpp::Element* root = markov.read_XML(parser, "markov/la_markov.xml");
     markov.parse_XML_data_type(root, classes, header);
     for (MorvanelDataType* c : classes)
         owned.emplace_back(c);
+    classifier.init_ngrams_generic(classes);
+    testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(here);
+
     ASSERT_GE(classes.size(), 2u);
-    for (MorvanelDataType* c : classes) {
+    std::map<std::string, int> index;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        MorvanelDataType* c = classes[i];
         SCOPED_TRACE(c->name);
+        index[c->name] = static_cast<int>(i);
         EXPECT_EQ(kDemoTags.count(c->name), 1u);
         EXPECT_EQ(c->filename, c->destination_filename) << "the classifier reads what the counter writes";
         EXPECT_GT(std::filesystem::file_size(demo_file(c->source_filename)), 0u);
+        EXPECT_FALSE(c->map_unigrams.empty());
+        EXPECT_FALSE(c->map_tetragrams.empty()) << "n-gram file " << c->filename;
+    }
+    // Words of none of the lists, with endings only one class has.
+    const std::pair<const char*, const char*> words[] = {
+        {"PORTAVERUNT", "V"}, {"AMABITIS", "V"}, {"AGRICOLARUM", "NN"}, {"FORTISSIMAS", "ADJ"}};
+    for (const auto& [word, expected] : words) {
+        Glib::ustring stem;
+        const int found = classifier.classify_lemma_generic(word, false, classes, stem);
+        ASSERT_GE(found, 0) << word;
+        EXPECT_EQ(classes[found]->name, expected) << word;
     }
 }
 
