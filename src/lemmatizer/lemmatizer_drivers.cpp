@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 namespace quillan {
 
@@ -81,6 +82,38 @@ void for_each_line(const std::string& text, LineReader read_line) {
     }
 }
 
+// The word forms of a request split against a candidate table (may be null):
+// the lower-cased forms the table has no line for, still to run through the
+// program, and the lines it has, in word-form order.
+struct CacheSplit {
+    std::set<std::string> to_run;
+    std::vector<std::string> cached_lines;
+
+    // The cached lines as program output: each followed by a line feed.
+    std::string cached_text() const {
+        std::string text;
+        for (const auto& line : cached_lines)
+            text += line + "\n";
+        return text;
+    }
+};
+
+CacheSplit split_cached(const std::set<std::string>& word_forms, const CandidateTable* table) {
+    CacheSplit split;
+    for (const auto& word_form : word_forms) {
+        std::string lower = convert_lowercase(word_form);
+        if (table) {
+            const auto found = table->find(lower);
+            if (found != table->end()) {
+                split.cached_lines.push_back(found->second);
+                continue;
+            }
+        }
+        split.to_run.insert(std::move(lower));
+    }
+    return split;
+}
+
 // Runs the lemmatizer over `forms` in `work`; "" when it gives nothing.
 std::string run_lemmatizer(const std::string& work, const std::set<std::string>& forms,
                            const std::string& lemmatizer_path, const std::string& model,
@@ -119,21 +152,12 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
         const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
 
-        std::set<std::string> to_run;
-        std::string cached_lines;
-        for (const auto& word_form : word_forms) {
-            const std::string lower = convert_lowercase(word_form);
-            const auto found = table ? table->find(lower) : CandidateTable::iterator();
-            if (table && found != table->end())
-                cached_lines += found->second + "\n";
-            else
-                to_run.insert(lower);
-        }
+        const CacheSplit split = split_cached(word_forms, table);
         std::cout << "lemmatizer model: " << model << "\n"
                   << "lemmatizer seg model: " << segmentation_model << std::endl;
-        const std::string text =
-            run_lemmatizer(work, to_run, lemmatizer_path, model, segmentation_model, "lemmaizer_command: ", log) +
-            cached_lines;
+        const std::string text = run_lemmatizer(work, split.to_run, lemmatizer_path, model, segmentation_model,
+                                                "lemmaizer_command: ", log) +
+                                 split.cached_text();
         log_info(log, "lemmatizer result: " + text);
         for_each_line(text, [&](const std::string& line) {
             parse_line(line, containers, table, modified, false, log);
@@ -153,19 +177,12 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
         bool unused = false;
 
-        std::set<std::string> to_run;
-        if (forms) {
-            for (const auto& word_form : *forms) {
-                const std::string lower = convert_lowercase(word_form);
-                const auto found = table ? table->find(lower) : CandidateTable::iterator();
-                if (table && found != table->end())
-                    parse_line(found->second, pos_containers, nullptr, unused, true, log);
-                else
-                    to_run.insert(lower);
-            }
-        }
+        static const std::set<std::string> kNoForms;
+        const CacheSplit split = split_cached(forms ? *forms : kNoForms, table);
+        for (const auto& line : split.cached_lines)
+            parse_line(line, pos_containers, nullptr, unused, true, log);
         const std::string output =
-            run_lemmatizer(work, to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
+            run_lemmatizer(work, split.to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
                            pos_model_name(pos, lemma_segmentation_model), "lemmatizer_command: ", log);
         log_info(log, "lemmatizer result: " + output);
         for_each_line(output, [&](const std::string& line) {
@@ -178,20 +195,10 @@ void call_lemmatizer(std::string temp_directory, log4cpp::Category* log, const s
                      const std::string& lemmatizer_path, const std::string& lemma_model,
                      const std::string& lemma_segmentation_model, ContainerMap& containers, CandidateTable* cache) {
     const std::string work = work_directory_for(temp_directory, log, "lemmatizer");
-    std::set<std::string> to_run;
-    std::string cached_lines;
-    for (const auto& word_form : word_forms) {
-        const std::string lower = convert_lowercase(word_form);
-        const auto found = cache ? cache->find(lower) : CandidateTable::iterator();
-        if (cache && found != cache->end())
-            cached_lines += found->second + "\n";
-        else
-            to_run.insert(lower);
-    }
-    const std::string text =
-        run_lemmatizer(work, to_run, lemmatizer_path, lemma_model, lemma_segmentation_model, "lemmaizer_command: ",
-                       log) +
-        cached_lines;
+    const CacheSplit split = split_cached(word_forms, cache);
+    const std::string text = run_lemmatizer(work, split.to_run, lemmatizer_path, lemma_model,
+                                            lemma_segmentation_model, "lemmaizer_command: ", log) +
+                             split.cached_text();
     log_info(log, "lemmatizer result: " + text);
     bool unused = false;
     for_each_line(text, [&](const std::string& line) {
@@ -203,21 +210,12 @@ void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set
               const std::string& ocr_program_directory, const std::string& ocr_model,
               const std::string& ocr_segmentation_model, ContainerMap& containers, CandidateTable* ocr_table,
               bool& modified) {
-    std::set<std::string> to_run;
-    std::string kept_lines;
-    for (const auto& word_form : word_forms) {
-        const std::string lower = convert_lowercase(word_form);
-        const auto found = ocr_table ? ocr_table->find(lower) : CandidateTable::iterator();
-        if (ocr_table && found != ocr_table->end())
-            kept_lines += found->second + "\n";
-        else
-            to_run.insert(lower);
-    }
+    const CacheSplit split = split_cached(word_forms, ocr_table);
     std::string output;
     if (!ocr_model.empty()) {
         const std::string work = work_directory_for(temp_directory, log, "OCR decoder");
         const std::string input = work + "/ocr.txt";
-        if (!work.empty() && write_word_list(input, to_run, log)) {
+        if (!work.empty() && write_word_list(input, split.to_run, log)) {
             std::cout << "ocr model: " << ocr_model << "\n"
                       << "ocr seg model: " << ocr_segmentation_model << std::endl;
             const std::string program =
@@ -228,7 +226,7 @@ void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set
             output = run_program(command, "OCR decoder", log);
         }
     }
-    const std::string text = output + kept_lines;
+    const std::string text = output + split.cached_text();
     log_info(log, "ocr result: " + text);
     for_each_line(text, [&](const std::string& line) {
         parse_line_ocr(line, containers, ocr_table, modified, false, log);
