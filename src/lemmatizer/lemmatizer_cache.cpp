@@ -1,5 +1,7 @@
 #include "lemmatizer/lemmatizer_cache.h"
 
+#include "util/logging_utils.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,13 +19,6 @@
 namespace quillan {
 
 namespace {
-
-void warn(log4cpp::Category* log, const std::string& message) {
-    if (log)
-        log->warn(message);
-    else
-        std::cerr << "warning: " << message << std::endl;
-}
 
 bool unsafe_in_file_name(unsigned char c) { return c == '.' || c == '/' || c == '%' || c < 0x20 || c == 0x7f; }
 
@@ -148,7 +143,7 @@ bool write_atomically(const std::string& directory, const std::string& name, con
 void read_cache_file(const std::string& path, CandidateTable& table, log4cpp::Category* log) {
     std::string contents;
     if (!read_whole_file(path, contents)) {
-        warn(log, "cannot read lemmatizer cache file " + path);
+        log_warning(log, "cannot read lemmatizer cache file " + path);
         return;
     }
     std::size_t start = 0;
@@ -157,7 +152,7 @@ void read_cache_file(const std::string& path, CandidateTable& table, log4cpp::Ca
         ++line_number;
         const auto end = contents.find('\n', start);
         if (end == std::string::npos) {
-            warn(log, path + ":" + std::to_string(line_number) + ": last line cut short; skipped");
+            log_warning(log, path + ":" + std::to_string(line_number) + ": last line cut short; skipped");
             return;
         }
         std::string line = contents.substr(start, end - start);
@@ -171,13 +166,13 @@ void read_cache_file(const std::string& path, CandidateTable& table, log4cpp::Ca
         if (line[0] == ':') {
             std::size_t pos = 1;
             if (!read_escaped(line, pos, true, key) || !read_escaped(line, pos, false, value)) {
-                warn(log, path + ":" + std::to_string(line_number) + ": malformed escaped entry; skipped");
+                log_warning(log, path + ":" + std::to_string(line_number) + ": malformed escaped entry; skipped");
                 continue;
             }
         } else {
             const auto colon = line.find(':');
             if (colon == std::string::npos) {
-                warn(log, path + ":" + std::to_string(line_number) + ": no ':' after the word form; skipped");
+                log_warning(log, path + ":" + std::to_string(line_number) + ": no ':' after the word form; skipped");
                 continue;
             }
             key = line.substr(0, colon);
@@ -261,7 +256,7 @@ bool export_lemmatizer_map(const LemmatizerCache& cache, const std::string& dire
             continue;
         std::string error;
         if (!write_atomically(directory, name, contents, error)) {
-            warn(log, "cannot write lemmatizer cache file " + path + ": " + error);
+            log_warning(log, "cannot write lemmatizer cache file " + path + ": " + error);
             all_written = false;
         }
     }

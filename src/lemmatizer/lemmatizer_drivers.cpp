@@ -2,6 +2,7 @@
 
 #include "lemmatizer/work_directory.h"
 #include "util/common_utils.h"
+#include "util/logging_utils.h"
 #include "util/process.h"
 
 #include <cerrno>
@@ -19,18 +20,11 @@ void log_info(log4cpp::Category* log, const std::string& message) {
         log->info(message);
 }
 
-void log_warn(log4cpp::Category* log, const std::string& message) {
-    if (log)
-        log->warn(message);
-    else
-        std::cerr << "warning: " << message << std::endl;
-}
-
 // The work directory, or "" after a warning when none can be made.
 std::string work_directory_for(const std::string& temp_directory, log4cpp::Category* log, const char* program) {
     std::string work = private_work_directory(temp_directory);
     if (work.empty())
-        log_warn(log, std::string("no private temporary directory in \"") + temp_directory + "\"; the " + program +
+        log_warning(log, std::string("no private temporary directory in \"") + temp_directory + "\"; the " + program +
                           " is not run");
     return work;
 }
@@ -41,7 +35,7 @@ bool write_word_list(const std::string& path, const std::set<std::string>& word_
         out << word_form << '\n';
     out.close();
     if (!out) {
-        log_warn(log, "cannot write " + path + ": " + std::strerror(errno));
+        log_warning(log, "cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -52,12 +46,12 @@ bool write_word_list(const std::string& path, const std::set<std::string>& word_
 std::string run_program(const std::string& command, const char* program, log4cpp::Category* log) {
     ExecResult result = exec_with_status(command);
     if (!result.started) {
-        log_warn(log, std::string("the ") + program + " could not be started (" +
+        log_warning(log, std::string("the ") + program + " could not be started (" +
                           std::strerror(result.error_number) + "); no candidates: " + command);
         return "";
     }
     if (result.exit_status != 0) {
-        log_warn(log, std::string("the ") + program + " ended with status " + std::to_string(result.exit_status) +
+        log_warning(log, std::string("the ") + program + " ended with status " + std::to_string(result.exit_status) +
                           "; no candidates: " + command);
         return "";
     }

@@ -120,4 +120,11 @@ void lu_lock_debug_pthread(std::string message, log4cpp::Category* pcat, pthread
         pthread_mutex_unlock(pmutex);
 }
 
+void log_warning(log4cpp::Category* log, const std::string& message) {
+    if (log)
+        log->warn(message);
+    else
+        std::cerr << "warning: " << message << std::endl;
+}
+
 }  // namespace quillan

@@ -32,4 +32,9 @@ log4cpp::Category& setup_logger(const std::string& log_filename, const std::stri
 void lu_lock_info_pthread(std::string message, log4cpp::Category* pcat, pthread_mutex_t* pmutex);
 void lu_lock_debug_pthread(std::string message, log4cpp::Category* pcat, pthread_mutex_t* pmutex);
 
+// A warning of a component that may run without a logger: written at WARN to
+// `log`, or as "warning: <message>" to standard error when `log` is null, so
+// that it is never lost.
+void log_warning(log4cpp::Category* log, const std::string& message);
+
 }  // namespace quillan
