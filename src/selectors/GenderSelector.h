@@ -1,26 +1,17 @@
-// The genders of the token's Latin lexicon entries (entries without a gender
-// add nothing).
-// A token has several values at once, so get_value is always "" and the
-// values come from get_multiple_values.
+// The genders of the token's Latin lexicon entries
+// (entries without a gender add nothing).
+// Name "gender", label "gender" (MorphologicalSelector.h).
 #pragma once
 
-#include <set>
-#include <string>
-
-#include "selectors/AbstractSelector.h"
+#include "lexicon/EnglishLexicalEntry.h"
+#include "selectors/MorphologicalSelector.h"
 
 namespace quillan {
 
-class GenderSelector : public AbstractSelector {
+class GenderSelector : public MorphologicalSelector {
 public:
-    GenderSelector();
-    ~GenderSelector() override;
-
-    // Always "".
-    std::string get_value(int i) override;
-    // "gender"
-    std::string get_label() override;
-    void get_multiple_values(int i, std::set<std::string>& values) override;
+    GenderSelector()
+        : MorphologicalSelector("gender", "gender", &EnglishLexicalEntry::get_gender, EmptyValue::skipped) {}
 };
 
 }  // namespace quillan
