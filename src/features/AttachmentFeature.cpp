@@ -176,18 +176,13 @@ const char* AttachmentFeature::decision(const Scores& scores) {
     return "ATTCHPOS=ADV";
 }
 
-void AttachmentFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                std::vector<LexicalEntry*>* pvec) {
-    const Scores scores = score_readings(pvec, current_pos, true);
+template <typename Sink, typename Token>
+void AttachmentFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const Scores scores = score_readings(&sentence, p, !Sink::classification);
     if (scores.branch != Branch::none)
-        feature_detail::TrainingSink(os).add(decision(scores));
+        sink.add(decision(scores));
 }
 
-void AttachmentFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                      std::vector<WordFormContainer*>* pvec) {
-    const Scores scores = score_readings(pvec, current_pos, false);
-    if (scores.branch != Branch::none)
-        feature_detail::ItemSink(item).add(decision(scores));
-}
+template class SinkFeature<AttachmentFeature>;
 
 }  // namespace quillan

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 #include "lexicon/lexicon_utils.h"
 
 namespace quillan {
 
-class AttachmentFeature : public CrfFeature {
+class AttachmentFeature : public SinkFeature<AttachmentFeature> {
 public:
     AttachmentFeature();
     ~AttachmentFeature() override;
@@ -52,10 +52,6 @@ public:
     // "Noun", "NN", "NE" or "NP" in the set.
     bool contains_noun(const std::set<std::string>& possible_pos);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 protected:
     enum class Branch { none, preposition, adjective };
 
@@ -75,6 +71,10 @@ protected:
     const AttachmentMap* m_pmap_attachments;
 
 private:
+    friend class SinkFeature<AttachmentFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
+
     // The attribute of AttachmentFeature for a word with a branch.
     static const char* decision(const Scores& scores);
 

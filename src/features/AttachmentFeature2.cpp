@@ -36,36 +36,24 @@ void AttachmentFeature2::write_feature(std::ostream& os, double score, const std
     feature_detail::TrainingSink(os).add(get_attribute(score, suffix));
 }
 
-void AttachmentFeature2::create_training_feature(std::ostream& os, int current_pos,
-                                                 std::vector<LexicalEntry*>* pvec) {
-    const Scores scores = score_readings(pvec, current_pos, true);
+template <typename Sink, typename Token>
+void AttachmentFeature2::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const Scores scores = score_readings(&sentence, p, !Sink::classification);
     if (scores.branch == Branch::none)
         return;
-    if (scores.reading > kLowestReported)
-        write_feature(os, scores.reading, scores.branch == Branch::preposition ? "AP" : "ADJ");
-    if (scores.adverb > kLowestReported)
-        write_feature(os, scores.adverb, "ADV");
-}
-
-void AttachmentFeature2::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                       std::vector<WordFormContainer*>* pvec) {
-    const Scores scores = score_readings(pvec, current_pos, false);
-    if (scores.branch == Branch::none)
-        return;
-    feature_detail::ItemSink sink(item);
     const bool reading = scores.reading > kLowestReported;
     const bool adverb = scores.adverb > kLowestReported;
-    if (scores.branch == Branch::preposition) {
-        if (adverb)
-            sink.add(get_attribute(scores.adverb, "ADV"));
-        if (reading)
-            sink.add(get_attribute(scores.reading, "AP"));
-    } else {
-        if (reading)
-            sink.add(get_attribute(scores.reading, "ADJ"));
-        if (adverb)
-            sink.add(get_attribute(scores.adverb, "ADV"));
-    }
+    const char* reading_name = scores.branch == Branch::preposition ? "AP" : "ADJ";
+    // Tagging puts the adverb before the preposition; training does not.
+    const bool adverb_first = Sink::classification && scores.branch == Branch::preposition;
+    if (adverb && adverb_first)
+        sink.add(get_attribute(scores.adverb, "ADV"));
+    if (reading)
+        sink.add(get_attribute(scores.reading, reading_name));
+    if (adverb && !adverb_first)
+        sink.add(get_attribute(scores.adverb, "ADV"));
 }
+
+template class SinkFeature<AttachmentFeature2, AttachmentFeature>;
 
 }  // namespace quillan

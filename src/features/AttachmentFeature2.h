@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "features/AttachmentFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
@@ -33,7 +34,7 @@ const double UPPER_THRESHOLD_SIMPLE = 6.13214;
 const double STRONG_THRESHOLD_SIMPLE = 12.8314;
 const double VERY_STRONG_THRESHOLD_SIMPLE = 18.0235;
 
-class AttachmentFeature2 : public AttachmentFeature {
+class AttachmentFeature2 : public SinkFeature<AttachmentFeature2, AttachmentFeature> {
 public:
     AttachmentFeature2();
     ~AttachmentFeature2() override;
@@ -43,9 +44,10 @@ public:
     // A tab and get_attribute(score, suffix).
     void write_feature(std::ostream& os, double score, const std::string& suffix);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
+private:
+    friend class SinkFeature<AttachmentFeature2, AttachmentFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 };
 
 }  // namespace quillan

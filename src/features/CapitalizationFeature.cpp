@@ -15,15 +15,15 @@ CapitalizationFeature::~CapitalizationFeature() = default;
 
 void CapitalizationFeature::init(int limit) { m_limit = limit; }
 
-template <typename Sink, typename T>
-void CapitalizationFeature::produce(Sink& sink, int p, std::vector<T*>* pvec) {
-    pvec->at(static_cast<std::size_t>(p));
+template <typename Sink, typename Token>
+void CapitalizationFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    sentence.at(static_cast<std::size_t>(p));
     if (m_limit < 0)
         return;
-    const int length = static_cast<int>(pvec->size());
+    const int length = static_cast<int>(sentence.size());
     const int last = std::min(p + m_limit, length - 1);
     for (int i = std::max(p - m_limit, 1); i <= last; ++i) {
-        const std::string word_form = (*pvec)[static_cast<std::size_t>(i)]->get_word_form();
+        const std::string word_form = sentence[static_cast<std::size_t>(i)]->get_word_form();
         if (word_form.empty())
             continue;
         const bool upper = word_form[0] >= 'A' && word_form[0] <= 'Z';
@@ -35,16 +35,6 @@ void CapitalizationFeature::produce(Sink& sink, int p, std::vector<T*>* pvec) {
     }
 }
 
-void CapitalizationFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                    std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, current_pos, pvec);
-}
-
-void CapitalizationFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                          std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, current_pos, pvec);
-}
+template class SinkFeature<CapitalizationFeature>;
 
 }  // namespace quillan

@@ -7,24 +7,21 @@
 
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
-class CapitalizationFeature : public CrfFeature {
+class CapitalizationFeature : public SinkFeature<CapitalizationFeature> {
 public:
     CapitalizationFeature();
     ~CapitalizationFeature() override;
 
     void init(int limit);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
-    template <typename Sink, typename T>
-    void produce(Sink& sink, int current_pos, std::vector<T*>* pvec);
+    friend class SinkFeature<CapitalizationFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     int m_limit;
 };

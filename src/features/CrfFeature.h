@@ -10,6 +10,8 @@
 //   value 1 to the token's item for the CRF tagger.
 // The training-file reader of the CRF library undoes the escape, so a model
 // sees at tagging time exactly the texts it was trained on.
+// Features derive through SinkFeature (SinkFeature.h), which provides both
+// operations from one template of the feature.
 //
 // Features that read tokens through a selector take the sentence length from
 // the vector passed to them but read values through the selector, which the

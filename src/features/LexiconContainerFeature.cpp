@@ -17,14 +17,11 @@ LexiconContainerFeature::LexiconContainerFeature() { m_name = "lexicon_container
 
 LexiconContainerFeature::~LexiconContainerFeature() = default;
 
-void LexiconContainerFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                      std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink(os).add(lexicon_attribute(pvec->at(static_cast<std::size_t>(current_pos))));
+template <typename Sink, typename Token>
+void LexiconContainerFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    sink.add(lexicon_attribute(sentence.at(static_cast<std::size_t>(p))));
 }
 
-void LexiconContainerFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                            std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink(item).add(lexicon_attribute(pvec->at(static_cast<std::size_t>(current_pos))));
-}
+template class SinkFeature<LexiconContainerFeature>;
 
 }  // namespace quillan

@@ -4,18 +4,19 @@
 
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
-class LexiconContainerFeature : public CrfFeature {
+class LexiconContainerFeature : public SinkFeature<LexiconContainerFeature> {
 public:
     LexiconContainerFeature();
     ~LexiconContainerFeature() override;
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
+private:
+    friend class SinkFeature<LexiconContainerFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 };
 
 }  // namespace quillan

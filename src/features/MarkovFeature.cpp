@@ -25,8 +25,9 @@ void MarkovFeature::init(MorvanelDataTypeHeader* header, std::vector<MorvanelDat
     m_pmorvanel = pmorvanel;
 }
 
-template <typename Sink>
-void MarkovFeature::produce(Sink& sink, const std::string& word_form) {
+template <typename Sink, typename Token>
+void MarkovFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const std::string word_form = sentence.at(static_cast<std::size_t>(p))->get_word_form();
     if (m_morvanel_data_type_header == nullptr || m_pvec_classifier_data_type == nullptr || m_pmorvanel == nullptr)
         return;
     const Glib::ustring text(word_form);
@@ -44,15 +45,6 @@ void MarkovFeature::produce(Sink& sink, const std::string& word_form) {
     sink.add("MARKOV=" + winner->name);
 }
 
-void MarkovFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
-}
-
-void MarkovFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                  std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
-}
+template class SinkFeature<MarkovFeature>;
 
 }  // namespace quillan

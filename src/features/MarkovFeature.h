@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
@@ -14,7 +14,7 @@ class Morvanel;
 class MorvanelDataType;
 struct MorvanelDataTypeHeader;
 
-class MarkovFeature : public CrfFeature {
+class MarkovFeature : public SinkFeature<MarkovFeature> {
 public:
     MarkovFeature();
     ~MarkovFeature() override;
@@ -24,13 +24,10 @@ public:
     void init(MorvanelDataTypeHeader* header, std::vector<MorvanelDataType*>* pvec_classifier_data_type,
               Morvanel* pmorvanel);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
-    template <typename Sink>
-    void produce(Sink& sink, const std::string& word_form);
+    friend class SinkFeature<MarkovFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     MorvanelDataTypeHeader* m_morvanel_data_type_header;
     std::vector<MorvanelDataType*>* m_pvec_classifier_data_type;

@@ -35,8 +35,9 @@ std::string MorphMultipleFeature::get_morph_tag(LexicalEntry* plexical_entry) {
     return "error";
 }
 
-template <typename Sink>
-void MorphMultipleFeature::produce(Sink& sink, WordFormContainer* token) {
+template <typename Sink, typename Token>
+void MorphMultipleFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    WordFormContainer* token = sentence.at(static_cast<std::size_t>(p));
     std::set<std::string> values;
     for (BaseLexicalEntry* entry : *token->get_referred_lexical_entries())
         if (auto* latin = dynamic_cast<LexicalEntry*>(entry))
@@ -50,16 +51,6 @@ void MorphMultipleFeature::produce(Sink& sink, WordFormContainer* token) {
     }
 }
 
-void MorphMultipleFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                   std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos)));
-}
-
-void MorphMultipleFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                         std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos)));
-}
+template class SinkFeature<MorphMultipleFeature>;
 
 }  // namespace quillan

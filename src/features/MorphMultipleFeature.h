@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
-class MorphMultipleFeature : public CrfFeature {
+class MorphMultipleFeature : public SinkFeature<MorphMultipleFeature> {
 public:
     // Named "error" until set_morph.
     MorphMultipleFeature();
@@ -25,13 +25,10 @@ public:
     // outside the list above.
     std::string get_morph_tag(LexicalEntry* plexical_entry);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
-    template <typename Sink>
-    void produce(Sink& sink, WordFormContainer* token);
+    friend class SinkFeature<MorphMultipleFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     std::string m_selected_morphtag;
 };

@@ -43,8 +43,9 @@ void NGramFeature::init(AbstractSelector* pselector, int ngram_limit, int limit)
     }
 }
 
-template <typename Sink>
-void NGramFeature::produce(Sink& sink, int p, int sentence_length) {
+template <typename Sink, typename Token>
+void NGramFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const int sentence_length = static_cast<int>(sentence.size());
     if (p < 0 || p >= sentence_length)
         throw std::out_of_range("ngram feature: position " + std::to_string(p) + " outside the sentence");
     if (m_names.empty())
@@ -101,15 +102,6 @@ void NGramFeature::produce(Sink& sink, int p, int sentence_length) {
     }
 }
 
-void NGramFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
-
-void NGramFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                 std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
+template class SinkFeature<NGramFeature>;
 
 }  // namespace quillan

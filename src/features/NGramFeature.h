@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
-class NGramFeature : public CrfFeature {
+class NGramFeature : public SinkFeature<NGramFeature> {
 public:
     NGramFeature();
     ~NGramFeature() override;
@@ -21,13 +21,10 @@ public:
     // The selector is lent; negative limits make the feature produce nothing.
     void init(AbstractSelector* pselector, int ngram_limit, int limit);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
-    template <typename Sink>
-    void produce(Sink& sink, int current_pos, int sentence_length);
+    friend class SinkFeature<NGramFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
     // The name part of the n-gram of length n starting at offset o, with the
     // trailing "=": m_names[(n - 1) * (2 * m_limit + 1) + (o + m_limit)].
     const std::string& name_of(int n, int offset) const {

@@ -43,8 +43,9 @@ void NGramMultipleFeature::init(AbstractSelector* pselector, int ngram_start, in
     }
 }
 
-template <typename Sink>
-void NGramMultipleFeature::produce(Sink& sink, int p, int sentence_length) {
+template <typename Sink, typename Token>
+void NGramMultipleFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const int sentence_length = static_cast<int>(sentence.size());
     if (p < 0 || p >= sentence_length)
         throw std::out_of_range("ngram_multiple feature: position " + std::to_string(p) +
                                 " outside the sentence");
@@ -57,16 +58,6 @@ void NGramMultipleFeature::produce(Sink& sink, int p, int sentence_length) {
                   });
 }
 
-void NGramMultipleFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                   std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
-
-void NGramMultipleFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                         std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
+template class SinkFeature<NGramMultipleFeature>;
 
 }  // namespace quillan

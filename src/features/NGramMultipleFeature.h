@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 #include "selectors/AbstractSelector.h"
 
 namespace quillan {
 
-class NGramMultipleFeature : public CrfFeature {
+class NGramMultipleFeature : public SinkFeature<NGramMultipleFeature> {
 public:
     using GramList = std::vector<std::vector<std::vector<std::string>>>;
     using NameList = std::vector<std::vector<std::string>>;
@@ -28,10 +28,6 @@ public:
 
     // An n below 1 counts as 1; grams of more than 64 tokens are not made.
     void init(AbstractSelector* pselector, int ngram_start, int ngram_limit, int limit);
-
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
 
     // Appends the grams of the token at current_pos (each position's values in
     // ascending order) and beside each its list of offsets ("-1", "0", "1").
@@ -51,6 +47,7 @@ public:
     }
 
 private:
+    friend class SinkFeature<NGramMultipleFeature>;
     // visit(j, n, sets) for every gram with values at all of its positions.
     template <typename Visit>
     void for_each_gram(int p, int length, int ngram_start, int ngram_limit, int limit, Visit&& visit) {
@@ -70,8 +67,8 @@ private:
         }
     }
 
-    template <typename Sink>
-    void produce(Sink& sink, int current_pos, int sentence_length);
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     int m_ngram_limit;
     int m_ngram_start;

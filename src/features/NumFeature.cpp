@@ -42,14 +42,14 @@ const char* NumFeature::remembered_class(const std::string& word_form) {
     return number_class;
 }
 
-template <typename Sink, typename T>
-void NumFeature::produce(Sink& sink, int p, std::vector<T*>* pvec) {
-    pvec->at(static_cast<std::size_t>(p));
+template <typename Sink, typename Token>
+void NumFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    sentence.at(static_cast<std::size_t>(p));
     if (m_pnumber_recognizer == nullptr)
         return;
-    const int last = std::min(p + 1, static_cast<int>(pvec->size()) - 1);
+    const int last = std::min(p + 1, static_cast<int>(sentence.size()) - 1);
     for (int i = std::max(p - 1, 0); i <= last; ++i) {
-        const char* number_class = remembered_class((*pvec)[static_cast<std::size_t>(i)]->get_word_form());
+        const char* number_class = remembered_class(sentence[static_cast<std::size_t>(i)]->get_word_form());
         feature_detail::TextBuilder& text = sink.begin();
         text.append("NUMBER[");
         text.append_int(i - p);
@@ -59,15 +59,6 @@ void NumFeature::produce(Sink& sink, int p, std::vector<T*>* pvec) {
     }
 }
 
-void NumFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, current_pos, pvec);
-}
-
-void NumFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                               std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, current_pos, pvec);
-}
+template class SinkFeature<NumFeature>;
 
 }  // namespace quillan

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
 class NumberRecognizer;
 
-class NumFeature : public CrfFeature {
+class NumFeature : public SinkFeature<NumFeature> {
 public:
     NumFeature();
     ~NumFeature() override;
@@ -26,17 +26,14 @@ public:
     // The recogniser is lent; it reads the lexicon it was given.
     void init(NumberRecognizer* pnumber_recognizer);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
     // The class of a word form (Latin rules); throws std::invalid_argument for
     // a word form that is not valid UTF-8.
     const char* classify(const std::string& word_form) const;
 
 private:
-    template <typename Sink, typename T>
-    void produce(Sink& sink, int current_pos, std::vector<T*>* pvec);
+    friend class SinkFeature<NumFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
     const char* remembered_class(const std::string& word_form);
 
     struct Remembered {

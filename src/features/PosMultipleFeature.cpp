@@ -15,8 +15,9 @@ PosMultipleFeature::~PosMultipleFeature() = default;
 
 void PosMultipleFeature::init(int limit) { m_limit = limit; }
 
-template <typename Sink>
-void PosMultipleFeature::produce(Sink& sink, WordFormContainer* token) {
+template <typename Sink, typename Token>
+void PosMultipleFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    WordFormContainer* token = sentence.at(static_cast<std::size_t>(p));
     std::set<std::string> parts_of_speech;
     get_possible_pos(token->get_referred_lexical_entries(), parts_of_speech);
     for (const std::string& pos : parts_of_speech) {
@@ -27,16 +28,6 @@ void PosMultipleFeature::produce(Sink& sink, WordFormContainer* token) {
     }
 }
 
-void PosMultipleFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                 std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos)));
-}
-
-void PosMultipleFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                       std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos)));
-}
+template class SinkFeature<PosMultipleFeature>;
 
 }  // namespace quillan

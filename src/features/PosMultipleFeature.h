@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
-class PosMultipleFeature : public CrfFeature {
+class PosMultipleFeature : public SinkFeature<PosMultipleFeature> {
 public:
     PosMultipleFeature();
     ~PosMultipleFeature() override;
@@ -16,13 +16,10 @@ public:
     // Stored only; the attributes do not depend on it.
     void init(int limit);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
-    template <typename Sink>
-    void produce(Sink& sink, WordFormContainer* token);
+    friend class SinkFeature<PosMultipleFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     int m_limit;
 };

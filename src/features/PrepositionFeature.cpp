@@ -140,16 +140,14 @@ template std::string PrepositionFeature::get_preposition_feature_value_generic(i
 template std::string PrepositionFeature::get_preposition_feature_value_generic(int,
                                                                                 std::vector<WordFormContainer*>*);
 
-void PrepositionFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                 std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink(os).add("PREPFEAT=" + get_preposition_feature_value_generic(current_pos, pvec));
+template <typename Sink, typename Token>
+void PrepositionFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const std::string value = get_preposition_feature_value_generic(p, &sentence);
+    if constexpr (Sink::classification)
+        sentence.at(static_cast<std::size_t>(p))->store_feature_value("PREPFEAT", value);
+    sink.add("PREPFEAT=" + value);
 }
 
-void PrepositionFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                       std::vector<WordFormContainer*>* pvec) {
-    const std::string value = get_preposition_feature_value_generic(current_pos, pvec);
-    pvec->at(static_cast<std::size_t>(current_pos))->store_feature_value("PREPFEAT", value);
-    feature_detail::ItemSink(item).add("PREPFEAT=" + value);
-}
+template class SinkFeature<PrepositionFeature>;
 
 }  // namespace quillan

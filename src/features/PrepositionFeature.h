@@ -14,20 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
 class BaseLexicalEntry;
 
-class PrepositionFeature : public CrfFeature {
+class PrepositionFeature : public SinkFeature<PrepositionFeature> {
 public:
     PrepositionFeature();
     ~PrepositionFeature() override;
-
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
 
     // The value for the token at current_pos (T: LexicalEntry or WordFormContainer).
     template <typename T>
@@ -41,6 +37,11 @@ public:
     // Inserts into intersection_set every element of s1 that s2 holds too.
     void intersection(const std::set<std::string>& s1, const std::set<std::string>& s2,
                       std::set<std::string>& intersection_set);
+
+private:
+    friend class SinkFeature<PrepositionFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 };
 
 }  // namespace quillan

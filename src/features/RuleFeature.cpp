@@ -9,8 +9,9 @@ RuleFeature::RuleFeature() = default;
 
 RuleFeature::~RuleFeature() = default;
 
-template <typename Sink>
-void RuleFeature::produce(Sink& sink, const WordFormContainer* token) {
+template <typename Sink, typename Token>
+void RuleFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const WordFormContainer* token = sentence.at(static_cast<std::size_t>(p));
     for (auto it = token->rule_names_begin(); it != token->rule_names_end(); ++it) {
         feature_detail::TextBuilder& text = sink.begin();
         text.append("RULE=");
@@ -19,15 +20,6 @@ void RuleFeature::produce(Sink& sink, const WordFormContainer* token) {
     }
 }
 
-void RuleFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos)));
-}
-
-void RuleFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos)));
-}
+template class SinkFeature<RuleFeature>;
 
 }  // namespace quillan

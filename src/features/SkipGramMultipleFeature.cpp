@@ -29,8 +29,9 @@ void SkipGramMultipleFeature::init(AbstractSelector* pselector, int ngram_start,
         m_windows, m_label, [](std::string& name, int offset) { name += side_name(offset); });
 }
 
-template <typename Sink>
-void SkipGramMultipleFeature::produce(Sink& sink, int p, int sentence_length) {
+template <typename Sink, typename Token>
+void SkipGramMultipleFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const int sentence_length = static_cast<int>(sentence.size());
     if (p < 0 || p >= sentence_length)
         throw std::out_of_range("skipgram_multiple feature: position " + std::to_string(p) +
                                 " outside the sentence");
@@ -42,16 +43,6 @@ void SkipGramMultipleFeature::produce(Sink& sink, int p, int sentence_length) {
                   });
 }
 
-void SkipGramMultipleFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                      std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
-
-void SkipGramMultipleFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                            std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
+template class SinkFeature<SkipGramMultipleFeature>;
 
 }  // namespace quillan

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 #include "features/skip_windows.h"
 #include "selectors/AbstractSelector.h"
 
 namespace quillan {
 
-class SkipGramMultipleFeature : public CrfFeature {
+class SkipGramMultipleFeature : public SinkFeature<SkipGramMultipleFeature> {
 public:
     using GramList = std::vector<std::vector<std::vector<std::string>>>;
     using NameList = std::vector<std::vector<std::string>>;
@@ -25,10 +25,6 @@ public:
     ~SkipGramMultipleFeature() override;
 
     void init(AbstractSelector* pselector, int ngram_start, int ngram_limit, int limit, int max_skips);
-
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
 
     // Appends the grams of the token at current_pos (each position's values in
     // ascending order) and beside each its list of names ("b", "0", "a"), with
@@ -52,6 +48,7 @@ public:
     }
 
 private:
+    friend class SinkFeature<SkipGramMultipleFeature>;
     static const char* side_name(int offset) { return offset < 0 ? "b" : offset == 0 ? "0" : "a"; }
 
     // visit(window index, start, sets) for every window whose kept positions
@@ -78,8 +75,8 @@ private:
         });
     }
 
-    template <typename Sink>
-    void produce(Sink& sink, int current_pos, int sentence_length);
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     int m_ngram_limit;
     int m_ngram_start;

@@ -36,8 +36,9 @@ void SkipNGramFeature::init(AbstractSelector* pselector, int ngram_limit, int li
     });
 }
 
-template <typename Sink>
-void SkipNGramFeature::produce(Sink& sink, int p, int sentence_length) {
+template <typename Sink, typename Token>
+void SkipNGramFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const int sentence_length = static_cast<int>(sentence.size());
     if (p < 0 || p >= sentence_length)
         throw std::out_of_range("skip_ngram feature: position " + std::to_string(p) + " outside the sentence");
     if (m_pselector == nullptr || m_windows.empty())
@@ -80,16 +81,6 @@ void SkipNGramFeature::produce(Sink& sink, int p, int sentence_length) {
     });
 }
 
-void SkipNGramFeature::create_training_feature(std::ostream& os, int current_pos,
-                                               std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
-
-void SkipNGramFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                     std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, current_pos, static_cast<int>(pvec->size()));
-}
+template class SinkFeature<SkipNGramFeature>;
 
 }  // namespace quillan

@@ -11,25 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 #include "features/skip_windows.h"
 
 namespace quillan {
 
-class SkipNGramFeature : public CrfFeature {
+class SkipNGramFeature : public SinkFeature<SkipNGramFeature> {
 public:
     SkipNGramFeature();
     ~SkipNGramFeature() override;
 
     void init(AbstractSelector* pselector, int ngram_limit, int limit, int max_skips, bool create_skip_indices);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
-    template <typename Sink>
-    void produce(Sink& sink, int current_pos, int sentence_length);
+    friend class SinkFeature<SkipNGramFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     int m_ngram_limit;
     int m_limit;

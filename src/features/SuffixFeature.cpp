@@ -15,8 +15,9 @@ SuffixFeature::~SuffixFeature() = default;
 
 void SuffixFeature::init(LetterTrieNode* pletter_trie_node) { m_pletter_trie_node = pletter_trie_node; }
 
-template <typename Sink>
-void SuffixFeature::produce(Sink& sink, const std::string& word_form) {
+template <typename Sink, typename Token>
+void SuffixFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    const std::string word_form = sentence.at(static_cast<std::size_t>(p))->get_word_form();
     if (m_pletter_trie_node == nullptr)
         return;
     Glib::ustring marked;
@@ -48,15 +49,6 @@ void SuffixFeature::produce(Sink& sink, const std::string& word_form) {
     }
 }
 
-void SuffixFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink sink(os);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
-}
-
-void SuffixFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                  std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink sink(item);
-    produce(sink, pvec->at(static_cast<std::size_t>(current_pos))->get_word_form());
-}
+template class SinkFeature<SuffixFeature>;
 
 }  // namespace quillan

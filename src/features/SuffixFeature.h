@@ -11,13 +11,13 @@
 
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
 class LetterTrieNode;
 
-class SuffixFeature : public CrfFeature {
+class SuffixFeature : public SinkFeature<SuffixFeature> {
 public:
     SuffixFeature();
     ~SuffixFeature() override;
@@ -25,13 +25,10 @@ public:
     // The trie (root) is lent.
     void init(LetterTrieNode* pletter_trie_node);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
-    template <typename Sink>
-    void produce(Sink& sink, const std::string& word_form);
+    friend class SinkFeature<SuffixFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     LetterTrieNode* m_pletter_trie_node;
 };

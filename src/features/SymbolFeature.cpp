@@ -34,16 +34,15 @@ SymbolFeature::~SymbolFeature() = default;
 
 bool SymbolFeature::is_symbol(const Glib::ustring& symbol) { return is_symbol_text(symbol.raw()); }
 
-void SymbolFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink(os).add(symbol_attribute(pvec->at(static_cast<std::size_t>(current_pos))->get_word_form()));
+template <typename Sink, typename Token>
+void SymbolFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    WordFormContainer* token = sentence.at(static_cast<std::size_t>(p));
+    const char* attribute = symbol_attribute(token->get_word_form());
+    if constexpr (Sink::classification)
+        token->store_feature_value("SYMBOL", attribute);
+    sink.add(attribute);
 }
 
-void SymbolFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                  std::vector<WordFormContainer*>* pvec) {
-    WordFormContainer* token = pvec->at(static_cast<std::size_t>(current_pos));
-    const char* attribute = symbol_attribute(token->get_word_form());
-    token->store_feature_value("SYMBOL", attribute);
-    feature_detail::ItemSink(item).add(attribute);
-}
+template class SinkFeature<SymbolFeature>;
 
 }  // namespace quillan

@@ -9,21 +9,22 @@
 
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
-class SymbolFeature : public CrfFeature {
+class SymbolFeature : public SinkFeature<SymbolFeature> {
 public:
     SymbolFeature();
     ~SymbolFeature() override;
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
     // Exactly one code point, not alphanumeric by GLib's Unicode classes.
     bool is_symbol(const Glib::ustring& symbol);
+
+private:
+    friend class SinkFeature<SymbolFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 };
 
 }  // namespace quillan

@@ -20,14 +20,11 @@ const char* WordLengthFeature::attribute_for(const std::string& word_form) {
     return "WORD_LENGTH=VERY_LONG";
 }
 
-void WordLengthFeature::create_training_feature(std::ostream& os, int current_pos,
-                                                std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink(os).add(attribute_for(pvec->at(static_cast<std::size_t>(current_pos))->get_word_form()));
+template <typename Sink, typename Token>
+void WordLengthFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
+    sink.add(attribute_for(sentence.at(static_cast<std::size_t>(p))->get_word_form()));
 }
 
-void WordLengthFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                                      std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink(item).add(attribute_for(pvec->at(static_cast<std::size_t>(current_pos))->get_word_form()));
-}
+template class SinkFeature<WordLengthFeature>;
 
 }  // namespace quillan

@@ -4,21 +4,22 @@
 
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
-class WordLengthFeature : public CrfFeature {
+class WordLengthFeature : public SinkFeature<WordLengthFeature> {
 public:
     WordLengthFeature();
     ~WordLengthFeature() override;
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
     // The attribute text for a word form.
     static const char* attribute_for(const std::string& word_form);
+
+private:
+    friend class SinkFeature<WordLengthFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 };
 
 }  // namespace quillan
