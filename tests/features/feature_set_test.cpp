@@ -1,8 +1,6 @@
 // The engine's feature set: which features the configuration lists keep,
 // names that match nothing, whole sentences as items, and the training text of
 // the full feature list read back by the CRF library against the items.
-#include <libxml++/libxml++.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "lexicon/LetterTrieNode.h"
 #include "selectors/AbstractSelector.h"
 #include "support/test_support.h"
+#include "support/treebank.h"
 #include "util/common_utils.h"
 
 namespace quillan {
@@ -215,25 +214,15 @@ bool is_letters(const std::string& form) {
 class Treebank {
 public:
     explicit Treebank(const std::string& path) {
-        xmlpp::DomParser parser;
-        parser.set_substitute_entities(false);
-        parser.parse_file(path);
-        std::vector<std::vector<xmlpp::Element*>> words;
-        for (xmlpp::Node* s : parser.get_document()->get_root_node()->find("//sentence")) {
-            words.emplace_back();
-            for (xmlpp::Node* w : s->find("word"))
-                words.back().push_back(dynamic_cast<xmlpp::Element*>(w));
-        }
+        const std::vector<test::LdtSentence> sentences = test::read_ldt_sentences(path);
         std::map<std::string, bool> seen;
-        for (const auto& sentence : words)
-            for (xmlpp::Element* w : sentence) {
-                const std::string key =
-                    w->get_attribute_value("form") + "\t" + w->get_attribute_value("lemma") + "\t" +
-                    w->get_attribute_value("postag");
+        for (const test::LdtSentence& sentence : sentences)
+            for (const test::LdtWord& word : sentence) {
+                const std::string key = word.form + "\t" + word.lemma + "\t" + word.postag;
                 if (seen[key])
                     continue;
                 seen[key] = true;
-                auto entry = make_entry(w);
+                auto entry = make_entry(word);
                 add_to_lexicon(m_lexicon, entry->get_word_form(), entry.get());
                 // Endings that begin with no letter are left out of training
                 // text on purpose; the trie here holds none.
@@ -241,10 +230,10 @@ public:
                     m_trie.store_string(revert(Glib::ustring(entry->get_word_form())), 0);
                 m_entries.push_back(std::move(entry));
             }
-        for (const auto& sentence : words) {
+        for (const test::LdtSentence& sentence : sentences) {
             m_sentences.emplace_back();
-            for (xmlpp::Element* w : sentence) {
-                auto token = make_entry(w);
+            for (const test::LdtWord& word : sentence) {
+                auto token = make_entry(word);
                 // What the lemmatizer would have left on the token.
                 token->set_best_lemma(token->get_lemma());
                 token->set_best_pos(token->get_pos());
@@ -263,11 +252,10 @@ public:
     std::vector<std::vector<LexicalEntry*>>& sentences() { return m_sentences; }
 
 private:
-    static std::unique_ptr<LexicalEntry> make_entry(xmlpp::Element* w) {
-        std::string tag = w->get_attribute_value("postag").raw();
+    static std::unique_ptr<LexicalEntry> make_entry(const test::LdtWord& word) {
+        std::string tag = word.postag;
         tag.resize(9, '-');
-        auto entry = std::make_unique<LexicalEntry>(w->get_attribute_value("lemma").raw(),
-                                                    w->get_attribute_value("form").raw(), ldt_value(tag[0], kLdtPos));
+        auto entry = std::make_unique<LexicalEntry>(word.lemma, word.form, ldt_value(tag[0], kLdtPos));
         entry->set_number(ldt_value(tag[2], {{'s', "SG"}, {'p', "PL"}}));
         entry->set_gender(ldt_value(tag[6], {{'m', "MASCULINE"}, {'f', "FEMININE"}, {'n', "NEUTER"}}));
         entry->set_case(ldt_value(tag[7], {{'n', "NOMINATIVE"}, {'g', "GENITIVE"}, {'d', "DATIVE"},
@@ -285,7 +273,7 @@ private:
 
 TEST(CrfFeatureSet, TreebankTrainingTextReadsBackAsTheItems) {
     QUILLAN_REQUIRE_CORPORA();
-    Treebank treebank(test::corpora_dir() + "/ldt-2.1/phi0474.phi013.perseus-lat1.tb.xml");
+    Treebank treebank(test::ldt_file("phi0474.phi013.perseus-lat1.tb.xml"));
     ASSERT_GT(treebank.sentences().size(), 100u);
 
     AttachmentMap attachments;

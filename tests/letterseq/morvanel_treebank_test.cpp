@@ -10,7 +10,7 @@
 #include "letterseq/MarkovParser.h"
 #include "letterseq/Morvanel.h"
 #include "support/test_support.h"
-#include "training/ldt_corpus.h"
+#include "support/treebank.h"
 
 namespace quillan {
 namespace {

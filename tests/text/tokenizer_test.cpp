@@ -2,17 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <libxml++/libxml++.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "util/safe_xml.h"
 #include "support/test_support.h"
+#include "support/treebank.h"
 #include "text/text_fixtures.h"
 #include "util/logging_utils.h"
 
@@ -201,25 +199,17 @@ TEST(Tokenizer, FiveMegabytesOfText) {
 // The running text of treebank sentences (forms joined with blanks) must give
 // back the treebank's forms. Abbreviations are the multi-character forms that
 // end in a period; sentences holding a form the tokenizer would cut or escape
-// (such as "[0]" or "M'") are left out.
+// (such as "M'") are left out.
 TEST(Tokenizer, GivesBackTreebankForms) {
     QUILLAN_REQUIRE_CORPORA();
-    const std::string dir = test::corpora_dir() + "/ldt-2.1";
     std::vector<std::vector<std::string>> sentences;
     std::set<std::string> abbreviations;
     for (const char* file : {"phi0448.phi001.perseus-lat1.tb.xml", "phi0474.phi013.perseus-lat1.tb.xml",
                              "phi1348.abo012.perseus-lat1.tb.xml"}) {
-        xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_file(dir + "/" + file);
-        int taken = 0;
-        for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence")) {
-            if (++taken > 150)
-                break;
+        for (const test::LdtSentence& sentence : test::read_ldt_sentences(test::ldt_file(file), 150)) {
             std::vector<std::string> forms;
-            for (xmlpp::Node* w : node->get_children("word"))
-                if (auto* e = dynamic_cast<xmlpp::Element*>(w))
-                    forms.push_back(e->get_attribute_value("form").raw());
+            for (const test::LdtWord& word : sentence)
+                forms.push_back(word.form);
             sentences.push_back(forms);
             for (const std::string& f : forms)
                 if (f.size() > 1 && f.back() == '.')
