@@ -102,6 +102,11 @@ inline std::vector<std::string> tagging_road(CrfFeature& feature, int pos, std::
     return attribute_names(item);
 }
 
+// The attributes the tagging road gives token `pos` of a test sentence.
+inline std::vector<std::string> tags(CrfFeature& feature, LatinSentence& sentence, int pos) {
+    return tagging_road(feature, pos, sentence.containers());
+}
+
 // What the training road writes for token `pos`, as written.
 inline std::string training_text(CrfFeature& feature, int pos, std::vector<LexicalEntry*>* sentence) {
     std::ostringstream os;

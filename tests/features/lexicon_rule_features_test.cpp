@@ -20,11 +20,8 @@ namespace {
 
 using test::LatinSentence;
 using test::Reading;
+using test::tags;
 using Strings = std::vector<std::string>;
-
-Strings tags(CrfFeature& feature, LatinSentence& sentence, int pos) {
-    return test::tagging_road(feature, pos, sentence.containers());
-}
 
 TEST(LexiconContainerFeature, TellsWhetherTheLexiconKnowsTheToken) {
     LatinSentence sentence;

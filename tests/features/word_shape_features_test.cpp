@@ -18,11 +18,8 @@ namespace {
 
 using test::LatinSentence;
 using test::Reading;
+using test::tags;
 using Strings = std::vector<std::string>;
-
-Strings tags(CrfFeature& feature, LatinSentence& sentence, int pos) {
-    return test::tagging_road(feature, pos, sentence.containers());
-}
 
 TEST(WordLengthFeature, CountsBytes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
