@@ -1,5 +1,6 @@
 #include "lemmatizer/lemmatizer_cache.h"
 
+#include "util/common_utils.h"
 #include "util/logging_utils.h"
 
 #include <dirent.h>
@@ -21,16 +22,6 @@ namespace quillan {
 namespace {
 
 bool unsafe_in_file_name(unsigned char c) { return c == '.' || c == '/' || c == '%' || c < 0x20 || c == 0x7f; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 bool needs_escaped_form(const std::string& key, const std::string& line) {
     return key.empty() || key.find_first_of(":\n\r") != std::string::npos ||
@@ -233,8 +224,10 @@ std::string pos_of_cache_file_name(const std::string& file_name) {
         return "";
     std::string pos;
     for (std::size_t i = 0; i < stem.size(); ++i) {
-        if (stem[i] == '%' && i + 2 < stem.size() && hex_value(stem[i + 1]) >= 0 && hex_value(stem[i + 2]) >= 0) {
-            pos += static_cast<char>(hex_value(stem[i + 1]) * 16 + hex_value(stem[i + 2]));
+        const int high = stem[i] == '%' && i + 2 < stem.size() ? hex_digit_value(stem[i + 1]) : -1;
+        const int low = high >= 0 ? hex_digit_value(stem[i + 2]) : -1;
+        if (low >= 0) {
+            pos += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
             pos += stem[i];

@@ -226,6 +226,16 @@ long long parse_long_saturating(const std::string& s) {
     return parse_saturating(s, LLONG_MIN, LLONG_MAX);
 }
 
+int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 double convert_string_to_double(const std::string& s) {
     std::istringstream in(s);
     in.imbue(std::locale::classic());
@@ -520,16 +530,6 @@ bool is_legal_xml_char(unsigned long c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // True when s[amp] == '&' begins a reference an XML parser accepts without a
 // DTD: one of the five predefined entities, or a character reference to a
 // legal XML character.
@@ -543,7 +543,7 @@ bool is_well_formed_reference(const std::string& s, size_t amp) {
         const size_t digits_start = i;
         unsigned long value = 0;
         for (; i < s.size(); ++i) {
-            const int d = hex ? hex_value(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+            const int d = hex ? hex_digit_value(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
             if (d < 0)
                 break;
             value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);

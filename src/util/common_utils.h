@@ -149,6 +149,9 @@ std::string convert_map_to_string(const std::map<Key, Value>& map, int max_entri
 int parse_int_saturating(const std::string& s);
 long long parse_long_saturating(const std::string& s);
 
+// The value of a hexadecimal digit (0-9, a-f, A-F); -1 for any other character.
+int hex_digit_value(char c);
+
 // One floating-point number read from the start of `s` in the classic "C"
 // locale (decimal point '.'); text that does not begin with a number gives 0.0.
 double convert_string_to_double(const std::string& s);
