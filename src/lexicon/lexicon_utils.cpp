@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace quillan {
 
@@ -64,6 +65,19 @@ std::string trim(const std::string& s) { return utrim(Glib::ustring(s)).raw(); }
 int count_of(const std::map<std::string, int>& statistics, const std::string& text) {
     auto it = statistics.find(text);
     return it == statistics.end() ? 0 : it->second;
+}
+
+// What WordNet says of a noun: an instance (true), a type (false), or nothing.
+std::optional<bool> noun_is_instance(const std::string& word) {
+    switch (is_instance(word, wordnet::kNoun)) {
+        case CINSTANCE:
+            return true;
+        case TYPE:
+            return false;
+        case NOT_FOUND:
+            break;
+    }
+    return std::nullopt;
 }
 
 // The WordNet part of speech of a tag, 0 for none.
@@ -400,14 +414,8 @@ bool uby_ne_recognizer(const Glib::ustring& text, const std::map<std::string, in
     if (s[0] >= 'a' && s[0] <= 'z')
         return false;
     const std::string lower = convert_lowercase(s);
-    switch (is_instance(lower, wordnet::kNoun)) {
-        case CINSTANCE:
-            return true;
-        case TYPE:
-            return false;
-        case NOT_FOUND:
-            break;
-    }
+    if (const std::optional<bool> instance = noun_is_instance(lower))
+        return *instance;
     if (count_of(statistics, s) > count_of(statistics, lower))
         return true;
     std::vector<std::string> pieces;
@@ -424,14 +432,8 @@ bool clearnlp_ne_recognizer(const Glib::ustring& text, const std::map<std::strin
     const std::string& s = text.raw();
     if (s.empty() || !text.validate())
         return false;
-    switch (is_instance(s, wordnet::kNoun)) {
-        case CINSTANCE:
-            return true;
-        case TYPE:
-            return false;
-        case NOT_FOUND:
-            break;
-    }
+    if (const std::optional<bool> instance = noun_is_instance(s))
+        return *instance;
     return count_of(statistics, capitalize_first_unicode(s)) > count_of(statistics, s);
 }
 
