@@ -220,6 +220,38 @@ void write_graphviz_id(std::ostream& os, const LetterTrieNode* node) {
 
 bool within_depth(int depth, int max_depth) { return max_depth == -1 || depth < max_depth; }
 
+// Walks the edges below `start` (at `depth`) depth first, without recursion:
+// a tree may be as deep as its longest string. Every node's children as
+// children_of(node) lists them are visited in that order, each edge as
+// visit(parent, child, depth of parent) before the child's own edges; the walk
+// goes below a child only while the parent's depth is within `max_depth`.
+template <typename ChildrenOf, typename Visit>
+void walk_edges(const LetterTrieNode* start, int depth, int max_depth, ChildrenOf children_of, Visit visit) {
+    struct Frame {
+        std::vector<LetterTrieNode*> children;
+        std::size_t next;
+        int depth;
+    };
+    std::vector<Frame> frames;
+    frames.push_back(Frame{children_of(start), 0, depth});
+    std::vector<const LetterTrieNode*> parents{start};
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        if (top.next >= top.children.size()) {
+            frames.pop_back();
+            parents.pop_back();
+            continue;
+        }
+        const LetterTrieNode* child = top.children[top.next++];
+        const int level = top.depth;
+        visit(parents.back(), child, level);
+        if (within_depth(level, max_depth)) {
+            frames.push_back(Frame{children_of(child), 0, level + 1});
+            parents.push_back(child);
+        }
+    }
+}
+
 }  // namespace
 
 gunichar get_node_contents(LetterTrieNode* pnode) { return pnode->get_contents(); }
@@ -484,32 +516,14 @@ void LetterTrieNode::print_tree_structure_graphviz(std::ostream& os, int depth, 
         }
         return children;
     };
-    struct Frame {
-        const LetterTrieNode* node;
-        std::vector<LetterTrieNode*> children;
-        std::size_t next;
-        int depth;
-    };
-    // An explicit stack: a tree may be as deep as its longest string.
-    std::vector<Frame> frames;
-    frames.push_back(Frame{this, drawn_children(this), 0, depth});
-    while (!frames.empty()) {
-        Frame& top = frames.back();
-        if (top.next >= top.children.size()) {
-            frames.pop_back();
-            continue;
-        }
-        const LetterTrieNode* parent = top.node;
-        const LetterTrieNode* child = top.children[top.next++];
-        int child_depth = top.depth + 1;
-        bool descend = within_depth(top.depth, max_depth);
-        write_graphviz_id(os, parent);
-        os << "--";
-        write_graphviz_id(os, child);
-        os << "[weight=" << convert_to_string(static_cast<double>(child->m_num) * weight_factor) << "];\n";
-        if (descend)
-            frames.push_back(Frame{child, drawn_children(child), 0, child_depth});
-    }
+    walk_edges(this, depth, max_depth, drawn_children,
+               [&os, weight_factor](const LetterTrieNode* parent, const LetterTrieNode* child, int) {
+                   write_graphviz_id(os, parent);
+                   os << "--";
+                   write_graphviz_id(os, child);
+                   os << "[weight=" << convert_to_string(static_cast<double>(child->get_num()) * weight_factor)
+                      << "];\n";
+               });
 }
 
 void LetterTrieNode::print_tree_structure_graphviz_without_weights(std::ostream& os, int depth, int max_depth,
@@ -541,26 +555,12 @@ void LetterTrieNode::print_tree_structure(std::ostream& os, int depth, int max_d
         os << m_c << "\n";
         depth = 1;
     }
-    struct Frame {
-        const LetterTrieNode* node;
-        int depth;
-        std::size_t next;
-    };
-    std::vector<Frame> frames{Frame{this, depth, 0}};
-    while (!frames.empty()) {
-        Frame& top = frames.back();
-        if (top.next >= top.node->m_vec_ptrie_nodes.size()) {
-            frames.pop_back();
-            continue;
-        }
-        const LetterTrieNode* parent = top.node;
-        const LetterTrieNode* child = parent->m_vec_ptrie_nodes[top.next++];
-        const int level = top.depth;
-        os << std::string(static_cast<std::size_t>(level) * 3, ' ') << child->m_c << " parent: " << parent->m_c
-           << "\n";
-        if (within_depth(level, max_depth))
-            frames.push_back(Frame{child, level + 1, 0});
-    }
+    walk_edges(
+        this, depth, max_depth, [](const LetterTrieNode* node) { return node->get_children(); },
+        [&os](const LetterTrieNode* parent, const LetterTrieNode* child, int level) {
+            os << std::string(static_cast<std::size_t>(level) * 3, ' ') << child->get_contents()
+               << " parent: " << parent->get_contents() << "\n";
+        });
 }
 
 void LetterTrieNode::print_all(std::ostream& os, int depth, int max_depth, const std::string& graphname,
@@ -572,27 +572,20 @@ void LetterTrieNode::print_all(std::ostream& os, int depth, int max_depth, const
 }
 
 void LetterTrieNode::print_edges(std::ostream& os, int depth, int max_depth, double fraction_edges) const {
-    struct Frame {
-        const LetterTrieNode* node;
-        int depth;
-        std::size_t next;
-    };
-    std::vector<Frame> frames{Frame{this, depth, 0}};
-    while (!frames.empty()) {
-        Frame& top = frames.back();
-        const auto& children = top.node->m_vec_ptrie_nodes;
+    // Of n children, those whose index stays below n times the fraction.
+    auto drawn_children = [fraction_edges](const LetterTrieNode* node) {
+        std::vector<LetterTrieNode*> children = node->get_children();
         const double limit = static_cast<double>(children.size()) * fraction_edges;
-        if (top.next >= children.size() || !(static_cast<double>(top.next) < limit)) {
-            frames.pop_back();
-            continue;
-        }
-        const LetterTrieNode* parent = top.node;
-        const LetterTrieNode* child = children[top.next++];
-        const int level = top.depth;
-        os << "l" << static_cast<const void*>(parent) << "--l" << static_cast<const void*>(child) << ";\n";
-        if (within_depth(level, max_depth))
-            frames.push_back(Frame{child, level + 1, 0});
-    }
+        std::size_t kept = 0;
+        while (kept < children.size() && static_cast<double>(kept) < limit)
+            ++kept;
+        children.resize(kept);
+        return children;
+    };
+    walk_edges(this, depth, max_depth, drawn_children,
+               [&os](const LetterTrieNode* parent, const LetterTrieNode* child, int) {
+                   os << "l" << static_cast<const void*>(parent) << "--l" << static_cast<const void*>(child) << ";\n";
+               });
 }
 
 void LetterTrieNode::print_nodes(std::ostream& os, int depth, int max_depth) const {
