@@ -165,33 +165,24 @@ double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unig
                 }
             }
         }
-        if (i >= 2) {
-            auto trigram = map_trigrams.find(c);
-            if (trigram != map_trigrams.end() && trigram->second != nullptr) {
-                history.clear();
-                history += marked[i - 2];
-                history += marked[i - 1];
-                auto value = trigram->second->find(history);
-                if (value != trigram->second->end()) {
-                    table[i - 2][2] = value->second;
-                    best = std::max(best, value->second);
-                }
+        // The trigram (order 3) or tetragram (4) that ends with c.
+        auto longer_ngram = [&](NgramMap& ngrams, int order) {
+            if (i < order - 1)
+                return;
+            auto found = ngrams.find(c);
+            if (found == ngrams.end() || found->second == nullptr)
+                return;
+            history.clear();
+            for (int k = i - order + 1; k < i; ++k)
+                history += marked[k];
+            auto value = found->second->find(history);
+            if (value != found->second->end()) {
+                table[i - order + 1][order - 1] = value->second;
+                best = std::max(best, value->second);
             }
-        }
-        if (i >= 3) {
-            auto tetragram = map_tetragrams.find(c);
-            if (tetragram != map_tetragrams.end() && tetragram->second != nullptr) {
-                history.clear();
-                history += marked[i - 3];
-                history += marked[i - 2];
-                history += marked[i - 1];
-                auto value = tetragram->second->find(history);
-                if (value != tetragram->second->end()) {
-                    table[i - 3][3] = value->second;
-                    best = std::max(best, value->second);
-                }
-            }
-        }
+        };
+        longer_ngram(map_trigrams, 3);
+        longer_ngram(map_tetragrams, 4);
 
         if (best == NEG_INF)
             missing = true;
