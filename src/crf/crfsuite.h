@@ -37,8 +37,13 @@ public:
     Tagger& operator=(const Tagger&) = delete;
 
     // Reads a model file. False when it is missing, unreadable or malformed; the
-    // tagger is then closed. An open tagger is closed first.
+    // tagger is then closed and last_error() says why. An open tagger is closed
+    // first.
     bool open(const std::string& path);
+    // Why the last open() refused its file, naming the file (for example
+    // "m.crf: CRF model file is damaged (checksum mismatch)"); empty before any
+    // open() and after one that succeeded.
+    const std::string& last_error() const { return m_error; }
     // Releases the model; tagging afterwards throws.
     void close();
     // The model's labels in label-id order; empty when no model is open.
@@ -51,6 +56,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::string m_error;
 };
 
 }  // namespace CRFSuite

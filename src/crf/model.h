@@ -47,10 +47,12 @@ public:
     bool save(const std::string& path, std::string& error) const;
 
     // Reads a file image. False with a message when it is not a well-formed model of
-    // this version; `out` is then left unchanged. Every count, offset and index is
-    // checked before it is used. The checksum test can be switched off (fuzzing).
+    // this version; `out` is then left unchanged. The size the header implies is
+    // checked before the checksum, and every count, offset and index before it is
+    // used. The checksum test can be switched off (fuzzing).
     static bool parse(const char* data, size_t size, Model& out, std::string& error, bool verify_checksum = true);
-    // Reads a model file in one block and parses it.
+    // Reads a model file in one block and parses it. The header is read and
+    // checked against the file's size first. Every message names the file.
     static bool load(const std::string& path, Model& out, std::string& error);
 
 private:

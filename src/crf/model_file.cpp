@@ -122,6 +122,35 @@ private:
     size_t m_pos;
 };
 
+// Why a header cannot begin a model file of `file_size` bytes; "" when it can.
+// The size its counts imply is checked here, before anything reads the rest:
+// a truncated file, one with bytes appended, or a hole of gigabytes behind a
+// header is refused without being summed or mapped.
+std::string check_header(const char* header, uint64_t file_size) {
+    if (file_size < kHeaderSize || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return "not a CRF model file";
+    const uint32_t version = get_u32(header + 8);
+    if (version != kVersion)
+        return "CRF model file version " + std::to_string(version) + " is not supported (expected " +
+               std::to_string(kVersion) + ")";
+    const uint64_t L = get_u32(header + 12);
+    const uint64_t A = get_u32(header + 16);
+    const uint64_t F = get_u32(header + 20);
+    const uint64_t label_text = get_u32(header + 24);
+    const uint64_t attribute_text = get_u32(header + 28);
+    // Everything before the weights, padded to 8 bytes; then 8 bytes for each
+    // feature weight and each of the L * L transitions. No term can overflow:
+    // every count is below 2^32.
+    uint64_t before_weights = kHeaderSize + 4 * ((L + 1) + 2 * (A + 1) + F) + label_text + attribute_text;
+    before_weights += (8 - before_weights % 8) % 8;
+    const bool fits = file_size >= before_weights && (file_size - before_weights) % 8 == 0 &&
+                      (file_size - before_weights) / 8 == F + L * L;
+    if (!fits)
+        return "CRF model file is truncated or has bytes beyond its end (its size, " + std::to_string(file_size) +
+               " bytes, does not match its header)";
+    return "";
+}
+
 std::string system_error(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
@@ -182,16 +211,9 @@ std::string Model::serialize() const {
 }
 
 bool Model::parse(const char* data, size_t size, Model& out, std::string& error, bool verify_checksum) {
-    if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
-        error = "not a CRF model file";
+    error = check_header(data, size);
+    if (!error.empty())
         return false;
-    }
-    uint32_t version = get_u32(data + 8);
-    if (version != kVersion) {
-        error = "CRF model file version " + std::to_string(version) + " is not supported (expected " +
-                std::to_string(kVersion) + ")";
-        return false;
-    }
     const uint64_t L = get_u32(data + 12);
     const uint64_t A = get_u32(data + 16);
     const uint64_t F = get_u32(data + 20);
@@ -252,9 +274,25 @@ bool Model::load(const std::string& path, Model& out, std::string& error) {
         return false;
     }
     const size_t size = static_cast<size_t>(st.st_size);
-    if (size == 0) {
+    // The header first: whether the file can be a model at all, and of this
+    // size, is known before the rest is read.
+    char header[kHeaderSize] = {};
+    if (size >= kHeaderSize) {
+        ssize_t got;
+        do
+            got = ::pread(fd, header, kHeaderSize, 0);
+        while (got < 0 && errno == EINTR);
+        if (got != static_cast<ssize_t>(kHeaderSize)) {
+            error = got < 0 ? system_error("cannot read", path) : "cannot read " + path + ": file shrank";
+            ::close(fd);
+            return false;
+        }
+    }
+    error = check_header(header, size);
+    if (!error.empty()) {
         ::close(fd);
-        return parse("", 0, out, error);
+        error = path + ": " + error;
+        return false;
     }
     // Mapped rather than read: no copy through a zero-filled buffer.
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -267,6 +305,8 @@ bool Model::load(const std::string& path, Model& out, std::string& error) {
     }
     bool ok = parse(static_cast<const char*>(map), size, out, error);
     ::munmap(map, size);
+    if (!ok)
+        error = path + ": " + error;
     return ok;
 }
 

@@ -27,10 +27,10 @@ Tagger& Tagger::operator=(Tagger&&) noexcept = default;
 bool Tagger::open(const std::string& path) {
     close();
     auto impl = std::make_unique<Impl>();
-    std::string error;
-    if (!quillan::crf::Model::load(path, impl->model, error))
+    if (!quillan::crf::Model::load(path, impl->model, m_error))
         return false;
     m_impl = std::move(impl);
+    m_error.clear();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -108,6 +109,42 @@ TEST(ModelFile, RefusesBrokenImages) {
     EXPECT_FALSE(Model::parse(longer.data(), longer.size(), out, error, false));
     // The refused images left `out` as it was.
     expect_same_model(model, out);
+}
+
+TEST(ModelFile, TheSizeTheHeaderImpliesIsCheckedBeforeTheChecksum) {
+    std::mt19937 rng(14);
+    const std::string good = test::random_model(rng, 3, 5, 1.0).serialize();
+    Model out;
+    std::string error;
+    // A byte more or fewer, and a damaged checksum besides: the size is what
+    // the error names, as it is known from the header alone.
+    for (const std::string& bad : {good + '\0', good.substr(0, good.size() - 1)}) {
+        std::string damaged = bad;
+        damaged[32] = static_cast<char>(damaged[32] ^ 1);
+        EXPECT_FALSE(Model::parse(damaged.data(), damaged.size(), out, error));
+        EXPECT_NE(error.find("size"), std::string::npos) << error;
+        EXPECT_EQ(error.find("checksum"), std::string::npos) << error;
+    }
+    // Only the checksum wrong: named as such.
+    std::string damaged = good;
+    damaged[32] = static_cast<char>(damaged[32] ^ 1);
+    EXPECT_FALSE(Model::parse(damaged.data(), damaged.size(), out, error));
+    EXPECT_NE(error.find("checksum mismatch"), std::string::npos) << error;
+}
+
+// A model's header followed by a hole up to 8 GiB: refused from its header,
+// without mapping or summing the file (which would take seconds and, mapped
+// with its pages, gigabytes).
+TEST(ModelFile, AHugeSparseFileIsRefusedFromItsHeader) {
+    quillan::test::TempDir dir;
+    std::mt19937 rng(15);
+    const std::string path = dir.write("huge.crf", test::random_model(rng, 3, 5, 1.0).serialize());
+    ASSERT_EQ(::truncate(path.c_str(), off_t{8} << 30), 0);
+    Model out;
+    std::string error;
+    EXPECT_FALSE(Model::load(path, out, error));
+    EXPECT_NE(error.find("size"), std::string::npos) << error;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
 }
 
 TEST(ModelFile, StructuralChecksHoldWithoutTheChecksum) {

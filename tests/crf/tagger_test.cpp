@@ -114,6 +114,32 @@ TEST(Tagger, OpenFailsCleanlyOnAnythingButAModel) {
     EXPECT_FALSE(tagger.open(dir.path()));  // a directory
 }
 
+// The caller learns why a file was refused, and which file it was.
+TEST(Tagger, SaysWhyAModelWasRefused) {
+    quillan::test::TempDir dir;
+    std::string damaged = small_model().serialize();
+    damaged.back() = static_cast<char>(damaged.back() ^ 1);
+    std::string newer = small_model().serialize();
+    newer[8] = 7;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.write("damaged.crf", damaged), "checksum mismatch"},
+        {dir.write("newer.crf", newer), "version 7"},
+        {dir.write("text.crf", "B-NP\tw[0]=a\n"), "not a CRF model file"},
+        {dir.write("short.crf", small_model().serialize().substr(0, 50)), "size"},
+        {dir.file("missing.crf"), "No such file"},
+        {dir.path(), "not a regular file"},
+    };
+    CRFSuite::Tagger tagger;
+    EXPECT_EQ(tagger.last_error(), "");
+    for (const auto& [path, reason] : cases) {
+        EXPECT_FALSE(tagger.open(path)) << path;
+        EXPECT_NE(tagger.last_error().find(reason), std::string::npos) << tagger.last_error();
+        EXPECT_NE(tagger.last_error().find(path), std::string::npos) << tagger.last_error();
+    }
+    ASSERT_TRUE(tagger.open(save(small_model(), dir, "m.crf")));
+    EXPECT_EQ(tagger.last_error(), "");
+}
+
 TEST(Tagger, TaggingWithoutAModelThrows) {
     CRFSuite::Tagger tagger;
     try {

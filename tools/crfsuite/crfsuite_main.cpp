@@ -199,12 +199,8 @@ int run_tag(const std::vector<std::string>& args) {
     const std::string& data_path = files[0];
 
     CRFSuite::Tagger tagger;
-    if (!tagger.open(model_path)) {
-        quillan::crf::Model model;
-        std::string error;
-        quillan::crf::Model::load(model_path, model, error);
-        return fail("cannot open the model " + model_path + (error.empty() ? "" : ": " + error));
-    }
+    if (!tagger.open(model_path))
+        return fail("cannot open the model: " + tagger.last_error());
     std::string problem = check_readable(data_path);
     if (!problem.empty())
         return fail(problem);
