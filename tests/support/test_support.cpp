@@ -7,7 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +131,95 @@ std::string without_log_paths(const std::string& out) {
         start = end;
     }
     return kept;
+}
+
+namespace {
+
+// Gives up root for "nobody"; false with the reason on standard error.
+bool drop_root() {
+    const struct passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        std::fprintf(stderr, "run_unprivileged: no user \"nobody\"\n");
+        return false;
+    }
+    if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+        std::fprintf(stderr, "run_unprivileged: cannot become nobody: %s\n", std::strerror(errno));
+        return false;
+    }
+    if (setuid(0) == 0) {
+        std::fprintf(stderr, "run_unprivileged: root could be regained\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ProgramResult run_unprivileged(const std::function<int()>& work, const std::string& cwd) {
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        throw std::runtime_error("run_unprivileged: pipe failed");
+    // Nothing buffered before the fork may be written twice.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("run_unprivileged: fork failed");
+    if (pid == 0) {
+        dup2(out_pipe[1], STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
+        for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+            close(fd);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+            std::fprintf(stderr, "run_unprivileged: cannot change to %s: %s\n", cwd.c_str(), std::strerror(errno));
+            _exit(126);
+        }
+        if (geteuid() == 0 && !drop_root())
+            _exit(126);
+        int status = 125;
+        try {
+            status = work();
+        } catch (const std::exception& e) {
+            std::cerr << "run_unprivileged: " << e.what() << std::endl;
+        }
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    ProgramResult result;
+    struct pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open_pipes = 2;
+    while (open_pipes > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[k]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[k].fd);
+                fds[k].fd = -1;
+                --open_pipes;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 }
 
 }  // namespace quillan::test

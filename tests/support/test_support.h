@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,17 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
 // A program's standard output without the "log path: ..." lines that the
 // library's loggers print when any program starts.
 std::string without_log_paths(const std::string& out);
+
+// Runs `work` in a forked child and gives its standard output and error and
+// its exit status (what `work` returns; -1 when the child died by a signal).
+// The child first changes to the directory `cwd` (when not empty) and then,
+// when the test runs as root, gives up root for the user "nobody", so that
+// file permissions hold for it as for any user: tests of unreadable files run
+// for real under root too. A path the child uses should therefore be relative
+// to `cwd` (nobody may not pass the private folders above it), and `cwd`
+// readable by all where the child lists it. `work` must not use test
+// assertions: the parent checks what the child wrote.
+ProgramResult run_unprivileged(const std::function<int()>& work, const std::string& cwd = "");
 
 }  // namespace quillan::test
 

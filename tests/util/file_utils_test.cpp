@@ -334,31 +334,37 @@ TEST(RetrieveFilenames, SymbolicLinkCycleEnds) {
     EXPECT_EQ(out, (std::set<std::string>{dir.file("top.xml"), dir.file("sub/c.xml")}));
 }
 
+// The walk runs in a child that is not root (root reads any directory), in
+// the test folder, so its paths are relative to it.
 TEST(RetrieveFilenames, UnreadableDirectoryIsReportedAndEndsTheWalk) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: permissions do not keep root out of a directory";
     TempDir dir;
     dir.write("first/a.xml", "");
     dir.write("locked/b.xml", "");
     dir.write("last/c.xml", "");
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(dir.file("locked").c_str(), 0), 0);
-    std::set<std::string> out;
-    CaptureStdout();
-    retrieve_filenames({dir.file("first"), dir.file("locked"), dir.file("last")}, out, {"xml"}, -1, "");
-    const std::string printed = GetCapturedStdout();
-    chmod(dir.file("locked").c_str(), 0700);
-    EXPECT_EQ(printed, "Error(13) opening " + dir.file("locked") + "\n");
-    EXPECT_EQ(out, (std::set<std::string>{dir.file("first/a.xml")}));
+    // What the walk prints, then the files it found, one "found" line each.
+    auto walk = [&dir](const std::vector<std::string>& inputs) {
+        return quillan::test::run_unprivileged(
+            [&inputs] {
+                std::set<std::string> out;
+                retrieve_filenames(inputs, out, {"xml"}, -1, "");
+                for (const std::string& file : out)
+                    std::cout << "found " << file << "\n";
+                return 0;
+            },
+            dir.path());
+    };
+
+    const quillan::test::ProgramResult top = walk({"first", "locked", "last"});
+    ASSERT_EQ(top.status, 0) << top.err;
+    EXPECT_EQ(top.out, "Error(13) opening locked\nfound first/a.xml\n");
 
     // Below the top level, an unreadable directory ends only its own walk.
-    ASSERT_EQ(chmod(dir.file("locked").c_str(), 0), 0);
-    out.clear();
-    CaptureStdout();
-    retrieve_filenames({dir.path()}, out, {"xml"}, -1, "");
-    const std::string inner = GetCapturedStdout();
+    const quillan::test::ProgramResult inner = walk({"."});
+    ASSERT_EQ(inner.status, 0) << inner.err;
+    EXPECT_EQ(inner.out, "Error(13) opening ./locked\nfound ./first/a.xml\nfound ./last/c.xml\n");
     chmod(dir.file("locked").c_str(), 0700);
-    EXPECT_EQ(inner, "Error(13) opening " + dir.file("locked") + "\n");
-    EXPECT_EQ(out, (std::set<std::string>{dir.file("first/a.xml"), dir.file("last/c.xml")}));
 }
 
 TEST(ReadDirectoryEntries, NamesInByteOrderWithoutDotEntries) {
