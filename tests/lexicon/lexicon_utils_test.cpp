@@ -327,8 +327,7 @@ TEST(WordNetFile, ReadsTheWordsOfEverySynsetLine) {
 
 TEST(WordNetFile, ReadsTheInstalledDatabase) {
     const std::string file = "/usr/share/wordnet/data.adv";
-    if (!std::ifstream(file))
-        GTEST_SKIP() << "WordNet data not installed";
+    ASSERT_TRUE(std::ifstream(file)) << file << " is missing: scripts/install-deps installs the WordNet data";
     Strings words;
     parse_wordnet_file(file, words, nullptr);
     EXPECT_GT(words.size(), 4000u);
@@ -345,8 +344,8 @@ TEST(WordNetFile, ReadsTheInstalledDatabase) {
 class WordNetLookups : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!wordnet::database_open())
-            GTEST_SKIP() << "WordNet database not available";
+        ASSERT_TRUE(wordnet::database_open())
+            << "the WordNet database cannot be opened: scripts/install-deps installs it";
     }
 };
 
