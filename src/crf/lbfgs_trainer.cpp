@@ -41,7 +41,17 @@ lbfgsfloatval_t evaluate(void* instance, const lbfgsfloatval_t* x, lbfgsfloatval
     if (session->failure)
         return INFINITY;
     try {
-        return session->encoder->evaluate(x, g, session->params->c2);
+        const lbfgsfloatval_t fx = session->encoder->evaluate(x, g, session->params->c2);
+        // An objective or gradient that overflows (attribute values such as
+        // 1e308) would make the optimiser stop at once with all weights zero,
+        // which looks like a trained model and is none.
+        double squares = 0.0;
+        for (int i = 0; i < n; ++i)
+            squares += g[i] * g[i];
+        if (!std::isfinite(fx) || !std::isfinite(squares))
+            throw std::runtime_error(
+                "the objective or its gradient is not finite (are some attribute values too large?)");
+        return fx;
     } catch (...) {
         session->failure = std::current_exception();
         for (int i = 0; i < n; ++i)

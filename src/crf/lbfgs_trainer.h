@@ -40,7 +40,8 @@ public:
     // exactly zero left out). A stop of the line search near the optimum still gives
     // the model of the last iteration, with the reason in status_text. Throws
     // std::invalid_argument for an empty data set and std::runtime_error when the
-    // optimiser fails outright (out of memory, ...).
+    // optimiser fails outright (out of memory, ...) or the objective or its
+    // gradient is not finite at any point it is evaluated.
     static TrainingResult train(const DataSet& data, const TrainingParameters& params,
                                 const ProgressHandler& progress = {});
 };

@@ -131,6 +131,35 @@ TEST(LbfgsTrainer, RefusesAnEmptyDataSet) {
     EXPECT_THROW(LbfgsTrainer::train(data, TrainingParameters()), std::invalid_argument);
 }
 
+// Values so large that the gradient or the objective overflows: the optimiser
+// would stop at once and leave all-zero weights, which is no model.
+TEST(LbfgsTrainer, ANonFiniteObjectiveOrGradientIsAnError) {
+    const std::vector<std::vector<std::pair<std::string, double>>> sequences = {
+        {{"A", 1e308}, {"B", 1e308}, {"A", 1e308}},
+        {{"B", -1e308}},
+    };
+    for (double c1 : {0.0, 0.5}) {
+        DataSet data;
+        for (const auto& sequence : sequences) {
+            CRFSuite::StringList labels;
+            CRFSuite::ItemSequence items;
+            for (const auto& [label, value] : sequence) {
+                labels.push_back(label);
+                items.push_back({CRFSuite::Attribute("x", value), CRFSuite::Attribute("y")});
+            }
+            data.append(labels, items);
+        }
+        TrainingParameters params;
+        params.c1 = c1;
+        try {
+            LbfgsTrainer::train(data, params);
+            ADD_FAILURE() << "trained with c1=" << c1;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("not finite"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(TrainingParameters, SetsKnownParametersAndRefusesBadOnes) {
     TrainingParameters p;
     EXPECT_EQ(p.set("c1", "0.5"), "");

@@ -106,6 +106,19 @@ TEST(CrfsuiteProgram, RefusesBadInvocationsWithoutWritingAModel) {
     EXPECT_EQ(quillan::test::read_file(data), kTraining);
 }
 
+TEST(CrfsuiteProgram, AnOverflowingObjectiveFailsAndKeepsTheOldModel) {
+    TempDir dir;
+    const std::string model = dir.file("m.crf");
+    ASSERT_EQ(run(dir, {"learn", "-m", model, dir.write("train.txt", kTraining)}).status, 0);
+    const std::string before = quillan::test::read_file(model);
+    const std::string huge = dir.write("huge.txt", "A\tx:1e308\ty\nB\tx:1e308\nA\tx:1e308\n\nB\tx:-1e308\n");
+    Result r = run(dir, {"learn", "-m", model, huge});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("not finite"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no model written"), std::string::npos) << r.err;
+    EXPECT_EQ(quillan::test::read_file(model), before);
+}
+
 TEST(CrfsuiteProgram, AFailedRunKeepsTheOldModel) {
     TempDir dir;
     const std::string data = dir.write("train.txt", kTraining);
