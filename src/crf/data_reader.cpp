@@ -60,6 +60,51 @@ void parse_item_line(std::string_view line, std::string& label, CRFSuite::Item& 
     }
 }
 
+DataError::DataError(size_t line, const std::string& reason)
+    : std::runtime_error("line " + std::to_string(line) + ": " + reason), m_line(line), m_reason(reason) {}
+
+size_t invalid_text_offset(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = bytes[i];
+        if (b >= 0x01 && b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The length of the character and the range its second byte must lie
+        // in (which rules out overlong forms, surrogates and values beyond
+        // U+10FFFF); the bytes after the second are 0x80-0xBF.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;  // NUL, a continuation byte, or a byte no UTF-8 uses
+        }
+        if (n - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return i;
+        for (size_t k = 2; k < length; ++k)
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
+                return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 ReadSummary DataReader::read(std::istream& in, const SequenceHandler& handler) {
     ReadSummary summary;
     CRFSuite::StringList labels;
@@ -82,10 +127,15 @@ ReadSummary DataReader::read(std::istream& in, const SequenceHandler& handler) {
         ++summary.lines;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.empty()) {
+        if (line.find_first_not_of(" \t") == std::string::npos) {
             end_sequence();
             continue;
         }
+        const size_t bad = invalid_text_offset(line);
+        if (bad != std::string_view::npos)
+            throw DataError(summary.lines, line[bad] == '\0' ? "the line holds a NUL byte"
+                                                             : "the line is not valid UTF-8 (byte " +
+                                                                   std::to_string(bad + 1) + ")");
         parse_item_line(line, label, item);
         bool ends = false;
         for (const auto& a : item)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,24 @@ void parse_attribute(std::string_view field, CRFSuite::Attribute& out);
 // (such as the TAB the writers put after the last attribute) are skipped.
 void parse_item_line(std::string_view line, std::string& label, CRFSuite::Item& item);
 
+// A line the reader refuses: one that is not UTF-8 or holds a NUL byte. what()
+// says "line N: ..."; callers add the file name.
+class DataError : public std::runtime_error {
+public:
+    DataError(size_t line, const std::string& reason);
+    size_t line() const { return m_line; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    size_t m_line;
+    std::string m_reason;
+};
+
+// The offset of the first byte of `text` that is not part of a UTF-8
+// character, or is a NUL byte; npos when there is none. Overlong forms,
+// surrogates and code points beyond U+10FFFF are not UTF-8.
+size_t invalid_text_offset(std::string_view text);
+
 struct ReadSummary {
     size_t lines = 0;
     size_t sequences = 0;
@@ -40,8 +59,10 @@ public:
     using SequenceHandler =
         std::function<void(const CRFSuite::StringList& labels, const CRFSuite::ItemSequence& items)>;
 
-    // Reads `in` to its end. A CR before a line feed is dropped. The caller checks
-    // `in.bad()` for a read error.
+    // Reads `in` to its end. A CR before a line feed is dropped; a line of
+    // blanks (spaces and tabs) counts as an empty line. Throws DataError for a
+    // line that is not UTF-8 or holds a NUL byte; the sequence it stands in is
+    // not handed on. The caller checks `in.bad()` for a read error.
     static ReadSummary read(std::istream& in, const SequenceHandler& handler);
 };
 

@@ -9,6 +9,8 @@
 namespace quillan::crf {
 namespace {
 
+using namespace std::string_literals;
+
 struct Read {
     std::vector<CRFSuite::StringList> labels;
     std::vector<CRFSuite::ItemSequence> sequences;
@@ -48,11 +50,45 @@ TEST(DataReader, SequencesEndAtEmptyLinesAtEndOfSequenceItemsAndAtTheEnd) {
         {"nothing", "", {}},
         {"the marker with a weight", "A\t__EOS__:0.5\nB\tb\n", {1, 1}},
         {"a longer name is no marker", "A\t__EOS__x\nB\tb\n", {2}},
+        {"a line of blanks is an empty line", "A\ta\n  \t \nB\tb\n\t\r\nC\tc\n", {1, 1, 1}},
     };
     for (const auto& c : cases) {
         Read r = read_text(c.text);
         EXPECT_EQ(lengths(r), c.lengths) << c.name;
     }
+}
+
+// Text that is not UTF-8, or holds a NUL byte, is refused with its line
+// number; nothing of the sequence it stands in is handed on.
+TEST(DataReader, RefusesLinesThatAreNotUtf8OrHoldANul) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t line;
+    };
+    const std::vector<Case> cases = {
+        {"a stray continuation byte", "A\ta\nB\tb\x80\n", 2},
+        {"a Latin-1 letter", "A\tw=caf\xe9\n", 1},
+        {"a cut sequence at the end", "A\ta\n\nB\tb\xc3", 3},
+        {"an overlong form", "A\ta\nB\t\xc0\xaf\n", 2},
+        {"a surrogate", "A\t\xed\xa0\x80\n", 1},
+        {"beyond U+10FFFF", "A\ta\n\n\nB\t\xf4\x90\x80\x80\n", 4},
+        {"a NUL in an attribute", "A\ta\nB\tb\0c\n"s, 2},
+        {"a NUL in a label", "A\0\ta\n"s, 1},
+    };
+    for (const auto& c : cases) {
+        try {
+            Read r = read_text(c.text);
+            ADD_FAILURE() << c.name << ": read " << r.sequences.size() << " sequences";
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.line(), c.line) << c.name;
+            EXPECT_NE(std::string(e.what()).find("line " + std::to_string(c.line)), std::string::npos) << e.what();
+        }
+    }
+    // Valid UTF-8 of every length passes.
+    Read r = read_text("\xc3\xa9\tw=\xe2\x82\xac\t\xf0\x9f\x98\x80\n");
+    ASSERT_EQ(r.labels.size(), 1u);
+    EXPECT_EQ(r.labels[0][0], "\xc3\xa9");
 }
 
 TEST(DataReader, LabelsAndAttributesOfALine) {

@@ -81,10 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (auto it = range.first; it != range.second; ++it)
             token->push_back_referred_lexical_entry(it->second);
         token->set_best_lemma(form + "\\");
-        token->set_stemming_suffix(form.substr(form.size() / 2));
+        // Endings cut at characters, as the stemmer and the lemmatizer give
+        // them: training text must be UTF-8.
+        const Glib::ustring letters(form);
+        token->set_stemming_suffix(letters.substr(letters.size() / 2).raw());
         token->set_best_pos(first % 2 ? "N:N" : "");
         token->set_rule_pos(first % 4 == 1 ? "V" : "");
-        token->set_suffix1(form.substr(form.size() / 3));
+        token->set_suffix1(letters.substr(letters.size() / 3).raw());
         sentence.push_back(token.get());
         tokens.push_back(std::move(token));
     }

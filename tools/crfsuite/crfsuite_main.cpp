@@ -46,6 +46,11 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// "FILE:LINE: reason" for a line the training-text reader refused.
+std::string data_error(const std::string& path, const quillan::crf::DataError& e) {
+    return path + ":" + std::to_string(e.line()) + ": " + e.reason();
+}
+
 int usage_error(const std::string& message) {
     std::cerr << "crfsuite: " << message << "\n";
     print_usage(std::cerr);
@@ -134,7 +139,11 @@ int run_learn(const std::vector<std::string>& args) {
         std::ifstream in(data_path, std::ios::binary);
         if (!in)
             return fail("cannot read " + data_path + ": " + std::strerror(errno));
-        data.read(in);
+        try {
+            data.read(in);
+        } catch (const quillan::crf::DataError& e) {
+            return fail(data_error(data_path, e) + "; no model written");
+        }
         if (in.bad())
             return fail("error while reading " + data_path);
     }
@@ -210,20 +219,24 @@ int run_tag(const std::vector<std::string>& args) {
 
     size_t items = 0, correct = 0;
     std::string out;
-    quillan::crf::DataReader::read(in, [&](const CRFSuite::StringList& gold, const CRFSuite::ItemSequence& seq) {
-        CRFSuite::StringList predicted = tagger.tag(seq);
-        for (size_t i = 0; i < predicted.size(); ++i) {
-            out += predicted[i];
+    try {
+        quillan::crf::DataReader::read(in, [&](const CRFSuite::StringList& gold, const CRFSuite::ItemSequence& seq) {
+            CRFSuite::StringList predicted = tagger.tag(seq);
+            for (size_t i = 0; i < predicted.size(); ++i) {
+                out += predicted[i];
+                out += '\n';
+                correct += predicted[i] == gold[i];
+            }
             out += '\n';
-            correct += predicted[i] == gold[i];
-        }
-        out += '\n';
-        items += predicted.size();
-        if (out.size() > (1u << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-    });
+            items += predicted.size();
+            if (out.size() > (1u << 16)) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
+        });
+    } catch (const quillan::crf::DataError& e) {
+        return fail(data_error(data_path, e));
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (in.bad())
         return fail("error while reading " + data_path);

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using quillan::test::TempDir;
 
 using Result = quillan::test::ProgramResult;
@@ -117,6 +119,22 @@ TEST(CrfsuiteProgram, AnOverflowingObjectiveFailsAndKeepsTheOldModel) {
     EXPECT_NE(r.err.find("not finite"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("no model written"), std::string::npos) << r.err;
     EXPECT_EQ(quillan::test::read_file(model), before);
+}
+
+TEST(CrfsuiteProgram, RefusesTextThatIsNotUtf8NamingFileAndLine) {
+    TempDir dir;
+    const std::string model = dir.file("m.crf");
+    const std::string latin1 = dir.write("latin1.txt", "A\ta\nB\tw=caf\xe9\n");
+    Result learn = run(dir, {"learn", "-m", model, latin1});
+    EXPECT_NE(learn.status, 0);
+    EXPECT_NE(learn.err.find(latin1 + ":2:"), std::string::npos) << learn.err;
+    EXPECT_FALSE(std::filesystem::exists(model));
+
+    ASSERT_EQ(run(dir, {"learn", "-m", model, dir.write("train.txt", kTraining)}).status, 0);
+    const std::string nul = dir.write("nul.txt", "DT\tw=the\n\nNN\tw=c\0t\n"s);
+    Result tag = run(dir, {"tag", "-m", model, nul});
+    EXPECT_NE(tag.status, 0);
+    EXPECT_NE(tag.err.find(nul + ":3:"), std::string::npos) << tag.err;
 }
 
 TEST(CrfsuiteProgram, AFailedRunKeepsTheOldModel) {
