@@ -29,6 +29,22 @@ void append_escaped_field(std::string& out, std::string_view text) {
     out.append(text.data() + run, text.size() - run);
 }
 
+std::string escape_label_line(std::string_view label) {
+    if (label.empty())
+        return "\\e";
+    std::string out;
+    out.reserve(label.size());
+    for (char c : label) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
 std::string unescape_field(std::string_view field) {
     std::string out;
     out.reserve(field.size());

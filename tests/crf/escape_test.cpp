@@ -33,6 +33,26 @@ TEST(EscapeField, EscapesTheSpecialCharacters) {
     }
 }
 
+// A label alone on a line (tag output) stays on one line, comes back through
+// unescape_field, and is never empty, since an empty line ends a sequence there.
+TEST(EscapeLabelLine, OneLabelIsAlwaysOneNonEmptyLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"B-NP", "B-NP"},
+        {"a\nb", "a\\nb"},
+        {"a\r\n", "a\\r\\n"},
+        {"x:y\\", "x:y\\\\"},
+        {"\\n", "\\\\n"},
+        {"tab\there", "tab\there"},
+    };
+    for (const auto& [label, line] : cases) {
+        EXPECT_EQ(escape_label_line(label), line) << label;
+        EXPECT_EQ(unescape_field(line), label) << line;
+    }
+    EXPECT_EQ(escape_label_line(""), "\\e");
+    // No label escapes to what stands for the empty one.
+    EXPECT_EQ(escape_label_line("\\e"), "\\\\e");
+}
+
 TEST(EscapeField, UnknownEscapesAndATrailingBackslashStayAsTheyAre) {
     EXPECT_EQ(unescape_field("a\\xb"), "a\\xb");
     EXPECT_EQ(unescape_field("end\\"), "end\\");

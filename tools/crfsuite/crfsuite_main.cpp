@@ -20,6 +20,7 @@
 #include "crf/crfsuite.h"
 #include "crf/data_reader.h"
 #include "crf/data_set.h"
+#include "crf/escape.h"
 #include "crf/lbfgs_trainer.h"
 #include "crf/model.h"
 #include "crf/training_parameters.h"
@@ -33,7 +34,8 @@ void print_usage(std::ostream& out) {
            "       crfsuite tag -m MODEL [-t] FILE\n"
            "\n"
            "learn  trains a model on the training file FILE and writes it to MODEL\n"
-           "tag    prints one label per item of FILE, an empty line after each sequence;\n"
+           "tag    prints one label per item of FILE (escaped as in FILE; the empty\n"
+           "       label as \\e), an empty line after each sequence;\n"
            "       with -t, also the item accuracy against the labels in FILE\n"
            "\n"
            "parameters of learn:\n";
@@ -219,31 +221,42 @@ int run_tag(const std::vector<std::string>& args) {
 
     size_t items = 0, correct = 0;
     std::string out;
+    // Output that cannot be written (a full disk) ends the run with an error:
+    // the labels are the result, so losing them is no success.
+    struct OutputError {
+        int error_number;
+    };
+    auto flush_out = [&out]() {
+        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), stdout) != out.size())
+            throw OutputError{errno};
+        out.clear();
+    };
     try {
         quillan::crf::DataReader::read(in, [&](const CRFSuite::StringList& gold, const CRFSuite::ItemSequence& seq) {
             CRFSuite::StringList predicted = tagger.tag(seq);
             for (size_t i = 0; i < predicted.size(); ++i) {
-                out += predicted[i];
+                // One line per item whatever the label holds.
+                out += quillan::crf::escape_label_line(predicted[i]);
                 out += '\n';
                 correct += predicted[i] == gold[i];
             }
             out += '\n';
             items += predicted.size();
-            if (out.size() > (1u << 16)) {
-                std::fwrite(out.data(), 1, out.size(), stdout);
-                out.clear();
-            }
+            if (out.size() > (1u << 16))
+                flush_out();
         });
+        flush_out();
     } catch (const quillan::crf::DataError& e) {
         return fail(data_error(data_path, e));
+    } catch (const OutputError& e) {
+        return fail(std::string("cannot write the output: ") + std::strerror(e.error_number));
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
     if (in.bad())
         return fail("error while reading " + data_path);
     if (test)
         std::printf("Item accuracy: %zu / %zu (%.2f%%)\n", correct, items,
                     items ? 100.0 * static_cast<double>(correct) / static_cast<double>(items) : 0.0);
-    if (std::fflush(stdout) != 0)
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return fail(std::string("cannot write the output: ") + std::strerror(errno));
     return 0;
 }

@@ -137,6 +137,48 @@ TEST(CrfsuiteProgram, RefusesTextThatIsNotUtf8NamingFileAndLine) {
     EXPECT_NE(tag.err.find(nul + ":3:"), std::string::npos) << tag.err;
 }
 
+// Labels holding a line break, and the empty label, are written escaped:
+// one item is one line, and only a sequence end is an empty line.
+TEST(CrfsuiteProgram, TagWritesOneLinePerItemWhateverTheLabel) {
+    TempDir dir;
+    const std::string data = dir.write("train.txt",
+                                       "two\\nlines\tw=a\n"
+                                       "\tw=b\n"
+                                       "back\\\\slash\tw=c\n"
+                                       "\n"
+                                       "\tw=b\n"
+                                       "two\\nlines\tw=a\n");
+    const std::string model = dir.file("m.crf");
+    ASSERT_EQ(run(dir, {"learn", "-p", "c2=0.01", "-m", model, data}).status, 0);
+    Result tag = run(dir, {"tag", "-m", model, data});
+    ASSERT_EQ(tag.status, 0) << tag.err;
+    EXPECT_EQ(tag.out, "two\\nlines\n\\e\nback\\\\slash\n\n\\e\ntwo\\nlines\n\n");
+}
+
+// Output that cannot be written (a full disk) is an error, never a success
+// with the labels lost.
+TEST(CrfsuiteProgram, TagFailsWhenItsOutputCannotBeWritten) {
+    TempDir dir;
+    const std::string data = dir.write("train.txt", kTraining);
+    const std::string model = dir.file("m.crf");
+    ASSERT_EQ(run(dir, {"learn", "-m", model, data}).status, 0);
+    std::string many;
+    for (int i = 0; i < 20000; ++i)
+        many += kTraining;
+    const std::string big = dir.write("big.txt", many);
+    for (const std::string& input : {data, big}) {
+        for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"-t"}}) {
+            std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >/dev/full",
+                                             quillan::test::program_path("crfsuite"), "tag", "-m", model};
+            args.insert(args.end(), options.begin(), options.end());
+            args.push_back(input);
+            Result r = quillan::test::run_program("/bin/sh", args, {dir.path()});
+            EXPECT_NE(r.status, 0) << input;
+            EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST(CrfsuiteProgram, AFailedRunKeepsTheOldModel) {
     TempDir dir;
     const std::string data = dir.write("train.txt", kTraining);
