@@ -28,8 +28,7 @@ void PosTree::clear() {
 void PosTree::parse_file(const std::string& filename) {
     clear();
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    parser.parse_file(filename);
+    parse_safe_xml_file(parser, filename);
     xmlpp::Document* document = parser.get_document();
     parse(document ? document->get_root_node() : nullptr);
 }

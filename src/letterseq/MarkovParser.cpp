@@ -8,9 +8,8 @@
 namespace quillan {
 
 xmlpp::Element* MarkovParser::read_XML(xmlpp::DomParser& dom_parser, std::string xml_filename) {
-    configure_safe_xml_parser(dom_parser);
     try {
-        dom_parser.parse_file(xml_filename);
+        parse_safe_xml_file(dom_parser, xml_filename);
     } catch (const xmlpp::exception& e) {
         throw xmlpp::parse_error("cannot read XML file " + xml_filename + ": " + e.what());
     }

@@ -10,6 +10,7 @@
 
 #include "lexicon/EnglishLexicalEntry.h"
 #include "util/common_utils.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 
@@ -140,12 +141,8 @@ void parse_rules(const std::string& filename, RuleList& rules, log4cpp::Category
 
 void parse_rules_features(const std::string& filename, RulesByPos& rules_by_pos) {
     xmlpp::DomParser parser;
-    // Rule files are data: no entity expansion, no DTD, no network.
-    parser.set_substitute_entities(false);
-    parser.set_validate(false);
-    parser.set_parser_options(XML_PARSE_NONET, XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR |
-                                                   XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE);
-    parser.parse_file(filename);
+    // Rule files are data: no entity declaration, no DTD, no network.
+    parse_safe_xml_file(parser, filename);
     const xmlpp::Document* document = parser.get_document();
     const xmlpp::Element* root = document ? document->get_root_node() : nullptr;
     if (root == nullptr)

@@ -118,9 +118,8 @@ void TaggerRules::parse_rules(xmlpp::Element* pelement, const std::string* filen
 
 void TaggerRules::parse_file(const std::string& filename) {
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
     try {
-        parser.parse_file(filename);
+        parse_safe_xml_file(parser, filename);
     } catch (const xmlpp::exception& e) {
         throw std::domain_error("cannot read rules file " + filename + ": " + e.what());
     }

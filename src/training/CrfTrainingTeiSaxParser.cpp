@@ -10,7 +10,7 @@ namespace quillan {
 
 CrfTrainingTeiSaxParser::CrfTrainingTeiSaxParser(log4cpp::Category* pmain_cat,
                                                  const std::map<int, LexicalEntry*>* plex_entry)
-    : xmlpp::SaxParser(false), m_pmain_cat(pmain_cat), m_pmap_plex_entry(plex_entry) {}
+    : SafeSaxParser(false), m_pmain_cat(pmain_cat), m_pmap_plex_entry(plex_entry) {}
 
 CrfTrainingTeiSaxParser::~CrfTrainingTeiSaxParser() { discard_open_sentence(); }
 

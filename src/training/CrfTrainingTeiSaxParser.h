@@ -21,7 +21,8 @@
 //   bracket, a double quote or an apostrophe gives "$("; anything else no token.
 //
 // Documents are parsed without entity substitution, DTD loading or network
-// access, whatever the parser's settings say. Sentences never carry over from
+// access, whatever the parser's settings say, and a document whose DTD
+// declares an entity is refused as a fatal error (util/safe_xml.h). Sentences never carry over from
 // one document to the next. A nested "s" is reported and its words stay in the
 // enclosing sentence. A fatal parse error is reported (log and standard error,
 // naming the file), sets fatal_error_occurred(), and keeps the sentences read
@@ -37,10 +38,11 @@
 #include <vector>
 
 #include "lexicon/LexicalEntry.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 
-class CrfTrainingTeiSaxParser : public xmlpp::SaxParser {
+class CrfTrainingTeiSaxParser : public SafeSaxParser {
 public:
     using Sentence = std::vector<LexicalEntry*>;
     using SentenceList = std::vector<Sentence*>;

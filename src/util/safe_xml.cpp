@@ -1,10 +1,124 @@
 #include "util/safe_xml.h"
 
+#include <libxml/entities.h>
+#include <libxml/hash.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <climits>
 #include <exception>
 
 #include "util/file_utils.h"
 
 namespace quillan {
+
+namespace {
+
+void take_first_name(void* /*payload*/, void* data, const xmlChar* name) {
+    auto* first = static_cast<std::string*>(data);
+    if (first->empty() && name != nullptr)
+        *first = reinterpret_cast<const char*>(name);
+}
+
+std::string refusal(const std::string& source, const std::string& entity) {
+    return source + " declares the entity \"" + entity +
+           "\" in its DTD; documents that declare entities are refused (they could expand without bound)";
+}
+
+// The prolog of a document read on its own before the real parse, with
+// handlers that only watch for entity declarations: the first one, or the
+// root element (after which no declaration can come), stops the scan. So a
+// declaring document is refused before libxml2 has expanded anything, and
+// the scan costs the prolog alone.
+void scan_entity_declaration(void* context, const xmlChar* name, int /*type*/, const xmlChar* /*public_id*/,
+                             const xmlChar* /*system_id*/, xmlChar* /*content*/) {
+    auto* parser_context = static_cast<xmlParserCtxtPtr>(context);
+    auto* found = static_cast<std::string*>(parser_context->_private);
+    if (found->empty())
+        *found = name != nullptr ? reinterpret_cast<const char*>(name) : "(unnamed)";
+    xmlStopParser(parser_context);
+}
+
+void scan_root_element_ns(void* context, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                          int, const xmlChar**) {
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+void scan_root_element(void* context, const xmlChar*, const xmlChar**) {
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+}
+
+// The entity the prolog declares first; "" when it declares none or the
+// context could not be made (the real parse then reports the problem).
+std::string entity_declared_in_prolog(xmlParserCtxtPtr context) {
+    if (context == nullptr)
+        return "";
+    std::string found;
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    context->_private = &found;
+    context->sax->entityDecl = scan_entity_declaration;
+    context->sax->startElementNs = scan_root_element_ns;
+    context->sax->startElement = scan_root_element;
+    xmlParseDocument(context);
+    if (context->myDoc != nullptr) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
+    xmlFreeParserCtxt(context);
+    return found;
+}
+
+void refuse_declared_entities(xmlpp::DomParser& parser, const std::string& source) {
+    const xmlpp::Document* document = parser.get_document();
+    if (document == nullptr)
+        return;
+    const std::string entity = declared_entity(*document);
+    if (!entity.empty())
+        throw xmlpp::parse_error(refusal(source, entity));
+}
+
+}  // namespace
+
+std::string declared_entity(const xmlpp::Document& document) {
+    const xmlDoc* doc = const_cast<xmlpp::Document&>(document).cobj();
+    if (doc == nullptr)
+        return "";
+    for (const xmlDtd* dtd : {doc->intSubset, doc->extSubset}) {
+        if (dtd == nullptr)
+            continue;
+        for (void* table : {dtd->entities, dtd->pentities}) {
+            auto* hash = static_cast<xmlHashTablePtr>(table);
+            if (hash == nullptr || xmlHashSize(hash) <= 0)
+                continue;
+            std::string name;
+            xmlHashScan(hash, take_first_name, &name);
+            return name.empty() ? "(unnamed)" : name;
+        }
+    }
+    return "";
+}
+
+void parse_safe_xml_file(xmlpp::DomParser& parser, const std::string& path) {
+    const std::string entity = entity_declared_in_prolog(xmlCreateFileParserCtxt(path.c_str()));
+    if (!entity.empty())
+        throw xmlpp::parse_error(refusal(path, entity));
+    configure_safe_xml_parser(parser);
+    parser.parse_file(path);
+    // The file may have changed between the two reads.
+    refuse_declared_entities(parser, path);
+}
+
+void parse_safe_xml_memory(xmlpp::DomParser& parser, const std::string& text, const std::string& source) {
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        throw xmlpp::parse_error(source + ": document too large");
+    const std::string entity =
+        entity_declared_in_prolog(xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())));
+    if (!entity.empty())
+        throw xmlpp::parse_error(refusal(source, entity));
+    configure_safe_xml_parser(parser);
+    parser.parse_memory_raw(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    refuse_declared_entities(parser, source);
+}
 
 void SafeSaxParser::parse_file(const Glib::ustring& filename) {
     configure_safe_xml_parser(*this);
@@ -19,6 +133,12 @@ void SafeSaxParser::parse_memory(const Glib::ustring& contents) {
 void SafeSaxParser::parse_stream(std::istream& in) {
     configure_safe_xml_parser(*this);
     xmlpp::SaxParser::parse_stream(in);
+}
+
+void SafeSaxParser::on_entity_declaration(const Glib::ustring& name, xmlpp::XmlEntityType /*type*/,
+                                          const Glib::ustring& /*publicId*/, const Glib::ustring& /*systemId*/,
+                                          const Glib::ustring& /*content*/) {
+    throw xmlpp::parse_error(refusal("the document", name.raw()));
 }
 
 std::string parse_xml_file(xmlpp::SaxParser& parser, const std::string& filename) {

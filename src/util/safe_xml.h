@@ -2,8 +2,21 @@
 // references, no external DTD or entity is loaded, nothing is fetched from
 // the network, and no validation runs. Every reader of XML files or client
 // requests parses through it.
+//
+// A document whose DTD declares an entity (general or parameter, internal or
+// external) is refused outright, with an error naming the file: libxml2
+// expands internal entities whenever an attribute value or a text is read,
+// whatever the settings, and one entity referenced a few thousand times makes
+// a small file expand to gigabytes. Our own files never declare entities; the
+// predefined ones (&amp; &lt; ...) and character references are no
+// declarations and read as usual.
+//
+// DOM readers parse with parse_safe_xml_file or parse_safe_xml_memory; SAX
+// readers derive from SafeSaxParser.
 #pragma once
 
+#include <libxml++/document.h>
+#include <libxml++/parsers/domparser.h>
 #include <libxml++/parsers/parser.h>
 #include <libxml++/parsers/saxparser.h>
 #include <libxml/parser.h>
@@ -20,9 +33,22 @@ inline void configure_safe_xml_parser(xmlpp::Parser& parser) {
                                                    XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE);
 }
 
+// The name of an entity the document's DTD declares; "" when it declares none.
+std::string declared_entity(const xmlpp::Document& document);
+
+// Parses the file `path` into `parser` with the safe settings. A document
+// whose DTD declares an entity is refused with xmlpp::parse_error naming the
+// file and the entity, before anything of it is read; a file that is not
+// well-formed XML throws libxml++'s own error.
+void parse_safe_xml_file(xmlpp::DomParser& parser, const std::string& path);
+// The same for a document in memory; `source` names it in the error.
+void parse_safe_xml_memory(xmlpp::DomParser& parser, const std::string& text, const std::string& source);
+
 // A SAX handler base whose parses always run with the safe settings, whatever
 // a caller switched on before (set_substitute_entities(true) included), so
-// that a handler lent to other code stays safe.
+// that a handler lent to other code stays safe. A document that declares an
+// entity is refused at the declaration, before any reference to it is read:
+// the parse stops with xmlpp::parse_error.
 class SafeSaxParser : public xmlpp::SaxParser {
 public:
     explicit SafeSaxParser(bool use_get_entity = false) : xmlpp::SaxParser(use_get_entity) {}
@@ -30,12 +56,17 @@ public:
     void parse_file(const Glib::ustring& filename) override;
     void parse_memory(const Glib::ustring& contents) override;
     void parse_stream(std::istream& in) override;
+
+protected:
+    void on_entity_declaration(const Glib::ustring& name, xmlpp::XmlEntityType type, const Glib::ustring& publicId,
+                               const Glib::ustring& systemId, const Glib::ustring& content) override;
 };
 
 // Parses one file with `parser` under the safe settings and catches what the
 // XML library throws. Gives "" on success, otherwise one line naming the
 // file: why it cannot be read (missing, a directory, no permission) or the
-// parser's reason and position when it is not well-formed XML.
+// parser's reason and position when it is not well-formed XML (a document
+// that declares entities included, when `parser` is a SafeSaxParser).
 std::string parse_xml_file(xmlpp::SaxParser& parser, const std::string& filename);
 
 // The text of an attribute value as a SAX handler receives it. With entity

@@ -136,6 +136,22 @@ TEST(PosTree, EntitiesAreNotExpanded) {
         }
 }
 
+TEST(PosTree, AHierarchyThatDeclaresEntitiesIsRefusedNamingTheFile) {
+    test::TempDir dir;
+    std::string xml = test::entity_bomb_prolog("pos") + "<pos name=\"V\">";
+    for (int k = 0; k < 3000; ++k)
+        xml += "<pos name=\"&l9;\"/>";
+    const std::string path = dir.write("bomb.xml", xml + "</pos>\n");
+    PosTree tree;
+    try {
+        tree.parse_file(path);
+        ADD_FAILURE() << "read";
+    } catch (const xmlpp::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(tree.find_node("V"), nullptr);
+}
+
 TEST(PosTree, DeepHierarchy) {
     test::TempDir dir;
     std::string xml;

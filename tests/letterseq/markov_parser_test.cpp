@@ -101,7 +101,9 @@ TEST(MarkovParser, UnreadableIndexThrowsNamingTheFile) {
     test::TempDir dir;
     const std::string broken = dir.write("broken.xml", "<markov><class name=\"NN\"></markov>");
     const std::string missing = dir.file("missing.xml");
-    for (const std::string& path : {broken, missing}) {
+    const std::string bomb =
+        dir.write("bomb.xml", test::entity_bomb_prolog("markov") + "<markov><class name=\"&l9;\"/></markov>");
+    for (const std::string& path : {broken, missing, bomb}) {
         xmlpp::DomParser dom_parser;
         try {
             MarkovParser().read_XML(dom_parser, path);

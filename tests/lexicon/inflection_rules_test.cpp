@@ -148,30 +148,31 @@ TEST(RuleTest, XmlRulesMakeOneEntryPerReading) {
     EXPECT_THROW(man_rule->fill_features(target, 2), std::out_of_range);
 }
 
+// A rules file that declares entities is refused, naming the file: nothing
+// of a local file or of an exponential entity reaches the rules.
 TEST(RuleTest, XmlEntitiesAreNotExpandedNorLoaded) {
     test::TempDir dir;
     const std::string secret = dir.write("secret.txt", "SECRET");
-    const std::string file = dir.write(
+    const std::string leak = dir.write(
         "rules.xml", "<?xml version='1.0'?>\n<!DOCTYPE r [\n<!ENTITY ext SYSTEM 'file://" + secret +
                          "'>\n<!ENTITY e 'EXPANDED'>\n]>\n<r><part_of_speech name='NN'><set><rules>"
                          "<rule premise='' conclusion='s'/></rules><features>"
                          "<feature name='CASE' value='x'>&ext;&e;</feature></features></set>"
                          "</part_of_speech></r>");
-    RulesByPosOwner owner;
-    parse_rules_features(file, owner.rules);
-    ASSERT_EQ(owner.rules.count("NN"), 1u);
-    // Nothing of the entities reaches the data; the file itself is read as usual.
-    EnglishLexicalEntry dog("dog", "dog", "NN");
-    dog.set_lemma_pos("NN");
-    GeneratedEntries out;
-    apply_rules_features(dog, out.entries, owner.rules, "", "", "", "", "", "", false);
-    ASSERT_EQ(out.entries.size(), 1u);
-    EXPECT_EQ(out.entries[0]->get_case(), "x");
-
-    xmlpp::DomParser reader;
-    reader.set_substitute_entities(false);
-    reader.parse_file(file);
-    EXPECT_EQ(reader.get_document()->write_to_string().find("SECRET"), std::string::npos);
+    std::string bomb = test::entity_bomb_prolog("r") + "<r><part_of_speech name='NN'><set><rules>";
+    for (int k = 0; k < 3000; ++k)
+        bomb += "<rule premise='&l9;' conclusion='&l9;'/>";
+    bomb += "</rules></set></part_of_speech></r>";
+    for (const std::string& file : {leak, dir.write("bomb.xml", bomb)}) {
+        RulesByPosOwner owner;
+        try {
+            parse_rules_features(file, owner.rules);
+            ADD_FAILURE() << "read " << file;
+        } catch (const xmlpp::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(owner.rules.empty());
+    }
 }
 
 TEST(RuleTest, MalformedXmlThrows) {

@@ -42,9 +42,8 @@ struct Sentence {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Sentence sentence;
     xmlpp::DomParser parser;
-    quillan::configure_safe_xml_parser(parser);
     try {
-        parser.parse_memory_raw(data, size);
+        quillan::parse_safe_xml_memory(parser, std::string(reinterpret_cast<const char*>(data), size), "input");
     } catch (const std::exception&) {
         return 0;
     }

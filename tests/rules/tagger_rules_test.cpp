@@ -268,23 +268,31 @@ TEST(TaggerRulesFile, UnknownTypeKeepsTheRulesBeforeIt) {
     EXPECT_EQ(names, std::vector<std::string>{"first"});
 }
 
+// A rules file that declares entities is refused, naming the file, before
+// anything is expanded: neither a local file nor an exponential internal
+// entity reaches the rules.
 TEST(TaggerRulesFile, EntitiesAreNotExpanded) {
     test::TempDir dir;
     const std::string secret = dir.write("secret.txt", "SECRET");
-    const std::string path = dir.write("rules.xml", "<?xml version=\"1.0\"?>\n"
+    const std::string leak = dir.write("rules.xml", "<?xml version=\"1.0\"?>\n"
                                                     "<!DOCTYPE rules [<!ENTITY leak SYSTEM \"" +
                                                         secret +
                                                         "\">]>\n"
                                                         "<rules><rule name=\"r\"><premise type=\"atom\">"
                                                         "<word_form>&leak;</word_form></premise>"
                                                         "<conclusion pos=\"HIT\"/></rule></rules>\n");
-    TaggerRules rules;
-    rules.parse_file(path);
-    ASSERT_EQ(rules.size(), 1);
-    // Had the entity been read, the pattern would be "SECRET"; unexpanded it
-    // is empty and matches any token with an entry.
-    TokenRunFixture tokens("other/NN");
-    EXPECT_EQ(apply(rules, tokens, 0).pos, "HIT");
+    std::string bomb = test::entity_bomb_prolog("rules") + "<rules>";
+    for (int k = 0; k < 3000; ++k)
+        bomb += "<rule name=\"&l9;\"><premise type=\"atom\"><word_form>&l9;</word_form></premise>"
+                "<conclusion pos=\"&l9;\"/></rule>";
+    bomb += "</rules>\n";
+    for (const std::string& path : {leak, dir.write("bomb.xml", bomb)}) {
+        TaggerRules rules;
+        const std::string message = parse_file_error(rules, path);
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find("declares the entity"), std::string::npos) << message;
+        EXPECT_EQ(rules.size(), 0);
+    }
 }
 
 }  // namespace

@@ -85,6 +85,17 @@ std::string quote(const std::string& s) {
 
 }  // namespace
 
+std::string entity_bomb_prolog(const std::string& root) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " [\n  <!ENTITY l0 \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        xml += "  <!ENTITY l" + std::to_string(level) + " \"";
+        for (int k = 0; k < 10; ++k)
+            xml += "&l" + std::to_string(level - 1) + ";";
+        xml += "\">\n";
+    }
+    return xml + "]>\n";
+}
+
 std::string program_path(const std::string& name) { return binary_dir() + "/bin/" + name; }
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,

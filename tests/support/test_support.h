@@ -71,6 +71,12 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
 // library's loggers print when any program starts.
 std::string without_log_paths(const std::string& out);
 
+// The prolog of a hostile document: a DTD for the root element `root` that
+// declares the entities l0 ("lol") to l9, each ten references to the one
+// before, so that one "&l9;" expands to a billion "lol"s. Readers must refuse
+// such a document, naming its file, instead of expanding it.
+std::string entity_bomb_prolog(const std::string& root);
+
 // Runs `work` in a forked child and gives its standard output and error and
 // its exit status (what `work` returns; -1 when the child died by a signal).
 // The child first changes to the directory `cwd` (when not empty) and then,

@@ -50,8 +50,7 @@ inline std::vector<std::string> ldt_files() {
 // the annotators inserted.
 inline std::vector<LdtSentence> read_ldt_sentences(const std::string& path, std::size_t max_sentences = 0) {
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    parser.parse_file(path);
+    parse_safe_xml_file(parser, path);
     std::vector<LdtSentence> sentences;
     for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence")) {
         if (max_sentences != 0 && sentences.size() == max_sentences)

@@ -216,6 +216,26 @@ TEST(TeiReader, EntitiesAreNeverExpanded) {
     }
 }
 
+// An entity referenced a few thousand times would make a small file expand to
+// gigabytes: the document is refused at its declarations, as a fatal error
+// that names the file, and gives no sentence.
+TEST(TeiReader, ADocumentThatDeclaresEntitiesIsRefused) {
+    IdMap ids;
+    test::TempDir dir;
+    std::string xml = test::entity_bomb_prolog("TEI") + "<TEI><s>";
+    for (int k = 0; k < 3000; ++k)
+        xml += "<w lemma=\"#{'ls':[{'name':'amo','wfs':[{'id':2}]}]}#\">&l9;</w>";
+    const std::string path = dir.write("bomb.xml", xml + "</s></TEI>\n");
+    CrfTrainingTeiSaxParser reader(nullptr, ids.get());
+    testing::internal::CaptureStderr();
+    reader.parse_file(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(reader.fatal_error_occurred());
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+    EXPECT_NE(err.find("declares the entity"), std::string::npos) << err;
+    EXPECT_TRUE(take_sentences(reader).empty());
+}
+
 TEST(TeiReader, WordsWithoutIdMapOrSentenceGiveNothing) {
     CrfTrainingTeiSaxParser reader(nullptr, nullptr);
     reader.parse_memory("<TEI><s><w lemma=\"#{'ls':[{'name':'amo','wfs':[{'id':2}]}]}#\">amat</w><c>,</c></s></TEI>");

@@ -1,6 +1,10 @@
-// Safe SAX parsing of files: settings that callers cannot loosen, messages
-// that name the file, and attribute text as the parser hands it over.
+// Safe XML parsing: settings that callers cannot loosen, messages that name
+// the file, attribute text as the SAX parser hands it over, and documents
+// whose DTD declares entities refused, by the DOM helpers and by SAX readers,
+// naming the file, before any entity is expanded.
 #include <gtest/gtest.h>
+
+#include <libxml++/libxml++.h>
 
 #include <string>
 #include <vector>
@@ -64,3 +68,97 @@ TEST(SafeXml, FilesThatCannotBeReadAreNamed) {
 }
 
 }  // namespace
+
+namespace quillan {
+namespace {
+
+// One entity referenced from attribute values and text many times over.
+std::string billion_laughs(const std::string& root) {
+    std::string xml = test::entity_bomb_prolog(root) + "<" + root + " name=\"&l9;\">";
+    for (int k = 0; k < 2000; ++k)
+        xml += "<x a=\"&l9;\">&l9;</x>";
+    return xml + "</" + root + ">\n";
+}
+
+const std::vector<std::pair<const char*, std::string>> kDeclaringDocuments = {
+    {"internal entity", "<!DOCTYPE r [<!ENTITY e \"v\">]><r a=\"&e;\">&e;</r>"},
+    {"unused entity", "<!DOCTYPE r [<!ENTITY e \"v\">]><r/>"},
+    {"external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"/etc/passwd\">]><r>&e;</r>"},
+    {"parameter entity", "<!DOCTYPE r [<!ENTITY % p \"<!ENTITY e 'v'>\">]><r/>"},
+    {"billion laughs", billion_laughs("r")},
+};
+
+TEST(SafeXml, DomRefusesDocumentsThatDeclareEntitiesNamingTheFile) {
+    test::TempDir dir;
+    for (const auto& [name, xml] : kDeclaringDocuments) {
+        const std::string path = dir.write("doc.xml", xml);
+        xmlpp::DomParser parser;
+        try {
+            parse_safe_xml_file(parser, path);
+            ADD_FAILURE() << name << ": parsed";
+        } catch (const xmlpp::exception& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(path), std::string::npos) << name << ": " << what;
+            EXPECT_NE(what.find("entit"), std::string::npos) << name << ": " << what;
+        }
+        xmlpp::DomParser memory_parser;
+        try {
+            parse_safe_xml_memory(memory_parser, xml, "request 7");
+            ADD_FAILURE() << name << ": parsed";
+        } catch (const xmlpp::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("request 7"), std::string::npos) << name << ": " << e.what();
+        }
+    }
+}
+
+TEST(SafeXml, DomReadsOtherDocumentsAsBefore) {
+    test::TempDir dir;
+    // A DTD without entities, character references and the predefined
+    // entities are no declarations.
+    const std::string path =
+        dir.write("ok.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n"
+                            "<r a=\"&lt;&amp;&#233;\">x &gt; y</r>\n");
+    xmlpp::DomParser parser;
+    parse_safe_xml_file(parser, path);
+    const xmlpp::Element* root = parser.get_document()->get_root_node();
+    EXPECT_EQ(root->get_attribute_value("a").raw(), "<&\xc3\xa9");
+    EXPECT_EQ(root->get_child_text()->get_content().raw(), "x > y");
+    // A file that is no XML still fails with libxml++'s own error.
+    EXPECT_THROW(parse_safe_xml_file(parser, dir.write("bad.xml", "<r>")), xmlpp::exception);
+}
+
+// A SAX reader built on SafeSaxParser stops at the first declaration: nothing
+// after it is seen, and no entity text reaches the reader.
+class RecordingReader : public SafeSaxParser {
+public:
+    std::string seen;
+
+protected:
+    void on_start_element(const Glib::ustring& name, const AttributeList& attributes) override {
+        seen += "<" + name.raw();
+        for (const auto& attribute : attributes)
+            seen += " " + attribute.name.raw() + "=" + attribute.value.raw();
+        seen += ">";
+    }
+    void on_characters(const Glib::ustring& text) override { seen += text.raw(); }
+};
+
+TEST(SafeXml, SaxReadersRefuseDocumentsThatDeclareEntities) {
+    for (const auto& [name, xml] : kDeclaringDocuments) {
+        RecordingReader reader;
+        try {
+            reader.parse_memory(xml);
+            ADD_FAILURE() << name << ": parsed";
+        } catch (const xmlpp::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("entit"), std::string::npos) << name << ": " << e.what();
+        }
+        EXPECT_EQ(reader.seen.find("lol"), std::string::npos) << name;
+        EXPECT_EQ(reader.seen.find("v"), std::string::npos) << name;
+    }
+    RecordingReader reader;
+    reader.parse_memory("<r a=\"b\">x&lt;</r>");
+    EXPECT_EQ(reader.seen, "<r a=b>x<");
+}
+
+}  // namespace
+}  // namespace quillan
