@@ -1,13 +1,18 @@
 #include "lexicon/lexicon_loader.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "lexicon/line_fields.h"
@@ -17,6 +22,9 @@ namespace quillan {
 namespace {
 
 constexpr std::size_t kBlockSize = 4 << 20;
+// Far beyond any lexicon line; a longer one (a corrupt or sparse file) is
+// skipped without being held in memory.
+constexpr std::size_t kMaxLineLength = 16 << 20;
 
 class FileDescriptor {
 public:
@@ -33,20 +41,18 @@ private:
     int m_fd;
 };
 
-// Calls `on_line(line)` for every line of the file, without its line end.
-// Before the first line, `on_size_estimate(lines)` receives an estimate of the
-// number of lines, made from the file size and the first block.
-// False when the file cannot be opened or read.
-template <typename OnSizeEstimate, typename OnLine>
-bool for_each_line(const std::string& filename, OnSizeEstimate on_size_estimate, OnLine on_line) {
+// Calls `on_line(line)` for every line of the file, without its line end,
+// and `on_too_long()` in place of it for a line longer than kMaxLineLength,
+// whose bytes are passed over rather than kept. False when the file cannot be
+// opened or read.
+template <typename OnLine, typename OnTooLong>
+bool for_each_line(const std::string& filename, OnLine on_line, OnTooLong on_too_long) {
     FileDescriptor fd(filename);
     if (fd.get() < 0)
         return false;
-    struct stat file_status;
-    const off_t file_size = ::fstat(fd.get(), &file_status) == 0 ? file_status.st_size : 0;
     std::unique_ptr<char[]> block(new char[kBlockSize]);
     std::string carry;  // the unfinished line at the end of a block
-    bool first_block = true;
+    bool skipping = false;  // inside a line already too long
     while (true) {
         ssize_t n = ::read(fd.get(), block.get(), kBlockSize);
         if (n < 0) {
@@ -56,37 +62,85 @@ bool for_each_line(const std::string& filename, OnSizeEstimate on_size_estimate,
         }
         if (n == 0)
             break;
-        if (first_block) {
-            first_block = false;
-            std::size_t newlines = 0;
-            for (const char* q = block.get(); (q = static_cast<const char*>(std::memchr(
-                                                   q, '\n', static_cast<std::size_t>(block.get() + n - q)))) != nullptr;
-                 ++q)
-                ++newlines;
-            if (newlines > 0 && file_size > 0)
-                on_size_estimate(static_cast<std::size_t>(file_size) / (static_cast<std::size_t>(n) / newlines));
-        }
         const char* p = block.get();
         const char* end = p + n;
         while (p < end) {
             const char* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const std::size_t length = static_cast<std::size_t>((newline ? newline : end) - p);
+            if (!skipping && carry.size() + length > kMaxLineLength) {
+                skipping = true;
+                carry.clear();
+                carry.shrink_to_fit();
+            }
             if (newline == nullptr) {
-                carry.append(p, static_cast<std::size_t>(end - p));
+                if (!skipping)
+                    carry.append(p, length);
                 break;
             }
-            if (carry.empty()) {
-                on_line(std::string_view(p, static_cast<std::size_t>(newline - p)));
+            if (skipping) {
+                skipping = false;
+                on_too_long();
+            } else if (carry.empty()) {
+                on_line(std::string_view(p, length));
             } else {
-                carry.append(p, static_cast<std::size_t>(newline - p));
+                carry.append(p, length);
                 on_line(std::string_view(carry));
                 carry.clear();
             }
             p = newline + 1;
         }
     }
-    if (!carry.empty())
+    if (skipping)
+        on_too_long();
+    else if (!carry.empty())
         on_line(std::string_view(carry));
     return true;
+}
+
+// Sizes the table ahead of the forms read. Each step extrapolates from the
+// share of the file the forms so far took, but never plans for more than
+// four times the forms actually read: a file that holds little (empty lines,
+// a sparse hole, lines that do not parse) claims little, and a real lexicon
+// is sized in a few steps without the slack that plain doubling leaves.
+class TableGrowth {
+public:
+    explicit TableGrowth(std::size_t file_size) : m_file_size(file_size) {}
+
+    // Called before a form is added, after `bytes_read` bytes of the file.
+    void before_add(Lexicon& lexicon, std::size_t bytes_read) {
+        const std::size_t forms = lexicon.form_count();
+        if (forms < m_planned)
+            return;
+        std::size_t plan = 2 * forms + 16;
+        if (bytes_read > 0 && m_file_size > bytes_read) {
+            const double estimate =
+                static_cast<double>(forms) * static_cast<double>(m_file_size) / static_cast<double>(bytes_read);
+            const double bounded = std::min(estimate * 1.02, static_cast<double>(4 * forms + 16));
+            plan = std::max(plan, static_cast<std::size_t>(bounded));
+        }
+        lexicon.reserve(plan);
+        m_planned = plan;
+    }
+
+private:
+    std::size_t m_file_size;
+    std::size_t m_planned = 0;
+};
+
+// Valid UTF-8 without a NUL byte. Lexicon lines are mostly ASCII: eight bytes
+// at a time are checked for a high bit or a zero byte before GLib's
+// byte-by-byte validation takes over from the first such word.
+bool is_utf8(std::string_view line) {
+    constexpr std::uint64_t kLow = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= line.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + i, 8);
+        if (((word & kHigh) | ((word - kLow) & ~word & kHigh)) != 0)
+            break;
+    }
+    return g_utf8_validate(line.data() + i, static_cast<gssize>(line.size() - i), nullptr);
 }
 
 LatinLineReader latin_reader(LexiconFormat format) {
@@ -107,40 +161,62 @@ LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format
     LexiconLoadResult result;
     const bool latin = format != LexiconFormat::generic;
     const LatinLineReader reader = latin_reader(format);
-    // Sizing the table once saves the rehashes, each of which moves every form;
-    // a line per form is the most a file can add.
-    auto reserve = [&lexicon](std::size_t estimated_lines) {
-        lexicon.reserve(lexicon.form_count() + estimated_lines + estimated_lines / 32);
+    auto skip = [&](const char* why) {
+        ++result.skipped;
+        std::cerr << "Warning: " << filename << ":" << result.lines << ": " << why << std::endl;
     };
-    result.opened = for_each_line(filename, reserve, [&](std::string_view raw_line) {
+    // The table grows with the forms actually read (TableGrowth): sized from a
+    // guess, a file of empty lines or a sparse file would claim gigabytes
+    // before a single entry was read.
+    struct stat file_status;
+    const std::size_t file_size = ::stat(filename.c_str(), &file_status) == 0 && file_status.st_size > 0
+                                      ? static_cast<std::size_t>(file_status.st_size)
+                                      : 0;
+    TableGrowth growth(file_size);
+    std::size_t bytes_read = 0;
+    auto read_line = [&](std::string_view raw_line) {
         ++result.lines;
+        bytes_read += raw_line.size() + 1;
         std::string_view line = lexicon_detail::trim_field(raw_line);
         if (line.empty())
             return;
-        BaseLexicalEntry* entry = nullptr;
+        if (!is_utf8(line)) {
+            skip("lexicon line is not valid UTF-8; skipped");
+            return;
+        }
+        std::unique_ptr<BaseLexicalEntry> entry;
         if (latin) {
-            auto* latin_entry = new LexicalEntry();
+            auto latin_entry = std::make_unique<LexicalEntry>();
             if (!latin_entry->try_parse_latin(line, reader)) {
-                delete latin_entry;
-                ++result.skipped;
-                std::cerr << "Warning: " << filename << ":" << result.lines
-                          << ": lexicon line with too few fields skipped" << std::endl;
+                skip("lexicon line with too few fields skipped");
                 return;
             }
-            entry = latin_entry;
+            entry = std::move(latin_entry);
         } else {
-            entry = new BaseLexicalEntry();
+            entry = std::make_unique<BaseLexicalEntry>();
             entry->parse(std::string(line));
         }
         std::string word_form = entry->get_word_form();
         if (filter && !filter(*entry, word_form)) {
-            delete entry;
             ++result.rejected;
             return;
         }
-        add_to_lexicon(lexicon, word_form, entry);
+        growth.before_add(lexicon, bytes_read);
+        add_to_lexicon(lexicon, word_form, entry.get());
+        entry.release();  // the lexicon's now
         ++result.entries;
-    });
+    };
+    auto too_long = [&]() {
+        ++result.lines;
+        bytes_read += kMaxLineLength;
+        skip(("lexicon line longer than " + std::to_string(kMaxLineLength) + " bytes skipped").c_str());
+    };
+    try {
+        result.opened = for_each_line(filename, read_line, too_long);
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("lexicon " + filename + ": out of memory at line " + std::to_string(result.lines) +
+                                 " (" + std::to_string(result.entries) + " entries read)");
+    }
     return result;
 }
 

@@ -2,8 +2,11 @@
 //
 // The file is read in large blocks and cut into lines without a stream per
 // line. Every line is trimmed; a blank line is skipped silently; a line that
-// the reader rejects (too few fields) is skipped with one warning on standard
+// is not valid UTF-8 (or holds a NUL byte), one the reader rejects (too few
+// fields) and one longer than 16 MiB are skipped with one warning on standard
 // error naming the file and the line number. One bad line never ends loading.
+// The table grows with the lines read; running out of memory throws
+// std::runtime_error naming the file.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +30,7 @@ struct LexiconLoadResult {
     bool opened = false;        // false when the file could not be opened
     std::size_t lines = 0;      // lines read, blank ones included
     std::size_t entries = 0;    // entries filed in the lexicon
-    std::size_t skipped = 0;    // malformed lines skipped with a warning
+    std::size_t skipped = 0;    // malformed, non-UTF-8 or overlong lines skipped with a warning
     std::size_t rejected = 0;   // entries the filter refused
 };
 

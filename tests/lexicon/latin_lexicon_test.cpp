@@ -1,10 +1,15 @@
 // The Latin lexicon line, its readers and writer, merging and copying, the
 // corpus word readers, the paradigm constructors and the lexicon loader.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <libxml++/libxml++.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <set>
 #include <sstream>
 #include <string>
@@ -505,6 +510,75 @@ TEST_F(LexiconLoaderTest, LinesLongerThanAReadBlock) {
     LexiconLoadResult result = load_lexicon(file, LexiconFormat::latin_full, m_lexicon);
     EXPECT_EQ(result.entries, 2u);
     EXPECT_EQ(m_lexicon.count(fields[8]), 1u);
+}
+
+// The table grows with the lines read: a file of empty lines does not make
+// the loader size it for millions of forms from its first block.
+TEST_F(LexiconLoaderTest, TheTableGrowsWithTheLinesRead) {
+    const std::string file = m_dir.write("sparse.txt", std::string(4 << 20, '\n') + latin_line(rosae_fields()));
+    LexiconLoadResult result = load_lexicon(file, LexiconFormat::latin_tagger, m_lexicon);
+    EXPECT_EQ(result.entries, 1u);
+    EXPECT_LT(m_lexicon.bucket_count(), 1024u);
+}
+
+TEST_F(LexiconLoaderTest, LinesThatAreNotUtf8AreSkippedWithAWarning) {
+    auto latin1 = rosae_fields();
+    latin1[8] = "ros\xe6";
+    auto nul = rosae_fields();
+    nul[8] = std::string("ro\0sa", 5);
+    const std::string file = m_dir.write(
+        "mixed.txt", latin_line(latin1) + latin_line(rosae_fields()) + latin_line(nul) + "dogs\tdog\tNN\tNNS\n");
+    testing::internal::CaptureStderr();
+    LexiconLoadResult result = load_lexicon(file, LexiconFormat::latin_tagger, m_lexicon);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.entries, 1u);
+    EXPECT_EQ(result.skipped, 3u);
+    EXPECT_NE(warnings.find(file + ":1: lexicon line is not valid UTF-8"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(file + ":3: lexicon line is not valid UTF-8"), std::string::npos) << warnings;
+    EXPECT_EQ(lemmas_of("rosae"), (std::vector<std::string>{"rosa"}));
+}
+
+// A line longer than any lexicon line (here a hole of a sparse file, a "line"
+// of 32 MiB of NUL bytes) is skipped with a warning without being held whole.
+TEST_F(LexiconLoaderTest, AnOverlongLineIsSkippedWithAWarning) {
+    const std::string file = m_dir.write("hole.txt", latin_line(rosae_fields()));
+    std::string tail = latin_line(rosae_fields());
+    tail[tail.find("rosae")] = 'R';  // a second form
+    ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(latin_line(rosae_fields()).size()) + (32 << 20)), 0);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        out << "\n" << tail;
+    }
+    testing::internal::CaptureStderr();
+    LexiconLoadResult result = load_lexicon(file, LexiconFormat::latin_tagger, m_lexicon);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result.lines, 3u);
+    EXPECT_EQ(result.entries, 2u);
+    EXPECT_EQ(result.skipped, 1u);
+    EXPECT_NE(warnings.find(file + ":2: lexicon line longer than"), std::string::npos) << warnings;
+    EXPECT_EQ(m_lexicon.count("Rosae"), 1u);
+}
+
+// Running out of memory half-way is an error that names the file, never a
+// bare std::bad_alloc; the entries read so far stay the lexicon's.
+TEST_F(LexiconLoaderTest, AnAllocationFailureNamesTheFile) {
+    const std::string file = m_dir.write("lexicon.txt", latin_line(rosae_fields()) + latin_line(rosae_fields()));
+    int calls = 0;
+    auto exhausted = [&calls](const BaseLexicalEntry&, const std::string&) -> bool {
+        if (++calls == 2)
+            throw std::bad_alloc();
+        return true;
+    };
+    try {
+        load_lexicon(file, LexiconFormat::latin_tagger, m_lexicon, exhausted);
+        ADD_FAILURE() << "no error";
+    } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "a bare std::bad_alloc";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("memory"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(m_lexicon.size(), 1u);
 }
 
 // Postag positions 2-9 of the treebank and the lexicon values they stand for.
