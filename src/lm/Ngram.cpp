@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 
 namespace quillan::lm {
 
@@ -93,6 +94,8 @@ bool Ngram::read(const std::string& filename) {
     if (in) {
         try {
             ok = read_stream(*in, filename);
+        } catch (const std::length_error& e) {
+            m_error = std::string("cannot read language model ") + e.what();
         } catch (const std::exception& e) {
             m_error = "cannot read language model " + filename + ": " + e.what();
         }
@@ -118,7 +121,14 @@ bool Ngram::read_stream(std::istream& in, const std::string& filename) {
         std::cerr << "warning: " << filename << ":" << line_number << ": " << what << "\n";
     };
 
-    while (state != State::End && std::getline(in, line)) {
+    auto next_line = [&]() {
+        try {
+            return read_text_line(in, line);
+        } catch (const std::length_error& e) {
+            throw std::length_error(filename + ":" + std::to_string(line_number + 1) + ": " + e.what());
+        }
+    };
+    while (state != State::End && next_line()) {
         ++line_number;
         if (state == State::Preamble) {
             if (trimmed(line) == "\\data\\")

@@ -3,6 +3,7 @@
 #include "lm/text_input.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace quillan::lm {
 
@@ -39,15 +40,20 @@ bool Vocab::read(const std::string& filename) {
         return false;
     // Collected first so that a file that fails half-way adds nothing.
     std::vector<std::string> words;
+    std::size_t line_number = 0;
     try {
         std::string line;
-        while (std::getline(*in, line)) {
+        while (read_text_line(*in, line)) {
+            ++line_number;
             const auto begin = line.find_first_not_of(" \t\r\f\v");
             if (begin == std::string::npos)
                 continue;
             const auto end = line.find_first_of(" \t\r\f\v", begin);
             words.push_back(line.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
         }
+    } catch (const std::length_error& e) {
+        m_error = "cannot read vocabulary " + filename + ":" + std::to_string(line_number + 1) + ": " + e.what();
+        return false;
     } catch (const std::exception& e) {
         m_error = "cannot read vocabulary " + filename + ": " + e.what();
         return false;

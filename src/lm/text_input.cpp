@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 namespace quillan::lm {
 
@@ -38,6 +39,37 @@ std::unique_ptr<std::istream> open_text_input(const std::string& filename, std::
     in->push(boost::iostreams::file_source(filename, std::ios::binary));
     in->exceptions(std::ios::badbit);
     return in;
+}
+
+bool read_text_line(std::istream& in, std::string& line) {
+    line.clear();
+    // In pieces of a buffer, so that a line is never gathered beyond the limit.
+    char buffer[4096];
+    for (;;) {
+        in.getline(buffer, sizeof buffer);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (in.eof()) {
+            // The last line, without a line feed (or nothing at all).
+            line.append(buffer, got);
+            if (line.size() > kMaxLineLength)
+                throw std::length_error("line longer than " + std::to_string(kMaxLineLength) + " bytes");
+            return !line.empty() || got > 0;
+        }
+        if (!in.fail()) {
+            // The line feed was read and counted, not stored.
+            line.append(buffer, got - 1);
+            if (line.size() > kMaxLineLength)
+                throw std::length_error("line longer than " + std::to_string(kMaxLineLength) + " bytes");
+            return true;
+        }
+        if (got + 1 != sizeof buffer)
+            return false;  // a read error
+        // The buffer filled before the line ended.
+        line.append(buffer, got);
+        if (line.size() > kMaxLineLength)
+            throw std::length_error("line longer than " + std::to_string(kMaxLineLength) + " bytes");
+        in.clear(in.rdstate() & ~std::ios::failbit);
+    }
 }
 
 }  // namespace quillan::lm

@@ -187,6 +187,41 @@ TEST(Ngram, BadFilesAreErrorsAndLeaveTheModelEmpty) {
     }
 }
 
+// A line longer than any model line (a gzip file that expands to one line of
+// 8 MiB) is an error naming file and line, found before the line is held whole.
+TEST(Ngram, AnOverlongLineIsAnErrorNamingFileAndLine) {
+    TempDir dir;
+    const std::string head = "\\data\\\nngram 1=2\n\n\\1-grams:\n-1.0 </s>\n-0.5 ";
+    write_gzip(dir.file("long.arpa.gz"), head + std::string(8 << 20, 'a') + "\n\\end\\\n");
+    const std::string plain = dir.write("long.arpa", head + std::string(3 << 20, 'b') + "\n\\end\\\n");
+    for (const std::string& path : {dir.file("long.arpa.gz"), plain}) {
+        Vocab vocab;
+        Ngram model(vocab, 1);
+        EXPECT_FALSE(model.read(path));
+        EXPECT_NE(model.error().find(path + ":6:"), std::string::npos) << model.error();
+        EXPECT_NE(model.error().find("longer than"), std::string::npos) << model.error();
+        EXPECT_EQ(model.numNgrams(1), 0u);
+    }
+    // The vocabulary reader has the same limit.
+    Vocab vocab;
+    EXPECT_FALSE(vocab.read(dir.write("long.vocab", "rosa\n" + std::string(3 << 20, 'c') + "\n")));
+    EXPECT_NE(vocab.error().find(":2:"), std::string::npos) << vocab.error();
+    EXPECT_EQ(vocab.getIndex("rosa", vocab.unkIndex()), vocab.unkIndex());
+}
+
+// Lines up to the limit, and lines across the reader's buffer, read as usual.
+TEST(Ngram, LongWordsAndLineEndsReadAsUsual) {
+    TempDir dir;
+    const std::string long_word(5000, 'x');
+    const std::string path =
+        dir.write("words.arpa", "\\data\\\r\nngram 1=2\n\n\\1-grams:\n-1.0 </s>\n-0.5 " + long_word + "\n\\end\\");
+    Vocab vocab;
+    Ngram model(vocab, 1);
+    ASSERT_TRUE(model.read(path)) << model.error();
+    EXPECT_EQ(model.numNgrams(1), 2u);
+    EXPECT_NE(vocab.getIndex(long_word, vocab.unkIndex()), vocab.unkIndex());
+}
+
 TEST(Ngram, MalformedLinesAreSkippedAndTheRestIsRead) {
     TempDir dir;
     const std::string path = dir.write("bad-lines.arpa",
