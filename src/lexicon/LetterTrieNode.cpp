@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -114,6 +115,90 @@ struct FuzzySearch {
     // The least number of edit operations of a match reached, -1 for none.
     int best_edits = -1;
 
+    // For every state a step reached (its node, its input position, whether
+    // it may still restart at the root) and every number of edits made on the
+    // way, the highest budget left. What a step can still reach depends only
+    // on its state and budget (edits need budget; nothing else is spent), so
+    // a step that arrives with no more budget and no more edits than an
+    // earlier one can find nothing better: it is dropped. Without this, cheap
+    // edits make the number of paths exponential in the input (free end
+    // deletions over a, aa, aaa, ...); with it, each state is expanded a
+    // bounded number of times, and the records and the edit count are the same.
+    class BestBudgets {
+    public:
+        // True when an earlier step at the state had at least `budget` with
+        // at most `edits` edits; otherwise the step is remembered.
+        bool dominated(const LetterTrieNode* node, std::size_t i, bool segment, double budget, int edits) {
+            for (int k = 0; k <= edits; ++k) {
+                const Slot* slot = find(node, i, segment, k);
+                if (slot != nullptr && slot->budget >= budget)
+                    return true;
+            }
+            remember(node, i, segment, edits, budget);
+            return false;
+        }
+
+    private:
+        struct Slot {
+            const LetterTrieNode* node = nullptr;  // null: empty
+            std::size_t i = 0;
+            int edits = 0;
+            bool segment = false;
+            double budget = 0;
+        };
+
+        static std::size_t hash(const LetterTrieNode* node, std::size_t i, bool segment, int edits) {
+            std::uint64_t h = reinterpret_cast<std::uintptr_t>(node) * 0x9e3779b97f4a7c15ULL;
+            h ^= (static_cast<std::uint64_t>(i) << 1 | (segment ? 1u : 0u)) * 0xc2b2ae3d27d4eb4fULL;
+            h ^= static_cast<std::uint64_t>(edits) * 0x165667b19e3779f9ULL;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+
+        const Slot* find(const LetterTrieNode* node, std::size_t i, bool segment, int edits) const {
+            if (m_slots.empty())
+                return nullptr;
+            const std::size_t mask = m_slots.size() - 1;
+            for (std::size_t k = hash(node, i, segment, edits) & mask;; k = (k + 1) & mask) {
+                const Slot& slot = m_slots[k];
+                if (slot.node == nullptr)
+                    return nullptr;
+                if (slot.node == node && slot.i == i && slot.segment == segment && slot.edits == edits)
+                    return &slot;
+            }
+        }
+
+        void remember(const LetterTrieNode* node, std::size_t i, bool segment, int edits, double budget) {
+            if (2 * (m_used + 1) > m_slots.size())
+                grow();
+            const std::size_t mask = m_slots.size() - 1;
+            for (std::size_t k = hash(node, i, segment, edits) & mask;; k = (k + 1) & mask) {
+                Slot& slot = m_slots[k];
+                if (slot.node == nullptr) {
+                    slot = Slot{node, i, edits, segment, budget};
+                    ++m_used;
+                    return;
+                }
+                if (slot.node == node && slot.i == i && slot.segment == segment && slot.edits == edits) {
+                    slot.budget = std::max(slot.budget, budget);
+                    return;
+                }
+            }
+        }
+
+        void grow() {
+            std::vector<Slot> old(m_slots.empty() ? 64 : 2 * m_slots.size());
+            old.swap(m_slots);
+            m_used = 0;
+            for (const Slot& slot : old)
+                if (slot.node != nullptr)
+                    remember(slot.node, slot.i, slot.segment, slot.edits, slot.budget);
+        }
+
+        std::vector<Slot> m_slots;  // open addressing, a power of two long
+        std::size_t m_used = 0;
+    };
+    BestBudgets m_best;
+
     // Runs the search from `start` at input index i with budget t. With
     // `segmenting` the deletion and insertion steps continue in segment mode,
     // where a deletion may also start a new word at the root.
@@ -153,6 +238,11 @@ private:
         const std::size_t i = step.i;
         const double t = step.budget;
         const std::size_t n = s.size();
+        // Only a step that may still edit can branch; one without budget
+        // follows at most the single exact path below it and is not worth
+        // remembering.
+        if (t > 0 && m_best.dominated(node, i, step.kind == Step::segment, t, step.edits))
+            return;
         if (i >= n && node->is_leaf()) {
             record(node, t);
             if (best_edits == -1 || step.edits < best_edits)

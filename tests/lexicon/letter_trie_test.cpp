@@ -384,6 +384,71 @@ TEST_F(LetterTrieTest, FuzzyLookupAgreesWithTheDefinition) {
     EXPECT_GT(with_matches, 100);
 }
 
+// Cheap edits make many paths reach the same node at the same input position;
+// the search keeps the best of them and still finds what the definition finds.
+TEST_F(LetterTrieTest, FuzzyLookupWithCheapEditsAgreesWithTheDefinition) {
+    std::map<Glib::ustring, double> table{{"ab", 0.05}, {"bc", 0.1}};
+    LetterTrieNode::set_weight_table(&table);
+    std::mt19937 rng(17);
+    const std::string letters = "abc";
+    auto random_word = [&](std::size_t min_len, std::size_t max_len) {
+        std::string w;
+        std::size_t len = min_len + rng() % (max_len - min_len + 1);
+        for (std::size_t k = 0; k < len; ++k)
+            w += letters[rng() % letters.size()];
+        return w;
+    };
+    for (int round = 0; round < 150; ++round) {
+        Trie trie;
+        for (int w = 0; w < 3 + static_cast<int>(rng() % 20); ++w)
+            trie.store_string(Glib::ustring(random_word(1, 6)), 0);
+        const std::string query = random_word(1, 7);
+        const double budget = 0.25 * static_cast<double>(1 + rng() % 4);
+        std::map<std::string, double> expected;
+        std::u32string cps(query.begin(), query.end());
+        const int expected_edits = reference_fuzzy(&trie, cps, 0, budget, expected, 0, 0.05);
+        FuzzyOutcome got = fuzzy(trie, query, budget, 0, 0.05);
+        SCOPED_TRACE("query " + query + " budget " + std::to_string(budget));
+        EXPECT_EQ(got.edits, expected_edits);
+        EXPECT_EQ(got.scores, expected);
+    }
+    // A free end deletion costs what the smallest edit costs.
+    Trie chain{"a", "aa", "aaa", "aaaa", "aaaaa", "aaaaaa", "aaaaaaa", "aaaaaaaa"};
+    const std::u32string twelve(12, U'a');
+    std::map<std::string, double> expected;
+    const int expected_edits = reference_fuzzy(&chain, twelve, 0, 1.0, expected, 0, 0.05);
+    FuzzyOutcome got = fuzzy(chain, std::string(12, 'a'), 1.0, 0, 0.0);
+    EXPECT_EQ(got.edits, expected_edits);
+    EXPECT_EQ(got.scores, expected);
+}
+
+// With end-of-word deletions free, every stored word on the way is a place to
+// drop one more letter: unremembered, the search over a, aa, aaa, ... for 40
+// letters would try every subset of positions. It finishes, with the words
+// that the cheapest deletions reach.
+TEST_F(LetterTrieTest, FuzzyLookupWithFreeEndDeletionsIsPolynomial) {
+    Trie trie;
+    for (std::size_t length = 1; length <= 30; ++length)
+        trie.store_string(Glib::ustring(std::string(length, 'a')), 0);
+    FuzzyOutcome got = fuzzy(trie, std::string(40, 'a'), 1.0, 0, 0.0);
+    // a^m needs 40 - m deletions, each at a stored word, each costing the
+    // least an edit costs (0.05); an edit needs budget left before it.
+    std::map<std::string, double> expected;
+    for (std::size_t m = 1; m <= 30; ++m) {
+        double budget = 1.0;
+        bool reached = true;
+        for (std::size_t k = 0; k < 40 - m && reached; ++k) {
+            reached = budget > 0;
+            budget -= 0.05;
+        }
+        if (reached)
+            expected[std::string(m, 'a')] = budget;
+    }
+    EXPECT_EQ(got.edits, 10);
+    EXPECT_EQ(got.scores, expected);
+    EXPECT_GE(expected.size(), 11u);
+}
+
 TEST_F(LetterTrieTest, FreeEditsStillEndTheSearch) {
     // Zero weights would let the search roam without spending its budget.
     std::map<Glib::ustring, double> table{{"ab", 0.0}};
