@@ -306,6 +306,15 @@ TEST_F(LetterTrieTest, FuzzyLookupMakesNoEditBeforeTheStartThreshold) {
     EXPECT_EQ(fuzzy(trie, "domux", 1.0, 4).edits, 1);
 }
 
+// A word of `min_len` to `max_len` letters drawn from `letters`.
+std::string random_text(std::mt19937& rng, const std::string& letters, std::size_t min_len, std::size_t max_len) {
+    std::string w;
+    std::size_t len = min_len + rng() % (max_len - min_len + 1);
+    for (std::size_t k = 0; k < len; ++k)
+        w += letters[rng() % letters.size()];
+    return w;
+}
+
 // The fuzzy lookup exactly as defined, recursively: the reference for the
 // search, which runs without recursion and collects the edit count on the way.
 int reference_fuzzy(const LetterTrieNode* node, const std::u32string& s, std::size_t i, double t,
@@ -354,20 +363,13 @@ TEST_F(LetterTrieTest, FuzzyLookupAgreesWithTheDefinition) {
     LetterTrieNode::set_weight_table(&table);
     std::mt19937 rng(11);
     const std::string letters = "abce";
-    auto random_word = [&](std::size_t min_len, std::size_t max_len) {
-        std::string w;
-        std::size_t len = min_len + rng() % (max_len - min_len + 1);
-        for (std::size_t k = 0; k < len; ++k)
-            w += letters[rng() % letters.size()];
-        return w;
-    };
     int with_matches = 0;
     for (int round = 0; round < 300; ++round) {
         Trie trie;
         int words = 3 + static_cast<int>(rng() % 25);
         for (int w = 0; w < words; ++w)
-            trie.store_string(Glib::ustring(random_word(1, 6)), 0);
-        const std::string query = random_word(1, 8);
+            trie.store_string(Glib::ustring(random_text(rng, letters, 1, 6)), 0);
+        const std::string query = random_text(rng, letters, 1, 8);
         const double budget = 0.5 * static_cast<double>(rng() % 5);
         const unsigned threshold = rng() % 3;
         const double weight_end = rng() % 2 ? 1.0 : 0.5;
@@ -391,18 +393,11 @@ TEST_F(LetterTrieTest, FuzzyLookupWithCheapEditsAgreesWithTheDefinition) {
     LetterTrieNode::set_weight_table(&table);
     std::mt19937 rng(17);
     const std::string letters = "abc";
-    auto random_word = [&](std::size_t min_len, std::size_t max_len) {
-        std::string w;
-        std::size_t len = min_len + rng() % (max_len - min_len + 1);
-        for (std::size_t k = 0; k < len; ++k)
-            w += letters[rng() % letters.size()];
-        return w;
-    };
     for (int round = 0; round < 150; ++round) {
         Trie trie;
         for (int w = 0; w < 3 + static_cast<int>(rng() % 20); ++w)
-            trie.store_string(Glib::ustring(random_word(1, 6)), 0);
-        const std::string query = random_word(1, 7);
+            trie.store_string(Glib::ustring(random_text(rng, letters, 1, 6)), 0);
+        const std::string query = random_text(rng, letters, 1, 7);
         const double budget = 0.25 * static_cast<double>(1 + rng() % 4);
         std::map<std::string, double> expected;
         std::u32string cps(query.begin(), query.end());
