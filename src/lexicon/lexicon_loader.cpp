@@ -224,11 +224,15 @@ bool for_each_lexicon_line(const std::string& filename,
                            const std::function<void(std::string_view line, std::size_t number)>& on_line) {
     std::size_t number = 0;
     return for_each_line(
-        filename, [](std::size_t) {},
+        filename,
         [&](std::string_view line) {
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             on_line(line, ++number);
+        },
+        [&]() {
+            std::cerr << "Warning: " << filename << ":" << ++number << ": line longer than " << kMaxLineLength
+                      << " bytes skipped" << std::endl;
         });
 }
 

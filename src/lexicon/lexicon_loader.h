@@ -48,7 +48,9 @@ LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format
 // Calls `on_line(line, number)` for every line of the file, numbered from 1,
 // without its line end (a CR before the LF is dropped as well). The block
 // reader of load_lexicon, for tools that read lexicon and list files in their
-// own way. False when the file cannot be opened or read.
+// own way; a line longer than 16 MiB is passed over with a warning naming
+// file and line, as load_lexicon does. False when the file cannot be opened
+// or read.
 bool for_each_lexicon_line(const std::string& filename,
                            const std::function<void(std::string_view line, std::size_t number)>& on_line);
 
