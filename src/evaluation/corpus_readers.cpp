@@ -35,8 +35,7 @@ bool read_file(const std::string& filename, std::vector<LexicalEntry*>& entries,
     const std::size_t before = entries.size();
     try {
         xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_file(filename);
+        parse_safe_xml_file(parser, filename);
         xmlpp::Document* document = parser.get_document();
         xmlpp::Element* root = document != nullptr ? document->get_root_node() : nullptr;
         if (root == nullptr) {

@@ -148,18 +148,26 @@ TEST(CorpusFiles, UnreadableOrMalformedFileIsNamedAndGivesNothing) {
     }
 }
 
+// A document that declares entities is refused, naming the file: neither a
+// local file nor an exponential entity reaches the tokens.
 TEST(CorpusFiles, ReadsFilesWithoutLoadingExternalEntities) {
     test::TempDir dir;
     const std::string secret = dir.write("secret.txt", "SECRET");
     const std::string tei = dir.write(
         "doc.xml", "<!DOCTYPE TEI [<!ENTITY e SYSTEM \"file://" + secret +
                        "\">]><TEI><body><w lemma=\"a\">&e;</w><c>,</c></body></TEI>");
-    Entries entries;
+    std::string bomb_text = test::entity_bomb_prolog("TEI") + "<TEI><body>";
+    for (int k = 0; k < 3000; ++k)
+        bomb_text += "<w lemma=\"&l9;\">&l9;</w>";
+    const std::string bomb = dir.write("bomb.xml", bomb_text + "</body></TEI>");
     std::string error;
-    ASSERT_TRUE(read_tei_file(tei, entries.v, true, error)) << error;
-    ASSERT_EQ(entries.v.size(), 2u);
-    EXPECT_EQ(entries.v[0]->get_word_form().find("SECRET"), std::string::npos);
-    EXPECT_EQ(entries.v[1]->get_word_form(), ",");
+    for (const std::string& path : {tei, bomb}) {
+        Entries entries;
+        EXPECT_FALSE(read_tei_file(path, entries.v, true, error));
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find("declares the entity"), std::string::npos) << error;
+        EXPECT_TRUE(entries.v.empty());
+    }
 
     const std::string ldt = dir.write("doc.tb.xml", std::string("<treebank>") + kTwoSentences + "</treebank>");
     Entries gold;

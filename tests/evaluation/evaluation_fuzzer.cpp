@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
     xmlpp::DomParser parser;
-    quillan::configure_safe_xml_parser(parser);
     try {
-        parser.parse_memory_raw(data, size);
+        quillan::parse_safe_xml_memory(parser, std::string(reinterpret_cast<const char*>(data), size), "input");
     } catch (const std::exception&) {
         return 0;
     }
