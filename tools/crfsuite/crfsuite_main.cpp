@@ -34,9 +34,10 @@ void print_usage(std::ostream& out) {
            "       crfsuite tag -m MODEL [-t] FILE\n"
            "\n"
            "learn  trains a model on the training file FILE and writes it to MODEL\n"
-           "tag    prints one label per item of FILE (escaped as in FILE; the empty\n"
-           "       label as \\e), an empty line after each sequence;\n"
-           "       with -t, also the item accuracy against the labels in FILE\n"
+           "tag    prints one label per item of FILE, one line each (a backslash, line\n"
+           "       feed or carriage return written \\\\, \\n, \\r; the empty label \\e),\n"
+           "       an empty line after each sequence; with -t, also the item accuracy\n"
+           "       against the labels in FILE\n"
            "\n"
            "parameters of learn:\n";
     for (const auto& line : TrainingParameters::describe())
