@@ -24,8 +24,7 @@ void BrillAndMooreCorrectTrieNode::store_string(Glib::ustring str, unsigned int 
 
 void BrillAndMooreCorrectTrieNode::create_letter_trie(const std::string& filename) {
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    parser.parse_file(filename);
+    parse_safe_xml_file(parser, filename);
     const xmlpp::Element* root = parser.get_document()->get_root_node();
     if (root == nullptr)
         throw xmlpp::parse_error("no root element in the rule file " + filename);

@@ -137,6 +137,19 @@ TEST(SpellingRules, RuleFile) {
     Rules broken;
     EXPECT_THROW(broken->create_letter_trie(dir.write("broken.xml", "<rules><rule")), xmlpp::exception);
     EXPECT_THROW(broken->create_letter_trie(dir.file("absent.xml")), xmlpp::exception);
+
+    // A rule file that declares entities is refused, naming the file.
+    std::string bomb = test::entity_bomb_prolog("rules") + "<rules>";
+    for (int k = 0; k < 3000; ++k)
+        bomb += "<rule correct=\"&l9;\" wrong=\"&l9;\" logprob=\"-1\"/>";
+    const std::string bomb_file = dir.write("bomb.xml", bomb + "</rules>");
+    Rules refused;
+    try {
+        refused->create_letter_trie(bomb_file);
+        ADD_FAILURE() << "read";
+    } catch (const xmlpp::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(bomb_file), std::string::npos) << e.what();
+    }
 }
 
 TEST(SpellingSearch, ReportedWordIsNotSearchedBelow) {
