@@ -2,6 +2,7 @@
 
 #include <log4cpp/Category.hh>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
 #include "util/common_utils.h"

@@ -2,6 +2,7 @@
 
 #include <glibmm/ustring.h>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "letterseq/Morvanel.h"
 #include "letterseq/MorvanelDataType.h"

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
 #include "selectors/AbstractSelector.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "features/multiple_grams.h"
 #include "lexicon/LexicalEntry.h"

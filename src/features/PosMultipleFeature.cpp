@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_utils.h"

@@ -1,5 +1,6 @@
 #include "features/PrepositionFeature.h"
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_utils.h"

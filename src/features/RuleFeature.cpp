@@ -1,5 +1,6 @@
 #include "features/RuleFeature.h"
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
 

@@ -9,30 +9,25 @@
 //   void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 // for Token = LexicalEntry (training) and WordFormContainer (classification);
 // Sink::classification tells them apart where a feature must. Its .cpp file
-// instantiates the template (`template class SinkFeature<Derived, Base>;`).
+// includes features/SinkFeature_definitions.h and instantiates the template
+// there (`template class SinkFeature<Derived, Base>;`), the one place that
+// sees produce(); everywhere else the two operations are plain calls.
 // Base is CrfFeature, or a feature that another one refines.
 #pragma once
 
-#include <ostream>
+#include <iosfwd>
 #include <vector>
 
 #include "features/CrfFeature.h"
-#include "features/attribute_sink.h"
 
 namespace quillan {
 
 template <typename Derived, typename Base = CrfFeature>
 class SinkFeature : public Base {
 public:
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override {
-        feature_detail::TrainingSink sink(os);
-        static_cast<Derived&>(*this).produce(sink, current_pos, *pvec);
-    }
+    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
     void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override {
-        feature_detail::ItemSink sink(item);
-        static_cast<Derived&>(*this).produce(sink, current_pos, *pvec);
-    }
+                                       std::vector<WordFormContainer*>* pvec) override;
 };
 
 }  // namespace quillan

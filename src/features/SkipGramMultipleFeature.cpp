@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "features/multiple_grams.h"
 #include "features/skip_windows.h"

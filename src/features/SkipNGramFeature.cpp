@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "features/skip_windows.h"
 #include "lexicon/LexicalEntry.h"

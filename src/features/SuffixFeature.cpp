@@ -2,6 +2,7 @@
 
 #include <glibmm/ustring.h>
 
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LetterTrieNode.h"
 #include "lexicon/LexicalEntry.h"
