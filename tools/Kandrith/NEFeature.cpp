@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "NERecognizer.h"
+#include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
@@ -75,13 +76,12 @@ const char* NEFeature::attribute(int current_pos, std::vector<Token*>* sentence,
     return last.marked[static_cast<std::size_t>(current_pos)] ? "NE=TRUE" : "NE=FALSE";
 }
 
-void NEFeature::create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) {
-    feature_detail::TrainingSink(os).add(attribute(current_pos, pvec, m_last_trained));
+template <typename Sink, typename Token>
+void NEFeature::produce(Sink& sink, int current_pos, std::vector<Token*>& sentence) {
+    // Training and tagging keep their last sentences apart.
+    sink.add(attribute(current_pos, &sentence, Sink::classification ? m_last_classified : m_last_trained));
 }
 
-void NEFeature::create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                              std::vector<WordFormContainer*>* pvec) {
-    feature_detail::ItemSink(item).add(attribute(current_pos, pvec, m_last_classified));
-}
+template class SinkFeature<NEFeature>;
 
 }  // namespace quillan

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "features/CrfFeature.h"
+#include "features/SinkFeature.h"
 
 namespace quillan {
 
 class NERecognizer;
 
-class NEFeature : public CrfFeature {
+class NEFeature : public SinkFeature<NEFeature> {
 public:
     NEFeature();
     ~NEFeature() override;
@@ -27,11 +27,11 @@ public:
     // Lent; without a recogniser only the part-of-speech test counts.
     void setNERecognizer(NERecognizer* recognizer);
 
-    void create_training_feature(std::ostream& os, int current_pos, std::vector<LexicalEntry*>* pvec) override;
-    void create_classification_feature(CRFSuite::Item& item, int current_pos,
-                                       std::vector<WordFormContainer*>* pvec) override;
-
 private:
+    friend class SinkFeature<NEFeature>;
+    template <typename Sink, typename Token>
+    void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
+
     // The sentence a form last tagged: its tokens with their word forms, and
     // which of them the recogniser marked.
     struct TaggedSentence {
