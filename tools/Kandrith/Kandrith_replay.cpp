@@ -92,9 +92,8 @@ void Kandrith::load_rules(const std::string& filename) {
     if (filename.empty() || m_rule_files.count(filename) != 0)
         return;
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
     try {
-        parser.parse_file(filename);
+        parse_safe_xml_file(parser, filename);
     } catch (const xmlpp::exception& e) {
         throw TrainingSetError(TrainingSetError::Kind::input,
                                "the rules file " + filename + " does not parse: " + xml_error_text(e.what()));
