@@ -14,4 +14,16 @@ bool check_options(std::string (*options)[2]) {
     return true;
 }
 
+bool is_valid_language_code(const std::string& language) {
+    if (language.empty())
+        return false;
+    for (const char c : language) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '_' && c != '-')
+            return false;
+    }
+    return true;
+}
+
 }  // namespace quillan

@@ -40,4 +40,9 @@ const std::string OPTION_DISABLE_TRIE = "disable_trie";
 // value and gives false. Only an exactly empty value counts as missing.
 bool check_options(std::string (*options)[2]);
 
+// True when `language` may become part of a file name (configuration and log
+// files are named after the language): one or more ASCII letters, digits,
+// '_' and '-', so that it can neither leave its folder nor hide the file.
+bool is_valid_language_code(const std::string& language);
+
 }  // namespace quillan
