@@ -16,8 +16,10 @@ namespace quillan::test {
 
 class FakeTrainer {
 public:
-    // What the next calls do.
-    enum class Behaviour { write_model, write_nothing, fail };
+    // What the next calls do: write "fake model\n" as the model, write a
+    // file no tagger opens, write nothing and end with status 0, or fail
+    // with status 3 (and no model).
+    enum class Behaviour { write_model, write_garbage, write_nothing, fail };
 
     explicit FakeTrainer(const TempDir& dir)
         : m_bin(dir.file("fake-bin")), m_log(dir.file("fake-trainer.log")), m_mode(dir.file("fake-trainer.mode")) {
@@ -33,7 +35,8 @@ public:
             "  fail) echo 'fake trainer: refused'; exit 3 ;;\n"
             "  none) echo 'fake trainer: no model'; exit 0 ;;\n"
             "  copy:*) cp \"${mode#copy:}\" \"$model\" ;;\n"
-            "  *) echo 'not a model' > \"$model\" ;;\n"
+            "  garbage) echo 'garbage' > \"$model\" ;;\n"
+            "  *) echo 'fake model' > \"$model\" ;;\n"
             "esac\n"
             "echo 'fake trainer: trained'\n";
         dir.write("fake-bin/crfsuite", script);
@@ -42,7 +45,11 @@ public:
     }
 
     void set(Behaviour behaviour) {
-        write_file(m_mode, behaviour == Behaviour::fail ? "fail" : behaviour == Behaviour::write_nothing ? "none" : "");
+        const char* mode = behaviour == Behaviour::fail            ? "fail"
+                           : behaviour == Behaviour::write_nothing ? "none"
+                           : behaviour == Behaviour::write_garbage ? "garbage"
+                                                                   : "";
+        write_file(m_mode, mode);
     }
     // Later calls copy `model` to the model file they are asked for.
     void copy_model(const std::string& model) { write_file(m_mode, "copy:" + model); }
