@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +218,28 @@ TEST(BrisoldeFolds, JavaEvaluatorOnlyWithAClassPath) {
     EXPECT_NE(run.out.find("result: accuracy 0.9\n"), std::string::npos) << run.out;
     EXPECT_TRUE(trainer.calls().empty()) << "no fold, no training";
     EXPECT_EQ(read_file(corpus.tmp("folds.txt")), "");
+}
+
+// The stand-in of the outside evaluator, compiled as a user would.
+TEST(BrisoldeFolds, JavaStandInEvaluator) {
+    if (std::system("javac -version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no javac on this machine";
+    Corpus corpus;
+    const std::string classes = corpus.dir.file("classes");
+    ASSERT_EQ(std::system(("javac -d " + shell_quote(classes) + " " +
+                           shell_quote(test::source_dir() + "/tools/standins/org/pellarund/Pellarund.java"))
+                              .c_str()),
+              0);
+    FakeTrainer trainer(corpus.dir);
+    PathFirst path(trainer.bin());
+    corpus.params.java_classpath = classes;
+    corpus.params.alignment_directory = corpus.dir.file("alignments");
+    NounTagger tagger;
+    const FoldRun run = run_folds(corpus.params, tagger);
+    ASSERT_TRUE(run.complete) << run.messages;
+    EXPECT_NE(run.out.find("result: gold files: 5, tagged: 5, gold words: 10, tagged words: 10\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(BrisoldeFolds, UnreadableCorpusAndUnwritableOutputs) {
