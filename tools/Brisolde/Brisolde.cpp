@@ -213,6 +213,11 @@ bool Brisolde::run_folds(const BrisoldeParams& params, FoldTagger& tagger, std::
         creator_params.tei_training_set_filenames = convert_list_to_string(training.begin(), training.end(), ",");
         std::vector<std::string> test;
         subsequence(paths, test, static_cast<int>(range.start), static_cast<int>(range.end));
+        // A model no document of the fold is tagged with is not worth training.
+        if (test.empty()) {
+            std::cout << "Fold " << i << ": no document held out; nothing trained" << std::endl;
+            continue;
+        }
 
         const std::string model = T + "/" + std::to_string(i) + ".model";
         const std::string training_file = T + "/" + std::to_string(i) + "_model.txt";

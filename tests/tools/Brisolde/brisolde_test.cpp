@@ -159,6 +159,22 @@ TEST(BrisoldeFolds, EveryFoldTrainedTaggedAndScored) {
     EXPECT_EQ(run.out.find("result: "), std::string::npos) << "no class path, no Java evaluator";
 }
 
+TEST(BrisoldeFolds, FoldsWithoutDocumentsTrainNothing) {
+    Corpus corpus;
+    FakeTrainer trainer(corpus.dir);
+    PathFirst path(trainer.bin());
+    // Five documents in eight folds: folds 1, 4 and 6 hold none.
+    corpus.params.folds = 8;
+    NounTagger tagger;
+    const FoldRun run = run_folds(corpus.params, tagger);
+    ASSERT_TRUE(run.complete) << run.messages;
+    EXPECT_EQ(trainer.calls().size(), 5u);
+    EXPECT_NE(run.out.find("Fold 1: no document held out; nothing trained\n"), std::string::npos) << run.out;
+    EXPECT_FALSE(file_exists(corpus.tmp("1_model.txt")));
+    EXPECT_NE(read_file(corpus.params.output_filename).find("correct pos: 10\nincorrect pos: 5\n"),
+              std::string::npos);
+}
+
 TEST(BrisoldeFolds, FailedFoldsAreReportedAndScoreNothing) {
     struct Case {
         FakeTrainer::Behaviour behaviour;
