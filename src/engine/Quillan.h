@@ -1,0 +1,355 @@
+// The tagging engine: loads a language's resources once (lexicon, CRF models,
+// tries, rules, letter-sequence and language models) and then turns text into
+// lemmatised tokens with parts of speech and morphological categories, written
+// as TEI XML or CoNLL rows.
+//
+// Life cycle: construct (loads nothing), Quillan::read_config into a
+// QuillanParams, init, then any number of tagging calls; reread swaps the main
+// CRF model between calls. What init loads is only read afterwards, except the
+// lemmatizer cache and the OCR candidate table, which requests extend. One
+// engine serves one request at a time (requests reuse the engine's buffers).
+//
+// Start-up problems are reported, not thrown: init gives false and
+// get_init_error() says what failed (the log has it too). A main CRF model
+// that cannot be opened leaves the engine loaded; tagging calls then throw the
+// CRF library's std::invalid_argument "The tagger is not opened" until a
+// reread opens a model. A feature list the engine cannot build (an unknown
+// name, or "markov" without a letter-sequence model) makes tagging calls throw
+// std::runtime_error with that error. Malformed XML resources (part-of-speech
+// hierarchy, rules file, letter-sequence index) throw from init, naming the file.
+//
+// Output: TEI XML by default:
+//
+//   <!DOCTYPE TEI PUBLIC '-//TEI//DTD TEI XML ver.1' 'http://www.tei-c.org/tei_all.dtd'>
+//   <TEI xml:id="TEd1">
+//   <teiHeader>
+//   </teiHeader>
+//   <text>
+//   <body>
+//   <div>
+//   <p>
+//   <s>
+//   <w type="NE" lemma="Gallia">Gallia</w>
+//   <c type="">  </c>                        (one-byte tokens, blanks included)
+//   ...
+//   </s>
+//   </p>
+//   </div>
+//   </body>
+//   </text>
+//   </TEI>
+//
+// with every text and attribute value escaped; markup from the input stays
+// markup only where it is a well-formed tag that opens and closes in balance,
+// anything else is written as text. With conll_format: one row per token of
+// eleven tab-separated columns (word number, word form as in the text, gold
+// lemma, lemma, gold part of speech, part of speech, gold morphology, the
+// morphological feature column, word form as tagged, the "PREPFEAT" and
+// "SYMBOL" feature values), an empty line after each sentence.
+#pragma once
+
+#include <glibmm/ustring.h>
+
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "crf/crfsuite.h"
+#include "engine/ITagger.h"
+#include "engine/PosTree.h"
+#include "engine/QuillanParams.h"
+#include "engine/WTag.h"
+#include "lemmatizer/Stemmer.h"
+#include "lemmatizer/candidate_choice.h"
+#include "lemmatizer/lemmatizer_cache.h"
+#include "letterseq/Morvanel.h"
+#include "letterseq/MorvanelDataTypeHeader.h"
+#include "lexicon/LetterTrieNode.h"
+#include "lexicon/Lexicon.h"
+#include "lexicon/lexicon_utils.h"
+#include "rules/TaggerRules.h"
+
+namespace log4cpp {
+class Category;
+}
+
+namespace quillan {
+
+namespace lm {
+class Ngram;
+class Vocab;
+}  // namespace lm
+
+class BaseLexicalEntry;
+class CrfFeatureSet;
+class LexicalEntry;
+class MorvanelDataType;
+class WordFormContainer;
+
+// Morphological category ("case", "gender", ..., "joint_tagging") -> its CRF model.
+using MorphologicalModels = std::map<std::string, std::unique_ptr<CRFSuite::Tagger>>;
+
+// A request's sentence groups: the tagged tokens of each group, in order.
+using SentenceGroups = std::vector<std::vector<WordFormContainer*>*>;
+
+// Item index -> the parts of speech the token's lexicon entries allow, with
+// "NUM" and "ORD" (only collected with the setting use_constraints).
+using ConstraintMap = std::map<int, std::vector<std::string>>;
+
+class Quillan : public ITagger {
+public:
+    Quillan();
+    virtual ~Quillan();
+    Quillan(const Quillan&) = delete;
+    Quillan& operator=(const Quillan&) = delete;
+
+    // --- Settings and loading -------------------------------------------
+
+    // Sets params.language and overlays the first existing configuration file
+    // of the language: $HOME/.quillan_<host>_<language>.cfg,
+    // $HOME/.quillan_<language>.cfg, then the system configuration directory's
+    // quillan_<language>.cfg (an unset HOME skips the first two). A missing or
+    // mistyped key keeps the field's value; the letter-sequence index,
+    // lexicon, CRF model, hierarchy and temporary directory are taken from the
+    // file only while the field is empty. Relative resource names are then
+    // joined to the base directory. Prints "basedir: " and the base directory
+    // when a file was read. libconfig's exceptions (unreadable or malformed
+    // file) reach the caller, with no field but `language` changed.
+    static void read_config(const std::string& language, QuillanParams& params);
+
+    // Loads every resource the settings name; call once. False when something
+    // named could not be loaded (see get_init_error); the engine keeps what it
+    // could load.
+    bool init(const QuillanParams& params);
+    // Why init gave false: one line per problem; "" after a clean start.
+    const std::string& get_init_error() const { return m_init_error; }
+
+    // Closes the main CRF model and opens `crf_filename` in its place (a model
+    // that does not open leaves the engine without one). True when it opened.
+    bool reread(const std::string& crf_filename);
+
+    // The lexicon init loaded; the engine keeps ownership.
+    const Lexicon* get_lexicon() const { return &m_map_lexicon; }
+
+    // The settings init took.
+    const QuillanParams& get_params() const { return m_tagger_params; }
+
+    // --- Tagging ----------------------------------------------------------
+
+    // Tokenizes `text` (UTF-8; CRLF read as LF), marks its sentences and tags
+    // them (tag_sentences). Text that is not valid UTF-8 throws
+    // std::invalid_argument naming the byte offset. `debug_info` and
+    // `write_tei_header` do not change the result.
+    std::string tag(const std::string& text, bool debug_info, bool write_tei_header,
+                    int& current_sentence_index) override;
+
+    // The parts of speech of the entries stored under exactly `word_form`.
+    void query_pos(const std::string& word_form, std::set<std::string>& target) override;
+
+    // Tags a token stream (with "<s>"/"</s>" marks) and gives the written
+    // result. Every token that is "<s>" or begins with "<" opens a new
+    // sentence group; the word and punctuation tokens after it are tagged
+    // in that group. The gold lists, when given, have one element per
+    // token and go to the gold columns of the result.
+    // `current_sentence_index` advances once per "<s>" in every iteration.
+    std::string tag_sentences(const std::vector<Glib::ustring>& vec_sentence_tokens, bool debug_info,
+                              bool write_tei_header, int& current_sentence_index,
+                              const std::vector<Glib::ustring>* pgold_standard_lemmas = nullptr,
+                              const std::vector<Glib::ustring>* pgold_standard_pos = nullptr,
+                              const std::vector<Glib::ustring>* pgold_standard_morpho_tags = nullptr);
+
+    // --- Lexicon access ---------------------------------------------------
+
+    // Appends the entries of `word_form`, then those of its lower-cased form,
+    // then those of the form with all but its first letter lower-cased, each
+    // group in lexicon order; nothing is de-duplicated.
+    void getLexicalEntriesFromLexicon(const std::string& word_form, std::vector<BaseLexicalEntry*>& entries) const;
+
+    // Loads into `models` every per-category model that exists next to
+    // `model_filename`: for "dir/la.crf" the files "dir/la_case.crf",
+    // "dir/la_gender.crf" ... "dir/la_joint_tagging.crf" (the additional
+    // suffix goes after the dot). A model file that exists but cannot be
+    // opened is left out with a warning on the log. Gives the warnings.
+    std::string initialize_morphological_tagging_hashmap(const std::string& model_filename,
+                                                         MorphologicalModels& models,
+                                                         const std::string& additional_suffix);
+
+    // --- CRF items ----------------------------------------------------------
+
+    // Applies the rules and the number recogniser to every container of the
+    // token list, then appends one item per entry of every group
+    // (create_crf_sequence_for_sentences).
+    void create_item_sequence(CRFSuite::ItemSequence& items, std::vector<WordFormContainer*>& token_list,
+                              SentenceGroups& groups, ConstraintMap& constraints);
+    // Appends one item per token of every group, in group order: "__BOS__" on
+    // a group's first item, the configured features' attributes, "__EOS__" on
+    // its last.
+    void create_crf_sequence_for_sentences(CRFSuite::ItemSequence& items, SentenceGroups& groups,
+                                           ConstraintMap& constraints);
+    // "WORD BEGIN" per item, then a tab and the name of each attribute, one a line.
+    static void display_item_sequence(const CRFSuite::ItemSequence& items, std::ostream& os);
+
+    // Gives the feature set's items back for reuse once a request is done with them.
+    void recycle_items(CRFSuite::ItemSequence& items);
+
+    // --- Lemma and part-of-speech choice ------------------------------------
+
+    // Decides lemma, part of speech and function tag of one token (whose
+    // word_form and crf_pos are set in `wtag`) through the lexicon and, for
+    // unknown words, the cascade of lower case, hyphen, suffix segmentation,
+    // prefix, predicted lemma, similar forms and letter-sequence class.
+    void get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
+                       const std::string& exclude_pos, const std::string& number_pos, const std::string& rule_lemma,
+                       const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
+                       PredictedIterator predicted_end, const std::string& predicted_lemma, bool ignore_lexicon);
+    // One lookup of the candidate forms: part of speech (select_pos), the
+    // lexicon parts of speech seen (added to `all_pos`) and the lemma.
+    void select_lemma_pos(const std::set<std::string>& word_forms, const std::string& crf_pos,
+                          const std::string& markov_pos, const std::string& rule_pos, const std::string& exclude_pos,
+                          const std::string& number_pos, std::set<std::string>& all_pos, std::string& lemma,
+                          std::string& pos, std::string& function, bool sentence_beginning,
+                          const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
+                          PredictedIterator predicted_end, bool ignore_lexicon);
+    // The part-of-speech decision among the lexicon's parts of speech, the
+    // CRF's, the rules' and the number recogniser's, with its function tag.
+    void select_pos(const std::set<std::string>& possible_pos, const std::string& crf_pos,
+                    const std::string& rule_pos, const std::string& number_pos, std::string& output_pos,
+                    std::string& output_pos_lexicon, std::string& function, bool ignore_lexicon) const;
+    // The first lexicon part of speech (byte order) compatible with `crf_pos`
+    // through the hierarchy, or "".
+    std::string pos_contains(const std::string& crf_pos, const std::set<std::string>& lexicon_pos) const;
+    // Fills the fixed preference order of parts of speech (idempotent).
+    void initialize_ranking_pos();
+    // The ranked part of speech of smallest rank; without any ranked one the
+    // greatest in byte order; "" for an empty set.
+    std::string get_best_ranked_pos(const std::set<std::string>& set_pos) const;
+    // First code point kept, the rest lower-cased (words of two or more code points).
+    static Glib::ustring normalize_wf(const Glib::ustring& word);
+
+    // --- Morphology ----------------------------------------------------------
+
+    // Appends "pos=<part of speech>" to every record's item and lets each
+    // model label the sequence into its category's field of the records.
+    void morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
+                               const MorphologicalModels& models);
+    // Replaces the record's eight categories by those of the Latin entry of
+    // its lemma and part of speech that differs least from them (ties: the
+    // entry whose case-gender-number key is the joint label, else the first).
+    void make_consistent(WTag& wtag);
+    // "<case>_<gender>_<number>", each "NONE" when empty.
+    static std::string create_case_gender_number(const LexicalEntry& entry);
+    // The items without the attributes of the named categories ("case=...",
+    // "case[...", "case|..." for "case"), each kept one re-made with value 1.
+    static CRFSuite::ItemSequence exclude_tag(CRFSuite::ItemSequence items, const std::set<std::string>& categories);
+    static bool starts_with_any(const std::string& attribute, const std::set<std::string>& categories);
+
+    // --- Writers ------------------------------------------------------------
+
+    void write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const;
+    void write_conll(const std::vector<WTag*>& wtags, std::ostream& os) const;
+    // The morphological feature column: "gender=...|case=...|number=...|
+    // person=...|degree=...|mood=...|voice=...|tense=..." without empty and
+    // "NONE" values; "_" when none is left.
+    void morphological_tags_to_stream(const WTag& wtag, std::ostream& os) const;
+
+private:
+    struct Request;
+
+    // Loading steps of init.
+    void load_letter_sequence_model();
+    void load_lexicon();
+    bool load_language_model(const std::string& vocabulary_filename, const std::string& model_filename,
+                             std::unique_ptr<lm::Vocab>& vocab, std::unique_ptr<lm::Ngram>& model);
+    void build_suffix_trie();
+    void load_abbreviations();
+    void load_rules();
+    void build_feature_set();
+    void add_init_error(const std::string& message);
+    bool debug_enabled() const;
+
+    // Steps of tag_sentences.
+    void group_sentences(const std::vector<Glib::ustring>& tokens, Request& request);
+    void correct_ocr(Request& request);
+    void run_iteration(int iteration, Request& request);
+    void lexicon_pass(int iteration, Request& request);
+    void run_lemmatizer(int iteration, Request& request);
+    void build_results(int iteration, Request& request, int& current_sentence_index,
+                       const std::vector<Glib::ustring>* pgold_standard_lemmas,
+                       const std::vector<Glib::ustring>* pgold_standard_pos,
+                       const std::vector<Glib::ustring>* pgold_standard_morpho_tags);
+    // select_lemma without the work when the lexicon leaves one lemma and
+    // nothing was predicted.
+    std::string choose_lemma(const std::vector<std::string>& previous_lemmas,
+                             const std::set<std::string>& lexicon_lemmas, PredictedIterator predicted_begin,
+                             PredictedIterator predicted_end) const;
+
+    log4cpp::Category* m_pmain_cat = nullptr;
+    Morvanel m_morvanel;
+    std::vector<std::unique_ptr<MorvanelDataType>> m_morvanel_data_owned;
+    std::vector<MorvanelDataType*> m_vec_morvanel_data_type;
+    MorvanelDataTypeHeader m_morvanel_data_type_header;
+    Lexicon m_map_lexicon;
+    std::map<std::string, int> m_map_pos_ranking;
+    PosTree m_pos_tree;
+    std::unique_ptr<CRFSuite::Tagger> m_ptagger;
+    std::unique_ptr<CRFSuite::Tagger> m_ptagger_without_lemmatizer;
+    MorphologicalModels m_map_taggers;
+    MorphologicalModels m_map_taggers_without_lemmatizer;
+    LetterTrieNode m_letter_trie_node;
+    LetterTrieNode m_letter_trie_node_abbreviations;
+    QuillanParams m_tagger_params;
+    std::map<std::string, std::string> m_map_pos_mapping;
+    std::map<std::string, std::string> m_map_separator_pos_brown;
+    std::map<std::string, std::string> m_map_separator_pos_stts;
+    std::string m_current_language;
+    TaggerRules m_tagger_rules;
+    LetterTrieNode m_prefix_node;
+    bool m_replace_ord_num = false;
+    bool m_segment_word = false;
+    std::unique_ptr<lm::Vocab> m_pvocab;
+    std::unique_ptr<lm::Ngram> m_plm;
+    std::unique_ptr<lm::Vocab> m_pvocab_wf;
+    std::unique_ptr<lm::Ngram> m_plm_wf;
+    std::string m_lemma_model;
+    std::string m_lemma_seg_model;
+    std::string m_ocr_model;
+    std::string m_ocr_seg_model;
+    std::string m_ocr_corrector_path;
+    std::string m_lemmatizer_path;
+    std::string m_temp_directory;
+    bool m_conll_format = false;
+    bool m_replace_numeral = false;
+    Stemmer m_stemmer;
+    AttachmentMap m_map_attachment;
+    bool m_use_attachment_feature = false;
+    std::string m_stemming_model_filename;
+    LemmatizerCache m_map_lemmatizer;
+    CandidateTable m_map_ocr;
+    bool m_use_without_crf_model = false;
+    bool m_use_constraints = false;
+    int m_num_iterations = 1;
+    bool m_ocr_rank = false;
+
+    bool m_initialized = false;
+    std::string m_init_error;
+    // Set when the configured feature list cannot be built; tagging refuses.
+    std::string m_feature_error;
+    // Built once by init with the engine's resources, reused by every request.
+    std::unique_ptr<CrfFeatureSet> m_feature_set;
+    // The working state of the current request, kept between requests so
+    // that its buffers are reused.
+    std::unique_ptr<Request> m_request;
+};
+
+// Appends to item i an attribute named by element i of `labels` (at least as
+// many labels as items).
+void extend_item_sequence(CRFSuite::ItemSequence& items, const CRFSuite::StringList& labels);
+
+// If `possible_pos` holds "NUM", every element but "NN"; otherwise all of them
+// (inserted into `new_possible_pos`).
+void reduce_number(const std::set<std::string>& possible_pos, std::set<std::string>& new_possible_pos);
+
+}  // namespace quillan

@@ -1,0 +1,166 @@
+// Quillan::read_config: the per-language configuration file over the settings.
+//
+// Configuration file (libconfig), every key optional:
+//
+//   quillan: {
+//     base_directory = "/usr/share/quillan/la";   # base of relative resource names
+//     lexicon_filename = "lexicon.txt";           # *
+//     crf_model_filename = "la.crf";              # *
+//     xml_markov_filename = "markov/index.xml";   # *
+//     pos_hierarchy_filename = "pos.xml";         # *
+//     pos_mapping = "N:NN,VPP:V";
+//     abbreviations_filename = "abbreviations.txt";   # relative to the working directory
+//     rules_filename = "rules.xml";
+//     corpus_statistics_attachment_filename = "attachment.txt";
+//     stemming_model_filename = "stemmer.model";
+//     use_attachment_feature = false;
+//     features = "capitalization,ngram,suffix";
+//     selectors = "word,pos";
+//     morph_filters = "case,gender";
+//     norules_hc = false;
+//   };
+//   lemmatization: { lemmatizer_path, temp_directory (*), model, seg_model,
+//                    srilm_model, srilm_vocab, lemmatizer_hashdir };
+//   spelling_correction: { program_directory, model_file_align,
+//                          model_file_segment, ngram_count (integer), hashtable,
+//                          srilm_model, ngram_wf_model_lexicon_filename };
+//
+// Keys marked * are read only while their setting is still empty, so a value
+// given on the command line wins; every other key replaces the setting.
+#include <unistd.h>
+
+#include <libconfig.h++>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "engine/engine_names.h"
+#include "util/file_utils.h"
+
+namespace quillan {
+
+namespace {
+
+std::string host_name() {
+    char buffer[256] = {0};
+    if (::gethostname(buffer, sizeof(buffer) - 1) != 0)
+        return "";
+    return buffer;
+}
+
+// The candidate files in the order they are tried.
+std::vector<std::string> config_candidates(const std::string& language) {
+    std::vector<std::string> candidates;
+    const std::string name = engine_detail::safe_file_name_part(language);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        const std::string host = host_name();
+        if (!host.empty())
+            candidates.push_back(std::string(home) + "/.quillan_" + host + "_" + name + ".cfg");
+        candidates.push_back(std::string(home) + "/.quillan_" + name + ".cfg");
+    }
+    candidates.push_back(get_system_config_dir() + "/quillan_" + name + ".cfg");
+    return candidates;
+}
+
+void lookup(const libconfig::Config& config, const char* key, std::string& field) {
+    std::string value;
+    if (config.lookupValue(key, value))
+        field = value;
+}
+
+void lookup_if_empty(const libconfig::Config& config, const char* key, std::string& field) {
+    if (field.empty())
+        lookup(config, key, field);
+}
+
+void lookup(const libconfig::Config& config, const char* key, bool& field) {
+    bool value = false;
+    if (config.lookupValue(key, value))
+        field = value;
+}
+
+void lookup(const libconfig::Config& config, const char* key, int& field) {
+    int value = 0;
+    if (config.lookupValue(key, value))
+        field = value;
+}
+
+}  // namespace
+
+void Quillan::read_config(const std::string& language, QuillanParams& params) {
+    params.language = language;
+
+    std::string filename;
+    for (const std::string& candidate : config_candidates(language)) {
+        if (file_exists(candidate)) {
+            filename = candidate;
+            break;
+        }
+    }
+    if (filename.empty())
+        return;
+
+    libconfig::Config config;
+    config.readFile(filename.c_str());
+
+    lookup_if_empty(config, "quillan.xml_markov_filename", params.xml_training_filename);
+    lookup_if_empty(config, "quillan.lexicon_filename", params.lexicon_filename);
+    lookup_if_empty(config, "quillan.crf_model_filename", params.crf_model);
+    lookup_if_empty(config, "quillan.pos_hierarchy_filename", params.pos_hierarchy_filename);
+    lookup(config, "quillan.base_directory", params.basedir);
+    std::cout << "basedir: " << params.basedir << std::endl;
+    lookup(config, "quillan.pos_mapping", params.spos_mapping);
+    lookup(config, "quillan.abbreviations_filename", params.abbreviations_filename);
+    lookup(config, "quillan.rules_filename", params.rule_filename);
+    lookup(config, "spelling_correction.program_directory", params.ocr_program_directory);
+    lookup(config, "spelling_correction.model_file_align", params.ocr_model_file_align);
+    lookup(config, "spelling_correction.model_file_segment", params.ocr_model_file_segment);
+    lookup(config, "spelling_correction.ngram_count", params.num_alternatives);
+    lookup(config, "spelling_correction.hashtable", params.ocr_hashtable_filename);
+    lookup(config, "spelling_correction.srilm_model", params.ngram_wf_model_filename);
+    lookup(config, "spelling_correction.ngram_wf_model_lexicon_filename", params.ngram_wf_model_lexicon_filename);
+    lookup(config, "lemmatization.lemmatizer_path", params.lemmatizer_path);
+    lookup(config, "quillan.corpus_statistics_attachment_filename", params.corpus_statistics_attachment_filename);
+    lookup_if_empty(config, "lemmatization.temp_directory", params.temp_directory);
+    lookup(config, "lemmatization.model", params.lemma_model);
+    lookup(config, "lemmatization.seg_model", params.lemma_segmentation_model);
+    lookup(config, "lemmatization.srilm_model", params.ngram_model_filename);
+    lookup(config, "lemmatization.srilm_vocab", params.ngram_model_lexicon_filename);
+    lookup(config, "lemmatization.lemmatizer_hashdir", params.lemmatizer_hashdirectory);
+    lookup(config, "quillan.stemming_model_filename", params.stemming_model_filename);
+    lookup(config, "quillan.use_attachment_feature", params.use_attachment_feature);
+    lookup(config, "quillan.selectors", params.selectors);
+    lookup(config, "quillan.features", params.features);
+    lookup(config, "quillan.morph_filters", params.morph_filters);
+    lookup(config, "quillan.norules_hc", params.no_rules_hc);
+
+    // Resource files relative to the base directory; the abbreviation file,
+    // the outside programs and the temporary directory are not.
+    std::string* joined[] = {&params.ngram_model_filename,
+                             &params.ngram_model_lexicon_filename,
+                             &params.lemma_model,
+                             &params.lemma_segmentation_model,
+                             &params.xml_training_filename,
+                             &params.lexicon_filename,
+                             &params.pos_hierarchy_filename,
+                             &params.crf_model,
+                             &params.rule_filename,
+                             &params.corpus_statistics_attachment_filename,
+                             &params.stemming_model_filename,
+                             &params.lemmatizer_hashdirectory,
+                             &params.ngram_wf_model_filename,
+                             &params.ngram_wf_model_lexicon_filename,
+                             &params.ocr_hashtable_filename,
+                             &params.ocr_model_file_align,
+                             &params.ocr_model_file_segment};
+    for (std::string* field : joined) {
+        if (!field->empty())
+            *field = append_path(params.basedir, *field);
+    }
+}
+
+}  // namespace quillan

@@ -1,0 +1,450 @@
+// Construction, loading (init), model swapping (reread) and lexicon access of
+// the tagging engine.
+//
+// Per-category model files: for the main model "DIR/NAME.EXT" the model of
+// category C is "DIR/NAME_C.EXT", C one of mood, number, person, gender,
+// tense, voice, comparison_degree, case and joint_tagging (the joint
+// case-gender-number model); a name without an extension gives "DIR/NAME_C.".
+#include <libxml++/libxml++.h>
+#include <log4cpp/Category.hh>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "engine/engine_names.h"
+#include "engine/tagging_request.h"
+#include "features/CrfFeatureSet.h"
+#include "features/crf_utils.h"
+#include "letterseq/MarkovParser.h"
+#include "letterseq/MorvanelDataType.h"
+#include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/LexicalEntry.h"
+#include "lexicon/lexicon_loader.h"
+#include "lm/Ngram.h"
+#include "lm/Vocab.h"
+#include "util/common_utils.h"
+#include "util/file_utils.h"
+#include "util/logging_utils.h"
+#include "util/safe_xml.h"
+
+namespace quillan {
+
+namespace {
+
+// Words longer than this many bytes stay out of the suffix trie, which bounds its depth.
+constexpr std::size_t kMaxSuffixTrieWordBytes = 20;
+
+const char* const kPrefixes[] = {
+    "a",      "an",     "ab",     "abs",      "ad",       "agere",   "amphi",  "ambi",   "ante",  "anthro",
+    "anti",   "aqua",   "archaios", "archos", "audio",    "auto",    "bi",     "bene",   "bible", "bio",
+    "caco",   "cide",   "circum", "constitutus", "corpus", "cracy",  "credo",  "demos",  "di",    "dia",
+    "dis",    "dominus", "dynasthai", "ego",  "epi",      "ex",      "federis", "frater", "geo",  "graph",
+    "hetero", "homo",   "idem",   "ideo",     "idios",    "in",      "im",     "inter",  "legis", "lex",
+    "liber",  "locus",  "macro",  "mania",    "meter",    "micro",   "mittere", "mitto", "mono",  "mortis",
+    "nomen",  "olig",   "pater",  "ped",      "peri",     "phage",   "philo",  "phobos", "phon",  "polein",
+    "poly",   "porto",  "post",   "pre",      "pro",      "psyche",  "publicus", "riparia", "scope", "scribo",
+    "solus",  "subter", "sin",    "sys",      "tele",     "trans",   "utilis", "vide",   "visibil", "vis"};
+
+const char* const kMorphologicalCategories[] = {"mood",  "number", "person", "gender",       "tense",
+                                                "voice", "comparison_degree", "case", "joint_tagging"};
+
+// The substitution weights of the fuzzy trie lookup: c and e are often
+// confused in print. One table for the process, since the tries read it
+// through a process-wide pointer and an engine may end before another.
+std::map<Glib::ustring, double>* engine_weight_table() {
+    static std::map<Glib::ustring, double> table{{"ce", 0.2}};
+    return &table;
+}
+
+bool readable(const std::string& filename) {
+    std::ifstream in(filename);
+    return in.good();
+}
+
+}  // namespace
+
+Quillan::Quillan() : m_request(std::make_unique<Request>()) {}
+
+Quillan::~Quillan() {
+    if (m_request)
+        m_request->release();
+    m_feature_set.reset();
+    delete_lexicon_entries(m_map_lexicon);
+    m_letter_trie_node.delete_tree(&m_letter_trie_node);
+    m_letter_trie_node_abbreviations.delete_tree(&m_letter_trie_node_abbreviations);
+    m_prefix_node.delete_tree(&m_prefix_node);
+    for (auto& table : m_map_lemmatizer)
+        delete table.second;
+    m_map_lemmatizer.clear();
+}
+
+void Quillan::add_init_error(const std::string& message) {
+    if (m_pmain_cat)
+        m_pmain_cat->error(message);
+    if (!m_init_error.empty())
+        m_init_error += "\n";
+    m_init_error += message;
+}
+
+bool Quillan::debug_enabled() const { return m_pmain_cat != nullptr && m_pmain_cat->isDebugEnabled(); }
+
+bool Quillan::init(const QuillanParams& params) {
+    if (m_initialized)
+        throw std::logic_error("Quillan::init called twice on one engine");
+    m_initialized = true;
+
+    m_tagger_params = params;
+    const QuillanParams& p = m_tagger_params;
+    m_ocr_rank = p.rank;
+    m_use_without_crf_model = !p.without_lemmatizer_model_filename.empty();
+    m_replace_ord_num = p.replace_ord_num;
+
+    std::string log_filename = "quillan_" + engine_detail::safe_file_name_part(p.language);
+    if (!p.log_suffix.empty())
+        log_filename += "_" + engine_detail::safe_file_name_part(p.log_suffix);
+    log_filename += ".log";
+    m_pmain_cat = &setup_logger(log_filename, "quillan");
+    m_pmain_cat->setPriority(p.loglevel);
+
+    m_current_language = p.language;
+    m_segment_word = p.segment_word;
+    m_pmain_cat->info("crf model filename: " + p.crf_model);
+
+    if (!p.pos_hierarchy_filename.empty()) {
+        try {
+            m_pos_tree.parse_file(p.pos_hierarchy_filename);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("cannot read the part-of-speech hierarchy " + p.pos_hierarchy_filename + ": " +
+                                     e.what());
+        }
+    }
+
+    parse_map(p.spos_mapping, m_map_pos_mapping);
+    m_pmain_cat->info("crf model filename: " + p.crf_model);
+
+    m_ptagger = std::make_unique<CRFSuite::Tagger>();
+    if (p.crf_model.empty()) {
+        add_init_error("no CRF model is configured (quillan.crf_model_filename)");
+    } else {
+        std::cout << "open crf model: filename1: " << p.crf_model << std::endl;
+        if (m_ptagger->open(p.crf_model))
+            std::cout << "done!" << std::endl;
+        else
+            add_init_error("cannot open the CRF model " + p.crf_model +
+                           (file_exists(p.crf_model) ? " (not a model file of this version)" : " (no such file)"));
+    }
+    if (m_use_without_crf_model) {
+        m_ptagger_without_lemmatizer = std::make_unique<CRFSuite::Tagger>();
+        const std::string& name = p.without_lemmatizer_model_filename;
+        std::cout << "open crf model: filename1: " << name << std::endl;
+        if (m_ptagger_without_lemmatizer->open(name))
+            std::cout << "done!" << std::endl;
+        else
+            add_init_error("cannot open the CRF model " + name +
+                           (file_exists(name) ? " (not a model file of this version)" : " (no such file)"));
+    }
+
+    m_pmain_cat->info("reading lexicon start: " + p.lexicon_filename);
+    m_pmain_cat->info("xml_training_filename: " + p.xml_training_filename);
+    load_letter_sequence_model();
+    load_lexicon();
+
+    std::vector<BaseLexicalEntry*> comma_entries;
+    getLexicalEntriesFromLexicon(",", comma_entries);
+    std::cout << "lexicon entry comma ," << std::endl;
+    for (BaseLexicalEntry* entry : comma_entries) {
+        std::cout << "lemma: " << entry->get_lemma() << "\n"
+                  << "wf: " << entry->get_word_form() << "\n"
+                  << "pos: " << entry->get_pos() << "\n"
+                  << "lpos: " << entry->get_lemma_pos() << std::endl;
+    }
+    if (!p.ngram_model_lexicon_filename.empty() && !p.ngram_model_filename.empty()) {
+        m_pmain_cat->info("ngram model lexicon filename: " + p.ngram_model_lexicon_filename);
+        m_pmain_cat->info("ngram model filename: " + p.ngram_model_filename);
+        load_language_model(p.ngram_model_lexicon_filename, p.ngram_model_filename, m_pvocab, m_plm);
+    }
+    std::cout << "ngram wf vocab: " << p.ngram_wf_model_lexicon_filename << "\n"
+              << "ngram wf: " << p.ngram_wf_model_filename << std::endl;
+    if (!p.ngram_wf_model_lexicon_filename.empty() && !p.ngram_wf_model_filename.empty()) {
+        m_pmain_cat->info("creating language model wf");
+        load_language_model(p.ngram_wf_model_lexicon_filename, p.ngram_wf_model_filename, m_pvocab_wf, m_plm_wf);
+    }
+    m_pmain_cat->info("reading lexicon end");
+
+    load_abbreviations();
+
+    m_map_separator_pos_brown = {{".", "."}, {";", "."}, {"?", "."}, {"!", "."}, {",", ","},  {":", ":"},
+                                 {"(", "("}, {")", ")"}, {"[", "("}, {"]", ")"}, {"--", "--"}};
+    m_map_separator_pos_stts = {{",", "$,"}, {".", "$."}, {"(", "$("}, {")", "$("},
+                                {"[", "$("}, {"]", "$("}, {":", ":"}};
+
+    load_rules();
+
+    for (const char* prefix : kPrefixes)
+        m_prefix_node.store_string(prefix, 0);
+    LetterTrieNode::set_weight_table(engine_weight_table());
+
+    m_lemma_model = p.lemma_model;
+    m_lemma_seg_model = p.lemma_segmentation_model;
+    m_lemmatizer_path = p.lemmatizer_path;
+    m_ocr_model = p.ocr_model_file_align;
+    m_ocr_seg_model = p.ocr_model_file_segment;
+    m_ocr_corrector_path = p.ocr_program_directory;
+    m_temp_directory = p.temp_directory;
+    m_conll_format = p.conll_format;
+    m_replace_numeral = p.replace_numeral;
+
+    if (!p.corpus_statistics_attachment_filename.empty()) {
+        m_pmain_cat->info("reading " + p.corpus_statistics_attachment_filename);
+        if (!readable(p.corpus_statistics_attachment_filename))
+            add_init_error("cannot read the attachment statistics " + p.corpus_statistics_attachment_filename);
+        parse_attachment_map(p.corpus_statistics_attachment_filename, m_map_attachment);
+    }
+    m_use_attachment_feature = p.use_attachment_feature;
+    m_pmain_cat->info(std::string("use attachment feature: ") + (m_use_attachment_feature ? "true" : "false"));
+
+    // A category model that does not open is left out with a warning on the log.
+    initialize_morphological_tagging_hashmap(p.crf_model, m_map_taggers, "");
+    if (m_use_without_crf_model)
+        initialize_morphological_tagging_hashmap(p.without_lemmatizer_model_filename,
+                                                 m_map_taggers_without_lemmatizer, "");
+
+    m_stemming_model_filename = p.stemming_model_filename;
+    if (!p.lemmatizer_hashdirectory.empty())
+        fill_lemmatizer_hashmap_allpos(p.lemmatizer_hashdirectory, m_map_lemmatizer, m_pmain_cat);
+    if (!p.ocr_hashtable_filename.empty()) {
+        if (!readable(p.ocr_hashtable_filename))
+            add_init_error("cannot read the OCR candidate table " + p.ocr_hashtable_filename);
+        fill_ocr_hashmap(p.ocr_hashtable_filename, m_map_ocr);
+        std::cout << "size of ocr hashtable: " << m_map_ocr.size() << std::endl;
+    }
+    m_num_iterations = p.num_iterations;
+    m_use_constraints = p.use_constraints;
+
+    initialize_ranking_pos();
+    build_feature_set();
+    if (!m_init_error.empty())
+        m_pmain_cat->error("the engine started with errors; see above");
+    return m_init_error.empty();
+}
+
+void Quillan::load_letter_sequence_model() {
+    const std::string& index = m_tagger_params.xml_training_filename;
+    if (index.empty())
+        return;
+    MarkovParser parser;
+    xmlpp::DomParser dom_parser;
+    configure_safe_xml_parser(dom_parser);
+    xmlpp::Element* root = parser.read_XML(dom_parser, index);
+    std::vector<MorvanelDataType*> classes;
+    try {
+        parser.parse_XML_data_type(root, classes, m_morvanel_data_type_header);
+    } catch (...) {
+        for (MorvanelDataType* c : classes)
+            delete c;
+        throw;
+    }
+    for (MorvanelDataType* c : classes) {
+        m_morvanel_data_owned.emplace_back(c);
+        m_vec_morvanel_data_type.push_back(c);
+    }
+    m_morvanel.init_ngrams_generic(m_vec_morvanel_data_type);
+}
+
+void Quillan::load_lexicon() {
+    const QuillanParams& p = m_tagger_params;
+    // The lexicon's word forms and lemmas, for the suffix trie.
+    std::vector<std::string> words;
+    const bool collect = p.use_trie;
+    auto filter = [&words, collect](const BaseLexicalEntry& entry, const std::string& word_form) {
+        // Possessives and multi-word forms are not single tokens of a text.
+        const bool possessive = (word_form.size() >= 2 && word_form.compare(word_form.size() - 2, 2, "'s") == 0) ||
+                                (!word_form.empty() && word_form.back() == '\'');
+        if (possessive || word_form.find(' ') != std::string::npos)
+            return false;
+        if (collect) {
+            std::string lemma = entry.get_lemma();
+            if (lemma.size() <= kMaxSuffixTrieWordBytes)
+                words.push_back(std::move(lemma));
+            if (word_form.size() <= kMaxSuffixTrieWordBytes)
+                words.push_back(word_form);
+        }
+        return true;
+    };
+    if (!p.lexicon_filename.empty()) {
+        const LexiconFormat format = p.language == "la" ? LexiconFormat::latin_tagger : LexiconFormat::generic;
+        const LexiconLoadResult result = quillan::load_lexicon(p.lexicon_filename, format, m_map_lexicon, filter);
+        if (!result.opened)
+            add_init_error("cannot read the lexicon " + p.lexicon_filename);
+        m_pmain_cat->info("lexicon entries: " + convert_to_string(result.entries));
+    }
+    if (!collect)
+        return;
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    for (const std::string& word : words)
+        m_letter_trie_node.store_string(revert(Glib::ustring(word)), 0);
+}
+
+bool Quillan::load_language_model(const std::string& vocabulary_filename, const std::string& model_filename,
+                                  std::unique_ptr<lm::Vocab>& vocab, std::unique_ptr<lm::Ngram>& model) {
+    auto new_vocab = std::make_unique<lm::Vocab>();
+    if (!new_vocab->read(vocabulary_filename)) {
+        add_init_error("cannot read the language-model vocabulary " + vocabulary_filename + ": " +
+                       new_vocab->error());
+        return false;
+    }
+    auto new_model = std::make_unique<lm::Ngram>(*new_vocab, 0);
+    if (!new_model->read(model_filename)) {
+        add_init_error("cannot read the language model " + model_filename + ": " + new_model->error());
+        return false;
+    }
+    vocab = std::move(new_vocab);
+    model = std::move(new_model);
+    return true;
+}
+
+void Quillan::load_abbreviations() {
+    const std::string& filename = m_tagger_params.abbreviations_filename;
+    if (filename.empty())
+        return;
+    std::ifstream in(filename);
+    if (!in) {
+        add_init_error("cannot read the abbreviation list " + filename);
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string abbreviation = utrim(Glib::ustring(line.substr(0, line.find('\t')))).raw();
+        if (!abbreviation.empty() && abbreviation.back() == '.')
+            m_letter_trie_node_abbreviations.store_string(abbreviation, 0);
+    }
+}
+
+void Quillan::load_rules() {
+    const std::string& filename = m_tagger_params.rule_filename;
+    if (!filename.empty()) {
+        xmlpp::DomParser parser;
+        configure_safe_xml_parser(parser);
+        try {
+            parser.parse_file(filename);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("cannot read the rules file " + filename + ": " + e.what());
+        }
+        xmlpp::Document* document = parser.get_document();
+        try {
+            m_tagger_rules.parse(document ? document->get_root_node() : nullptr);
+            m_tagger_rules.set_debug_level(m_tagger_params.loglevel);
+        } catch (const std::exception& e) {
+            // The rules read before the faulty one stay in force.
+            std::cerr << "error occurred during intialization" << std::endl << e.what() << std::endl;
+            add_init_error("rules file " + filename + ": " + e.what());
+        }
+    }
+    m_pmain_cat->info("number of rules: " + convert_to_string(m_tagger_rules.size()));
+    std::vector<std::string> names;
+    m_tagger_rules.get_active_rule_names(names);
+    m_pmain_cat->info("active rules: " + convert_list_to_string(names.begin(), names.end(), ","));
+}
+
+void Quillan::build_feature_set() {
+    const QuillanParams& p = m_tagger_params;
+    CrfFeatureResources resources;
+    resources.lexicon = &m_map_lexicon;
+    resources.suffix_trie = &m_letter_trie_node;
+    if (!m_vec_morvanel_data_type.empty()) {
+        resources.markov_header = &m_morvanel_data_type_header;
+        resources.markov_classes = &m_vec_morvanel_data_type;
+        resources.markov = &m_morvanel;
+    }
+    resources.attachments = &m_map_attachment;
+    resources.create_indices = p.create_indices;
+    resources.logger = m_pmain_cat;
+    m_feature_set = std::make_unique<CrfFeatureSet>(resources);
+    m_pmain_cat->info("size of attachment map: " + convert_to_string(m_map_attachment.size()));
+    m_pmain_cat->info(std::string("attachment feature: ") + (m_use_attachment_feature ? "true" : "false"));
+
+    try {
+        m_feature_set->select(p.features, p.selectors);
+    } catch (const std::invalid_argument& e) {
+        m_feature_error = e.what();
+    }
+    if (m_feature_error.empty() && m_vec_morvanel_data_type.empty()) {
+        std::set<std::string> names;
+        tokenize_arg_set(p.features, ",", names);
+        if (names.count("markov") != 0)
+            m_feature_error =
+                "the feature \"markov\" needs a letter-sequence model (quillan.xml_markov_filename), and none is "
+                "loaded";
+    }
+    if (!m_feature_error.empty())
+        add_init_error(m_feature_error);
+}
+
+bool Quillan::reread(const std::string& crf_filename) {
+    if (!m_ptagger)
+        m_ptagger = std::make_unique<CRFSuite::Tagger>();
+    m_ptagger->close();
+    const bool opened = m_ptagger->open(crf_filename);
+    if (m_pmain_cat) {
+        if (opened)
+            m_pmain_cat->info("reread crf model: " + crf_filename);
+        else
+            m_pmain_cat->error("cannot open the CRF model " + crf_filename);
+    }
+    return opened;
+}
+
+std::string Quillan::initialize_morphological_tagging_hashmap(const std::string& model_filename,
+                                                              MorphologicalModels& models,
+                                                              const std::string& additional_suffix) {
+    std::string warnings;
+    if (model_filename.empty())
+        return warnings;
+    const std::pair<std::string, std::string> parts = split_filename(model_filename);
+    for (const char* category : kMorphologicalCategories) {
+        const std::string filename = parts.first + "_" + category + "." + additional_suffix + parts.second;
+        std::cout << "morphological tagging filename: " << filename << std::endl;
+        if (!file_exists(filename))
+            continue;
+        auto tagger = std::make_unique<CRFSuite::Tagger>();
+        std::cout << "open crf model" << std::endl;
+        if (!tagger->open(filename)) {
+            const std::string warning = "the " + std::string(category) + " model " + filename +
+                                        " cannot be opened; that category is left out";
+            if (m_pmain_cat)
+                m_pmain_cat->warn(warning);
+            warnings += warning + "\n";
+            continue;
+        }
+        std::cout << "done" << std::endl;
+        models[category] = std::move(tagger);
+    }
+    return warnings;
+}
+
+void Quillan::getLexicalEntriesFromLexicon(const std::string& word_form,
+                                           std::vector<BaseLexicalEntry*>& entries) const {
+    auto append = [this, &entries](const std::string& form) {
+        auto range = m_map_lexicon.equal_range(form);
+        for (auto it = range.first; it != range.second; ++it)
+            entries.push_back(it->second);
+    };
+    append(word_form);
+    append(convert_lowercase(word_form));
+    append(downcase_rest_unicode(Glib::ustring(word_form)).raw());
+}
+
+void Quillan::query_pos(const std::string& word_form, std::set<std::string>& target) {
+    auto range = m_map_lexicon.equal_range(word_form);
+    for (auto it = range.first; it != range.second; ++it)
+        target.insert(it->second->get_pos());
+}
+
+}  // namespace quillan

@@ -1,0 +1,41 @@
+// Fixed names and token tests shared by the engine's source files.
+#pragma once
+
+#include <string>
+
+#include "lemmatizer/lemmatizer_cache.h"
+#include "text/Separators.h"
+
+namespace quillan {
+namespace engine_detail {
+
+// A setting that becomes part of a file name (language code, log suffix),
+// with every byte that could leave the folder or hide the file ('/', '.',
+// '%', control bytes) written "%XX", as the lemmatizer cache names its files.
+inline std::string safe_file_name_part(const std::string& part) {
+    return part.empty() ? part : cache_file_name(part);
+}
+
+// Sentence marks, paragraph marks and the separators that are never looked up.
+inline bool is_skipped_form(const std::string& w) {
+    return w == "<s>" || w == "</s>" || w == "<p>" || w == "</p>" || w == "\n" || w == "\r" || w == " " ||
+           w == "-" || w == "|" || w == "/";
+}
+
+// Tokens the lexicon pass looks up.
+inline bool passes_lookup_filter(const std::string& w) {
+    return !is_skipped_form(w) && !(w.size() > 0 && w[0] == '<');
+}
+
+// Tokens that get a lemma choice: no mark, no single separator, not empty.
+inline bool passes_choice_filter(const std::string& w) {
+    return !is_skipped_form(w) && SEPARATORS.raw().find(w) == std::string::npos;
+}
+
+// The tags whose entries make a word worth handing to the lemmatizer.
+inline bool is_open_class(const std::string& pos) {
+    return pos == "NN" || pos == "V" || pos == "ADJ" || pos == "NP" || pos == "NE";
+}
+
+}  // namespace engine_detail
+}  // namespace quillan

@@ -1,0 +1,377 @@
+// The final lemma and part of speech of a token, from the lexicon, the CRF's
+// label, the rules and the number recogniser, with a cascade of fall-backs
+// for forms the lexicon does not know.
+//
+// Function tags:
+//   rule   the part of speech came from the pattern rules
+//   dict   the lexicon knows one part of speech for the form
+//   crf    the lexicon knows several and the CRF's label fits one of them
+//   sim    the CRF said "NN" and the lexicon offers the proper noun "NP"/"NE"
+//   mdict  the lexicon knows several, none fits: the best-ranked one
+//   pdict  unknown form; a known prefix was split off, or the predicted
+//          lemma is in the lexicon
+//   unk    nothing in the lexicon decided
+#include <glib.h>
+#include <log4cpp/Category.hh>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/PosNode.h"
+#include "engine/Quillan.h"
+#include "letterseq/MorvanelDataType.h"
+#include "lexicon/BaseLexicalEntry.h"
+#include "lm/Ngram.h"
+#include "lm/Vocab.h"
+#include "util/common_utils.h"
+
+namespace quillan {
+
+namespace {
+
+std::string joined(const std::set<std::string>& values) {
+    return convert_list_to_string(values.begin(), values.end(), ",");
+}
+
+bool is_number_pos(const std::string& pos) { return pos == "ORD" || pos == "CARD" || pos == "DIST" || pos == "NUM"; }
+
+bool has_letter_or_digit(const Glib::ustring& s) {
+    for (gunichar c : s)
+        if (g_unichar_isalnum(c))
+            return true;
+    return false;
+}
+
+// The code points of `s` from `begin` on (to the end, or `count` of them).
+Glib::ustring code_points(const Glib::ustring& s, Glib::ustring::size_type begin,
+                          Glib::ustring::size_type count = Glib::ustring::npos) {
+    return s.substr(begin, count);
+}
+
+}  // namespace
+
+void Quillan::initialize_ranking_pos() {
+    static const char* const kRanking[] = {"$.",  "$,", "$(", "ADJ", "ADV", "APPR", "ART", "CARD",
+                                           "CON", "DET", "ITJ", "KO",  "N",   "NE",   "NN",  "NUM",
+                                           "P",   "PRO", "V",   "VPF", "VPP", "VPR",  "FM"};
+    int rank = 0;
+    for (const char* pos : kRanking)
+        m_map_pos_ranking.emplace(pos, rank++);
+}
+
+std::string Quillan::get_best_ranked_pos(const std::set<std::string>& set_pos) const {
+    int best_rank = -1;
+    std::string result;
+    for (const std::string& pos : set_pos) {
+        auto it = m_map_pos_ranking.find(pos);
+        if (it != m_map_pos_ranking.end()) {
+            if (best_rank == -1 || it->second < best_rank) {
+                result = pos;
+                best_rank = it->second;
+            }
+        } else if (best_rank == -1) {
+            result = pos;
+        }
+    }
+    return result;
+}
+
+Glib::ustring Quillan::normalize_wf(const Glib::ustring& word) {
+    if (word.length() <= 1)
+        return word;
+    return word.substr(0, 1) + word.substr(1).lowercase();
+}
+
+std::string Quillan::pos_contains(const std::string& crf_pos, const std::set<std::string>& lexicon_pos) const {
+    const PosNode* node = m_pos_tree.find_node(crf_pos);
+    if (node == nullptr)
+        return lexicon_pos.count(crf_pos) != 0 ? crf_pos : std::string();
+    for (const std::string& pos : lexicon_pos) {
+        const PosNode* other = m_pos_tree.find_node(pos);
+        if (other != nullptr) {
+            if (node->subsumes(other) || other->subsumes(node))
+                return pos;
+        } else if (pos == crf_pos) {
+            return pos;
+        }
+    }
+    return "";
+}
+
+void Quillan::select_pos(const std::set<std::string>& possible_pos, const std::string& crf_pos,
+                         const std::string& rule_pos, const std::string& number_pos, std::string& output_pos,
+                         std::string& output_pos_lexicon, std::string& function, bool ignore_lexicon) const {
+    output_pos_lexicon.clear();
+    if (possible_pos.empty() || ignore_lexicon) {
+        if (!rule_pos.empty()) {
+            output_pos = rule_pos;
+            function = "rule";
+        } else {
+            output_pos = crf_pos;
+            function = "unk";
+        }
+    } else if (possible_pos.size() == 1) {
+        output_pos_lexicon = *possible_pos.begin();
+        if (!rule_pos.empty()) {
+            output_pos = rule_pos;
+            function = "rule";
+        } else {
+            output_pos = output_pos_lexicon;
+            function = "dict";
+        }
+    } else {
+        const std::string lexicon_crf_pos = pos_contains(crf_pos, possible_pos);
+        if (debug_enabled()) {
+            m_pmain_cat->debug("lexicon_crf_pos: " + lexicon_crf_pos);
+            m_pmain_cat->debug("lexicon_rule_pos: " + pos_contains(rule_pos, possible_pos));
+            m_pmain_cat->debug("lexicon_number_pos: " + pos_contains(number_pos, possible_pos));
+        }
+        if (!rule_pos.empty()) {
+            output_pos = rule_pos;
+            output_pos_lexicon = pos_contains(rule_pos, possible_pos);
+            function = "rule";
+        } else if (!lexicon_crf_pos.empty() || crf_pos == "NUM" || crf_pos == "CARD" || crf_pos == "ORD" ||
+                   crf_pos == "$." || crf_pos == "$," || crf_pos == "$(") {
+            output_pos = crf_pos;
+            output_pos_lexicon = lexicon_crf_pos;
+            function = "crf";
+        } else if (possible_pos.count("NP") != 0 && crf_pos == "NN") {
+            output_pos = "NP";
+            output_pos_lexicon = "NP";
+            function = "sim";
+        } else if (possible_pos.count("NE") != 0 && crf_pos == "NN") {
+            output_pos = "NE";
+            output_pos_lexicon = "NE";
+            function = "sim";
+        } else {
+            output_pos = get_best_ranked_pos(possible_pos);
+            output_pos_lexicon = output_pos;
+            function = "mdict";
+        }
+    }
+    if (output_pos == "CARD" && m_current_language == "la")
+        output_pos = "NUM";
+}
+
+std::string Quillan::choose_lemma(const std::vector<std::string>& previous_lemmas,
+                                  const std::set<std::string>& lexicon_lemmas, PredictedIterator predicted_begin,
+                                  PredictedIterator predicted_end) const {
+    // With one lexicon lemma and no prediction there is nothing to weigh.
+    if (predicted_begin == predicted_end && lexicon_lemmas.size() <= 1 && !debug_enabled())
+        return lexicon_lemmas.empty() ? std::string() : *lexicon_lemmas.begin();
+    return select_lemma(previous_lemmas, lexicon_lemmas, predicted_begin, predicted_end, m_pvocab.get(), m_plm.get(),
+                        m_current_language, m_pmain_cat);
+}
+
+void Quillan::select_lemma_pos(const std::set<std::string>& word_forms, const std::string& crf_pos,
+                               const std::string& markov_pos, const std::string& rule_pos,
+                               const std::string& exclude_pos, const std::string& number_pos,
+                               std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
+                               std::string& function, bool sentence_beginning,
+                               const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
+                               PredictedIterator predicted_end, bool ignore_lexicon) {
+    // Part of speech -> the lemmas of the entries seen with it.
+    std::multimap<std::string, std::string> lemmas_by_pos;
+    auto add_entries = [&](const std::string& key, const std::string& candidate) {
+        auto range = m_map_lexicon.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+            const BaseLexicalEntry* entry = it->second;
+            std::string entry_pos = entry->get_pos();
+            std::string entry_lemma = entry->get_lemma();
+            if (entry_lemma == "NUMERAL")
+                entry_lemma = candidate;
+            auto mapped = m_map_pos_mapping.find(entry_pos);
+            if (mapped != m_map_pos_mapping.end())
+                entry_pos = mapped->second;
+            all_pos.insert(entry_pos);
+            lemmas_by_pos.emplace(std::move(entry_pos), std::move(entry_lemma));
+        }
+    };
+    for (const std::string& candidate : word_forms) {
+        add_entries(candidate, candidate);
+        if (sentence_beginning && !candidate.empty()) {
+            const Glib::ustring form(candidate);
+            if (g_unichar_isupper(*form.begin()))
+                add_entries(form.lowercase().raw(), candidate);
+        }
+    }
+
+    std::set<std::string> possible_pos = all_pos;
+    if (possible_pos.size() >= 2 && !exclude_pos.empty())
+        possible_pos.erase(exclude_pos);
+    std::string selected_lexicon_pos;
+    select_pos(possible_pos, crf_pos, rule_pos, number_pos, pos, selected_lexicon_pos, function, ignore_lexicon);
+    if (debug_enabled()) {
+        m_pmain_cat->debug("pos: " + pos);
+        m_pmain_cat->debug("crfpos: " + crf_pos);
+        m_pmain_cat->debug("number_pos: " + number_pos);
+        m_pmain_cat->debug("selected lexicon pos: " + selected_lexicon_pos);
+    }
+    if (pos.empty())
+        pos = markov_pos;
+
+    std::set<std::string> lexicon_lemmas;
+    if (!selected_lexicon_pos.empty()) {
+        auto range = lemmas_by_pos.equal_range(selected_lexicon_pos);
+        for (auto it = range.first; it != range.second; ++it)
+            lexicon_lemmas.insert(it->second);
+    }
+    if (is_number_pos(number_pos))
+        lemma = word_forms.empty() ? std::string() : *word_forms.rbegin();
+    else
+        lemma = choose_lemma(previous_lemmas, lexicon_lemmas, predicted_begin, predicted_end);
+}
+
+void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
+                            const std::string& exclude_pos, const std::string& number_pos,
+                            const std::string& rule_lemma, const std::vector<std::string>& previous_lemmas,
+                            PredictedIterator predicted_begin, PredictedIterator predicted_end,
+                            const std::string& predicted_lemma, bool ignore_lexicon) {
+    const bool debug = debug_enabled();
+    if (debug)
+        m_pmain_cat->debug("word form: " + wtag.word_form);
+    const Glib::ustring raw(wtag.word_form);
+    const Glib::ustring clean = normalize_wf(utrim(raw));
+
+    std::set<std::string> running_pos;
+    // One lookup of `candidates`; true when the lexicon decided.
+    auto lookup = [&](const std::string& candidate, std::string& lemma_out) {
+        select_lemma_pos({candidate}, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos, running_pos, lemma_out,
+                         wtag.pos, wtag.function, sentence_beginning, previous_lemmas, predicted_begin,
+                         predicted_end, ignore_lexicon);
+        return wtag.function != "unk";
+    };
+    auto rule_lemma_override = [&]() {
+        if (!rule_lemma.empty())
+            wtag.lemma = rule_lemma;
+    };
+
+    // 1. The form as it stands (a number exactly as written, a word normalised).
+    bool found = lookup(number_pos.empty() ? clean.raw() : raw.raw(), wtag.lemma);
+    const std::string first_lemma = wtag.lemma;
+    rule_lemma_override();
+    if (found) {
+        wtag.lexicon_pos = joined(running_pos);
+        return;
+    }
+
+    // 2. Lower case (ASCII letters).
+    std::string lower = clean.raw();
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    found = lookup(lower, wtag.lemma);
+    rule_lemma_override();
+    wtag.lexicon_pos = joined(running_pos);
+    if (found)
+        return;
+
+    // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the lemma of "consul".
+    const Glib::ustring::size_type hyphen = clean.find('-');
+    if (hyphen != Glib::ustring::npos && hyphen + 1 < clean.length()) {
+        running_pos.clear();
+        std::string tail_lemma;
+        found = lookup(code_points(clean, hyphen + 1).raw(), tail_lemma);
+        rule_lemma_override();
+        wtag.lexicon_pos = joined(running_pos);
+        if (found) {
+            wtag.lemma = code_points(clean, 0, hyphen).raw() + "-" + tail_lemma;
+            return;
+        }
+    }
+
+    // 4. A compound of known words, by its final part.
+    {
+        SegmentationList* segmentations = m_letter_trie_node.segment_sorted(revert(raw), 0);
+        found = false;
+        if (segmentations != nullptr && !segmentations->empty() && !segmentations->front()->empty()) {
+            const std::vector<Glib::ustring>& parts = *segmentations->front();
+            std::string part_lemma;
+            found = lookup(revert(parts.front()).raw(), part_lemma);
+            rule_lemma_override();
+            if (found) {
+                Glib::ustring rest;
+                for (std::size_t i = 1; i < parts.size(); ++i)
+                    rest += parts[i];
+                wtag.lemma = revert(rest).raw() + part_lemma;
+            }
+        }
+        LetterTrieNode::delete_segment_result(segmentations);
+        if (found)
+            return;
+    }
+
+    // 5. A known prefix split off.
+    const int prefix_length = m_prefix_node.lookup_string_prefix(raw, 0);
+    if (prefix_length != -1) {
+        const auto length = static_cast<Glib::ustring::size_type>(prefix_length);
+        std::string remainder_lemma;
+        if (lookup(code_points(raw, length).raw(), remainder_lemma)) {
+            wtag.lemma = code_points(raw, 0, length).raw() + remainder_lemma;
+            wtag.function = "pdict";
+            return;
+        }
+    }
+
+    // 6. The lemma the outside lemmatizer predicted, when the lexicon knows it.
+    if (!predicted_lemma.empty()) {
+        std::string unused;
+        if (lookup(predicted_lemma, unused)) {
+            wtag.function = "pdict";
+            return;
+        }
+    }
+
+    // 7. Similar forms of the lexicon (one edit away). A token without a
+    // letter or digit has no similar words: it would take the entries of
+    // some one-letter word.
+    if (has_letter_or_digit(raw)) {
+        if (debug)
+            m_pmain_cat->debug("looking for " + wtag.word_form);
+        FuzzyMatchSet matches;
+        m_letter_trie_node.lookup_string_fuzzy(revert(raw), 0, 1.0, matches, 0, 1.0);
+        std::set<std::string> forms;
+        for (const FuzzyMatch* match : matches)
+            forms.insert(revert(match->second).raw());
+        LetterTrieNode::delete_mem(&matches);
+        if (!forms.empty()) {
+            if (debug) {
+                for (const std::string& form : forms)
+                    m_pmain_cat->debug("found: " + form);
+            }
+            std::set<std::string> similar_pos;
+            select_lemma_pos(forms, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos, similar_pos, wtag.lemma,
+                             wtag.pos, wtag.function, sentence_beginning, previous_lemmas, predicted_begin,
+                             predicted_end, m_tagger_params.ignore_lexicon);
+            wtag.lexicon_pos = joined(similar_pos);
+            return;
+        }
+    }
+
+    // 8. The letter-sequence class of the form.
+    std::string class_name;
+    if (!m_tagger_params.xml_training_filename.empty() && !m_vec_morvanel_data_type.empty()) {
+        Glib::ustring stem;
+        const int index = m_morvanel.classify_lemma_generic(raw.uppercase(), false, m_vec_morvanel_data_type, stem);
+        if (index >= 0 && static_cast<std::size_t>(index) < m_vec_morvanel_data_type.size())
+            class_name = m_vec_morvanel_data_type[static_cast<std::size_t>(index)]->name;
+    }
+    if (wtag.pos.empty())
+        wtag.pos = class_name;
+    wtag.lemma = !first_lemma.empty() ? first_lemma : clean.raw();
+    wtag.function = "unk";
+    wtag.markov_pos = class_name;
+}
+
+void reduce_number(const std::set<std::string>& possible_pos, std::set<std::string>& new_possible_pos) {
+    const bool number = possible_pos.count("NUM") != 0;
+    for (const std::string& pos : possible_pos) {
+        if (!number || pos != "NN")
+            new_possible_pos.insert(pos);
+    }
+}
+
+}  // namespace quillan

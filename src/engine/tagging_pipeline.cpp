@@ -1,0 +1,449 @@
+// The road of a request: text -> token stream -> sentence groups of
+// containers -> (OCR correction) -> tagging iterations (lexicon, stemmer,
+// lemmatizer, CRF items, labels, result records) -> written result.
+#include <glib.h>
+#include <log4cpp/Category.hh>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/Quillan.h"
+#include "engine/engine_names.h"
+#include "engine/tagging_request.h"
+#include "features/CrfFeatureSet.h"
+#include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/LexicalEntry.h"
+#include "lm/Ngram.h"
+#include "lm/Vocab.h"
+#include "text/NumberRecognizer.h"
+#include "text/SentenceDetector.h"
+#include "text/Tokenizer.h"
+#include "text/utf8_input.h"
+#include "util/common_utils.h"
+
+namespace quillan {
+
+namespace {
+
+using engine_detail::is_open_class;
+using engine_detail::passes_choice_filter;
+using engine_detail::passes_lookup_filter;
+
+// The parts of speech the outside lemmatizer knows models for.
+const std::set<std::string>& lemmatizer_pos_set() {
+    static const std::set<std::string> tags{"ADJ", "ADV", "AP",  "CON", "DIST", "FM",  "ITJ", "NE",
+                                            "NN",  "NP",  "NUM", "ORD", "PRO",  "PTC", "V"};
+    return tags;
+}
+
+bool is_white_space_token(const std::string& w) { return w == " " || w == "\n" || w == "\t" || w == "\r"; }
+
+// Runs its function when it goes out of scope.
+template <typename F>
+class ScopeExit {
+public:
+    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    ~ScopeExit() { m_f(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F m_f;
+};
+
+}  // namespace
+
+std::string Quillan::tag(const std::string& text, bool debug_info, bool write_tei_header,
+                         int& current_sentence_index) {
+    const std::size_t bad = text_detail::invalid_utf8_offset(text);
+    if (bad != std::string::npos)
+        throw std::invalid_argument("the text to tag is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+    if (!m_initialized)
+        throw std::logic_error("the engine has not been started (Quillan::init)");
+    Request& r = *m_request;
+    r.raw_tokens.clear();
+    r.sentence_tokens.clear();
+    Tokenizer tokenizer;
+    tokenizer.tokenize(Glib::ustring(text), &m_letter_trie_node_abbreviations, r.raw_tokens);
+    // An empty text has no sentence, not one empty sentence.
+    if (!r.raw_tokens.empty()) {
+        SentenceDetector detector;
+        detector.detect_sentence_boundaries(r.raw_tokens, r.sentence_tokens, m_map_lexicon, SEPARATORS);
+    }
+    r.raw_tokens.clear();
+    return tag_sentences(r.sentence_tokens, debug_info, write_tei_header, current_sentence_index);
+}
+
+std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentence_tokens, bool /*debug_info*/,
+                                   bool /*write_tei_header*/, int& current_sentence_index,
+                                   const std::vector<Glib::ustring>* pgold_standard_lemmas,
+                                   const std::vector<Glib::ustring>* pgold_standard_pos,
+                                   const std::vector<Glib::ustring>* pgold_standard_morpho_tags) {
+    if (!m_initialized)
+        throw std::logic_error("the engine has not been started (Quillan::init)");
+    if (!m_feature_error.empty())
+        throw std::runtime_error(m_feature_error);
+    const std::size_t n = vec_sentence_tokens.size();
+    for (const auto* gold : {pgold_standard_lemmas, pgold_standard_pos, pgold_standard_morpho_tags}) {
+        if (gold != nullptr && gold->size() < n)
+            throw std::invalid_argument("a gold list is shorter than the token stream");
+    }
+
+    Request& r = *m_request;
+    // Whatever happens, no object of this request outlives it and the next
+    // request starts clean.
+    ScopeExit release([this, &r]() {
+        m_feature_set->recycle(r.items);
+        r.release();
+    });
+
+    initialize_ranking_pos();
+    group_sentences(vec_sentence_tokens, r);
+
+    const bool ocr = !m_ocr_model.empty() || !m_map_ocr.empty();
+    if (ocr) {
+        NumberRecognizer number_recognizer;
+        number_recognizer.set_lexicon(&m_map_lexicon);
+        for (WordFormContainer* c : r.token_list) {
+            const std::string w = c->get_word_form();
+            c->set_original_wordform(w);
+            r.map_wfc.emplace(w, c);
+            bool roman = false;
+            bool arabic = false;
+            if (g_utf8_strlen(w.data(), static_cast<gssize>(w.size())) >= 2 &&
+                !number_recognizer.is_cardinal_number(Glib::ustring(w), "LA", roman, arabic) &&
+                m_map_lexicon.count(w) == 0)
+                r.word_forms_ocr.insert(w);
+        }
+        correct_ocr(r);
+    }
+
+    for (int iteration = 0; iteration < m_num_iterations; ++iteration) {
+        run_iteration(iteration, r);
+        build_results(iteration, r, current_sentence_index, pgold_standard_lemmas, pgold_standard_pos,
+                      pgold_standard_morpho_tags);
+    }
+
+    if (r.modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
+        export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
+
+    std::ostringstream os;
+    if (m_conll_format)
+        write_conll(r.wtags, os);
+    else
+        write_tei(r.wtags, os);
+    return os.str();
+}
+
+void Quillan::group_sentences(const std::vector<Glib::ustring>& tokens, Request& r) {
+    const std::size_t n = tokens.size();
+    r.containers.reserve(n);
+    r.token_list.reserve(n);
+    r.item_of_token.assign(n, -1);
+    std::vector<WordFormContainer*>* group = nullptr;
+    int entries = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& t = tokens[i].raw();
+        std::unique_ptr<WordFormContainer> container;
+        if (!t.empty() && t[0] == '<') {
+            group = r.open_group();
+        } else if (group != nullptr && !t.empty()) {
+            const gunichar first = g_utf8_get_char(t.data());
+            const bool single = g_utf8_next_char(t.data()) == t.data() + t.size();
+            if (!single || g_unichar_isalnum(first))
+                container = std::make_unique<LexicalEntry>("", t, "");
+            else if (t == ",")
+                container = std::make_unique<LexicalEntry>(",", ",", "$,");
+            else if (t == ".")
+                container = std::make_unique<LexicalEntry>(".", ".", "$.");
+            else if (!is_white_space_token(t))
+                container = std::make_unique<LexicalEntry>(t, t, "$(");
+        }
+        if (container) {
+            group->push_back(container.get());
+            r.item_of_token[i] = entries++;
+        } else {
+            container = std::make_unique<WordFormContainer>(t);
+        }
+        r.token_list.push_back(container.get());
+        r.containers.push_back(std::move(container));
+    }
+    r.item_count = entries;
+}
+
+void Quillan::correct_ocr(Request& r) {
+    call_ocr(m_temp_directory, m_pmain_cat, r.word_forms_ocr, m_ocr_corrector_path, m_ocr_model, m_ocr_seg_model,
+             r.map_wfc, &m_map_ocr, r.modified);
+    std::vector<std::string> history;
+    for (WordFormContainer* c : r.token_list) {
+        const std::string w = c->get_word_form();
+        if (w == "<s>")
+            history.clear();
+        std::string choice;
+        const WordFormContainer& cc = *c;
+        if (passes_choice_filter(w) && cc.begin_predicted_ocr_wf() != cc.end_predicted_ocr_wf()) {
+            choice = select_ocr_wf(history, m_map_lexicon, cc.begin_predicted_ocr_wf(), cc.end_predicted_ocr_wf(),
+                                   m_pvocab_wf.get(), m_plm_wf.get(), m_current_language, m_ocr_rank, m_pmain_cat);
+            if (debug_enabled())
+                m_pmain_cat->debug("best wf found: " + choice);
+            c->set_word_form(choice);
+        }
+        if (!w.empty() && w[0] != '<' && w != "\n" && w != "\r" && w != " ")
+            history.push_back(choice.empty() ? w : choice);
+    }
+}
+
+void Quillan::run_iteration(int iteration, Request& r) {
+    m_feature_set->recycle(r.items);
+    r.constraints.clear();
+
+    lexicon_pass(iteration, r);
+    if (iteration == 0) {
+        m_pmain_cat->info("call stemmer");
+        if (!m_stemming_model_filename.empty())
+            call_stemmer(m_temp_directory, m_pmain_cat, r.word_forms_stemmer, m_stemmer, m_stemming_model_filename,
+                         r.map_wfc);
+        m_pmain_cat->info("end stemmer");
+    }
+    run_lemmatizer(iteration, r);
+
+    create_item_sequence(r.items, r.token_list, r.groups, r.constraints);
+
+    if (debug_enabled()) {
+        std::ostringstream os;
+        os << "size: " << r.token_list.size() << "\n";
+        for (const auto& constraint : r.constraints)
+            os << constraint.first << ":"
+               << convert_list_to_string(constraint.second.begin(), constraint.second.end(), ",") << "\n";
+        m_pmain_cat->debug(os.str());
+        std::ostringstream items;
+        display_item_sequence(r.items, items);
+        m_pmain_cat->debug("crf sequence: " + items.str());
+    }
+
+    CRFSuite::Tagger* tagger = m_ptagger.get();
+    if (iteration == 0 && m_use_without_crf_model)
+        tagger = m_ptagger_without_lemmatizer.get();
+    r.labels = tagger->tag(r.items);
+}
+
+void Quillan::lexicon_pass(int iteration, Request& r) {
+    // The word sets and maps below only feed the outside programs.
+    const bool lemmatizer = !m_lemma_model.empty();
+    const bool bookkeeping = lemmatizer || !m_stemming_model_filename.empty();
+    if (iteration > 0 && !bookkeeping)
+        return;
+    const bool debug = debug_enabled();
+    std::vector<BaseLexicalEntry*> entries;
+    std::set<std::string> lemmas;
+    for (WordFormContainer* c : r.token_list) {
+        c->remove_predicted_lemmas();
+        const std::string w = c->get_word_form();
+        if (!passes_lookup_filter(w))
+            continue;
+        entries.clear();
+        getLexicalEntriesFromLexicon(w, entries);
+        if (lemmatizer && entries.empty()) {
+            if (iteration == 0) {
+                r.word_forms.insert(w);
+                r.word_forms_stemmer.insert(w);
+                r.map_wfc.emplace(w, c);
+            } else {
+                const std::string p = c->get_em_predicted_pos();
+                if (p != "XY") {
+                    add_pos_wf_to_hash(r.map_word_forms_pos, p, w);
+                    add_pos_wf_to_wfc(r.map_wfc_pos, p, w, c);
+                }
+            }
+            continue;
+        }
+        bool open_class = false;
+        lemmas.clear();
+        for (BaseLexicalEntry* e : entries) {
+            if (iteration == 0)
+                c->push_back_referred_lexical_entry(e);
+            open_class = open_class || is_open_class(e->get_pos());
+            if (lemmatizer || debug)
+                lemmas.insert(e->get_lemma());
+        }
+        if (debug) {
+            m_pmain_cat->debug("lemmas: ");
+            for (const std::string& lemma : lemmas)
+                m_pmain_cat->debug(lemma);
+        }
+        if (!bookkeeping)
+            continue;
+        if (iteration == 0 && lemmatizer && entries.size() > 1 && lemmas.size() > 1 && open_class) {
+            r.word_forms.insert(w);
+            r.word_forms_stemmer.insert(w);
+        }
+        if (open_class) {
+            if (iteration == 0) {
+                r.map_wfc.emplace(w, c);
+                r.word_forms_stemmer.insert(w);
+            } else {
+                const std::string p = c->get_em_predicted_pos();
+                if (debug)
+                    m_pmain_cat->debug("predicted pos: " + p);
+                if (p != "XY") {
+                    add_pos_wf_to_hash(r.map_word_forms_pos, p, w);
+                    add_pos_wf_to_wfc(r.map_wfc_pos, p, w, c);
+                }
+            }
+        }
+    }
+}
+
+void Quillan::run_lemmatizer(int iteration, Request& r) {
+    m_pmain_cat->info("start lemmatizer");
+    if (!m_lemma_model.empty() && m_tagger_params.use_lemmatizer) {
+        if (iteration == 0) {
+            if (!m_use_without_crf_model)
+                call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, r.word_forms, m_lemmatizer_path, m_lemma_model,
+                                        m_lemma_seg_model, r.map_wfc, &m_map_lemmatizer, lemmatizer_pos_set(),
+                                        r.modified);
+        } else {
+            call_lemmatizer_pos(m_temp_directory, m_pmain_cat, r.map_word_forms_pos, m_lemmatizer_path, m_lemma_model,
+                                m_lemma_seg_model, r.map_wfc_pos, &m_map_lemmatizer, r.modified);
+        }
+        const bool debug = debug_enabled();
+        // The history of the language model's choice: emptied at each
+        // sentence start and otherwise left empty, as the lemma models are
+        // unigram models.
+        const std::vector<std::string> previous_lemmas;
+        std::set<std::string> lexicon_lemmas;
+        for (WordFormContainer* c : r.token_list) {
+            const std::string w = c->get_word_form();
+            if (!passes_choice_filter(w))
+                continue;
+            lexicon_lemmas.clear();
+            std::vector<BaseLexicalEntry*>& referred = *c->get_referred_lexical_entries();
+            for (BaseLexicalEntry* e : referred)
+                lexicon_lemmas.insert(e->get_lemma());
+            const WordFormContainer& cc = *c;
+            const std::string best = select_lemma(previous_lemmas, lexicon_lemmas, cc.begin_predicted_lemmas(),
+                                                  cc.end_predicted_lemmas(), m_pvocab.get(), m_plm.get(),
+                                                  m_current_language, m_pmain_cat);
+            const std::string suffix = get_suffix(Glib::ustring(best), Glib::ustring(w)).raw();
+            if (debug) {
+                m_pmain_cat->debug("best lemma found: " + best);
+                m_pmain_cat->debug("best suffix: " + suffix);
+            }
+            c->set_best_lemma(best);
+            c->set_best_suffix(suffix);
+            c->set_best_pos(get_pos(referred, best));
+        }
+    }
+    m_pmain_cat->info("end lemmatizer");
+}
+
+void Quillan::build_results(int iteration, Request& r, int& current_sentence_index,
+                            const std::vector<Glib::ustring>* pgold_standard_lemmas,
+                            const std::vector<Glib::ustring>* pgold_standard_pos,
+                            const std::vector<Glib::ustring>* pgold_standard_morpho_tags) {
+    const std::size_t n = r.token_list.size();
+    if (r.wtag_storage.size() < n)
+        r.wtag_storage.resize(n);
+    r.wtags.clear();
+
+    const bool debug = debug_enabled();
+    const bool ignore_lexicon = m_tagger_params.ignore_lexicon;
+    const bool ocr = !m_ocr_model.empty() || !m_map_ocr.empty();
+    std::string sentence_id;  // carried from a sentence start to the records after it
+    int word_number = 1;
+    bool sentence_beginning = false;
+    std::vector<std::string> sentence_lemmas;
+
+    for (std::size_t k = 0; k < n; ++k) {
+        WordFormContainer* c = r.token_list[k];
+        const int item = r.item_of_token[k];
+        WTag& rec = r.wtag_storage[k];
+        rec.reset();
+        rec.id = sentence_id;
+        rec.counter = static_cast<int>(k);
+        rec.conll_counter = word_number;
+        rec.word_form = c->get_word_form();
+        if (ocr)
+            rec.orig_word_form = c->get_original_wordform();
+        else
+            rec.orig_word_form = rec.word_form;
+        if (pgold_standard_lemmas)
+            rec.gold_standard_lemma = (*pgold_standard_lemmas)[k].raw();
+        if (pgold_standard_pos)
+            rec.gold_standard_pos = (*pgold_standard_pos)[k].raw();
+        if (pgold_standard_morpho_tags)
+            rec.gold_standard_morpho_tags = (*pgold_standard_morpho_tags)[k].raw();
+        rec.pvec_referred_lexical_entries = item >= 0 ? c->get_referred_lexical_entries() : nullptr;
+        rec.preposition_feature_value.clear();
+        rec.symbol_feature_value.clear();
+        rec.crf_index = item;
+        if (item >= 0 && static_cast<std::size_t>(item) < r.labels.size())
+            rec.crf_pos = r.labels[static_cast<std::size_t>(item)];
+        r.wtags.push_back(&rec);
+
+        const std::string& w = rec.word_form;
+        if (w == "</s>" || w == "<p>" || w == "</p>" || w == "<div>" || w == "</div>") {
+            continue;
+        }
+        if (w == "<s>") {
+            sentence_beginning = true;
+            sentence_lemmas.clear();
+            ++current_sentence_index;
+            if (m_conll_format) {
+                word_number = 0;
+            } else {
+                sentence_id = "s" + std::to_string(current_sentence_index);
+                rec.id = sentence_id;
+            }
+            if (debug)
+                m_pmain_cat->debug("index_iteration : " + std::to_string(iteration));
+            continue;
+        }
+        if (w.size() >= 2 && w[0] == '<')
+            continue;
+        if (is_white_space_token(w)) {
+            // A blank is no word: it is neither numbered nor written as a CoNLL row.
+            continue;
+        }
+        const WordFormContainer& cc = *c;
+        get_lemma_pos(rec, sentence_beginning, cc.get_rule_pos(), cc.get_exclude_pos(), cc.get_number_pos(),
+                      cc.get_rule_lemma(), sentence_lemmas, cc.begin_predicted_lemmas(), cc.end_predicted_lemmas(),
+                      cc.get_best_lemma(), ignore_lexicon);
+        sentence_beginning = false;
+        if (rec.lemma.empty())
+            rec.lemma = rec.word_form;
+        sentence_lemmas.push_back(rec.lemma);
+        ++word_number;
+        rec.preposition_feature_value = cc.get_feature_value("PREPFEAT");
+        rec.symbol_feature_value = cc.get_feature_value("SYMBOL");
+        if (m_num_iterations > 1)
+            c->set_em_predicted_pos(rec.pos);
+    }
+
+    if (!m_map_taggers.empty()) {
+        const MorphologicalModels& models =
+            (m_use_without_crf_model && iteration == 0) ? m_map_taggers_without_lemmatizer : m_map_taggers;
+        morphological_tagging(r.wtags, r.items, models);
+        for (WTag* rec : r.wtags) {
+            if (debug)
+                m_pmain_cat->debug("before consistency check: " + rec->to_string());
+            make_consistent(*rec);
+            if (debug)
+                m_pmain_cat->debug("after consistency check: " + rec->to_string());
+        }
+    }
+
+    if (!m_tagger_params.em_debug_directory.empty()) {
+        std::ofstream debug_file(m_tagger_params.em_debug_directory + "/debug_" + std::to_string(iteration) + ".csv",
+                                 std::ios::trunc);
+        if (debug_file)
+            write_conll(r.wtags, debug_file);
+    }
+
+    free_pos_wf_to_hash(r.map_word_forms_pos);
+    free_wfc_hash(r.map_wfc_pos);
+}
+
+}  // namespace quillan

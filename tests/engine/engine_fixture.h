@@ -1,0 +1,245 @@
+// The engine's test resources: the small Latin fixture of tests/data/engine
+// (lexicon, abbreviations, part-of-speech hierarchy, annotated sentences) and
+// CRF models trained from it in the test, by this project's crfsuite program,
+// on training lines that the engine's own feature classes write the way the
+// training-set creator writes them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "features/CrfFeatureSet.h"
+#include "features/crf_utils.h"
+#include "lexicon/LetterTrieNode.h"
+#include "lexicon/LexicalEntry.h"
+#include "lexicon/lexicon_loader.h"
+#include "lexicon/lexicon_utils.h"
+#include "support/test_support.h"
+#include "util/common_utils.h"
+
+namespace quillan::test {
+
+// The feature configuration of the fixture's models.
+inline const char* const kFixtureFeatures =
+    "capitalization,ngram,suffix,word_length,number,lexicon_container,pos_multiple";
+inline const char* const kFixtureSelectors = "word,pos,suffix";
+
+inline std::string engine_data(const std::string& name) { return test_data_dir() + "/engine/" + name; }
+
+struct TrainingToken {
+    std::string form;
+    std::string lemma;
+    std::string pos;
+    std::string gram_case;
+    std::string gender;
+    std::string number;
+};
+using TrainingSentence = std::vector<TrainingToken>;
+
+// Lines "form TAB lemma TAB pos TAB case TAB gender TAB number", an empty line
+// between sentences, "#" lines ignored.
+inline std::vector<TrainingSentence> read_training_sentences(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<TrainingSentence> sentences(1);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '#')
+            continue;
+        if (line.empty()) {
+            if (!sentences.back().empty())
+                sentences.emplace_back();
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::stringstream ss(line);
+        std::string field;
+        while (std::getline(ss, field, '\t'))
+            fields.push_back(field);
+        fields.resize(6);
+        sentences.back().push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]});
+    }
+    if (sentences.back().empty())
+        sentences.pop_back();
+    return sentences;
+}
+
+// A lexicon and the trie of its words reversed, as the engine builds them.
+class LexiconResources {
+public:
+    explicit LexiconResources(const std::string& lexicon_path) {
+        std::vector<std::string> words;
+        load_lexicon(lexicon_path, LexiconFormat::latin_tagger, lexicon,
+                     [&words](const BaseLexicalEntry& entry, const std::string& form) {
+                         words.push_back(entry.get_lemma());
+                         words.push_back(form);
+                         return true;
+                     });
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        for (const std::string& word : words)
+            if (word.size() <= 20)
+                suffix_trie.store_string(revert(Glib::ustring(word)), 0);
+    }
+    ~LexiconResources() {
+        delete_lexicon_entries(lexicon);
+        suffix_trie.delete_tree(&suffix_trie);
+    }
+    LexiconResources(const LexiconResources&) = delete;
+    LexiconResources& operator=(const LexiconResources&) = delete;
+
+    Lexicon lexicon;
+    LetterTrieNode suffix_trie;
+};
+
+// The training road for one sentence: tokens with their gold annotation and
+// the lexicon entries of their form (of its lower-cased form when the form
+// itself has none), as the training-set creator prepares them.
+class TrainingSentenceTokens {
+public:
+    TrainingSentenceTokens(const TrainingSentence& sentence, LexiconResources& resources) {
+        for (const TrainingToken& token : sentence) {
+            auto entry = std::make_unique<LexicalEntry>(token.lemma, token.form, token.pos);
+            entry->set_case(token.gram_case);
+            entry->set_gender(token.gender);
+            entry->set_number(token.number);
+            auto range = resources.lexicon.equal_range(token.form);
+            if (range.first == range.second)
+                range = resources.lexicon.equal_range(convert_lowercase(token.form));
+            for (auto it = range.first; it != range.second; ++it)
+                entry->push_back_referred_lexical_entry(it->second);
+            tokens.push_back(entry.get());
+            m_owned.push_back(std::move(entry));
+        }
+        extract_suffixes_from_lexical_entries(&resources.suffix_trie, &tokens);
+    }
+
+    std::vector<LexicalEntry*> tokens;
+
+private:
+    std::vector<std::unique_ptr<LexicalEntry>> m_owned;
+};
+
+// The attribute texts of token i (unescaped), "__BOS__"/"__EOS__" last.
+inline std::vector<std::string> training_attributes(CrfFeatureSet& features, TrainingSentenceTokens& sentence,
+                                                    std::size_t i) {
+    std::ostringstream os;
+    features.set_training_sentence(&sentence.tokens);
+    features.write_training_attributes(os, static_cast<int>(i), &sentence.tokens);
+    std::vector<std::string> attributes;
+    const std::string text = os.str();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        // Every attribute is a tab and its escaped text.
+        std::size_t end = text.find('\t', start + 1);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string escaped = text.substr(start + 1, end - start - 1);
+        std::string plain;
+        for (std::size_t k = 0; k < escaped.size(); ++k) {
+            if (escaped[k] == '\\' && k + 1 < escaped.size()) {
+                const char next = escaped[++k];
+                plain += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+            } else {
+                plain += escaped[k];
+            }
+        }
+        attributes.push_back(plain);
+        start = end;
+    }
+    if (i == 0)
+        attributes.push_back("__BOS__");
+    if (i + 1 == sentence.tokens.size())
+        attributes.push_back("__EOS__");
+    return attributes;
+}
+
+inline std::string none_if_empty(const std::string& value) { return value.empty() ? "NONE" : value; }
+
+// Writes the main training file and the case and joint category files.
+inline void write_training_files(LexiconResources& resources, const std::vector<TrainingSentence>& sentences,
+                                 const std::string& main_path, const std::string& case_path,
+                                 const std::string& joint_path) {
+    CrfFeatureResources feature_resources;
+    feature_resources.lexicon = &resources.lexicon;
+    feature_resources.suffix_trie = &resources.suffix_trie;
+    CrfFeatureSet features(feature_resources);
+    features.select(kFixtureFeatures, kFixtureSelectors);
+    std::ofstream main_file(main_path), case_file(case_path), joint_file(joint_path);
+    for (const TrainingSentence& sentence : sentences) {
+        TrainingSentenceTokens tokens(sentence, resources);
+        for (std::size_t i = 0; i < sentence.size(); ++i) {
+            std::string attributes;
+            for (const std::string& attribute : training_attributes(features, tokens, i))
+                attributes += "\t" + escape(Glib::ustring(attribute)).raw();
+            const TrainingToken& t = sentence[i];
+            main_file << escape(Glib::ustring(t.pos)).raw() << attributes << "\n";
+            case_file << none_if_empty(t.gram_case) << "\tpos=" << t.pos << attributes << "\n";
+            joint_file << none_if_empty(t.gram_case) << "_" << none_if_empty(t.gender) << "_"
+                       << none_if_empty(t.number) << "\tpos=" << t.pos << attributes << "\n";
+        }
+        main_file << "\n";
+        case_file << "\n";
+        joint_file << "\n";
+    }
+}
+
+inline void train_model(const std::string& training_file, const std::string& model) {
+    const ProgramResult result = run_program("crfsuite", {"learn", "-m", model, training_file});
+    if (result.status != 0)
+        throw std::runtime_error("crfsuite learn failed on " + training_file + ": " + result.err);
+}
+
+// Models trained once per test program: "la.crf" (parts of speech) and,
+// in a folder of their own, "la.crf" with "la_case.crf" and
+// "la_joint_tagging.crf" beside it.
+struct FixtureModels {
+    TempDir dir;
+    std::string model;             // the main model alone
+    std::string morphology_model;  // the main model with per-category models beside it
+    std::string case_model;
+    std::string joint_model;
+
+    FixtureModels() {
+        LexiconResources resources(engine_data("lexicon.txt"));
+        const auto sentences = read_training_sentences(engine_data("training.txt"));
+        write_training_files(resources, sentences, dir.file("train.txt"), dir.file("train_case.txt"),
+                             dir.file("train_joint.txt"));
+        model = dir.file("pos/la.crf");
+        morphology_model = dir.file("morph/la.crf");
+        dir.write("pos/.keep", "");
+        dir.write("morph/.keep", "");
+        train_model(dir.file("train.txt"), model);
+        train_model(dir.file("train.txt"), morphology_model);
+        case_model = dir.file("morph/la_case.crf");
+        joint_model = dir.file("morph/la_joint_tagging.crf");
+        train_model(dir.file("train_case.txt"), case_model);
+        train_model(dir.file("train_joint.txt"), joint_model);
+    }
+};
+
+inline const FixtureModels& fixture_models() {
+    static const FixtureModels models;
+    return models;
+}
+
+// Settings of an engine over the fixture.
+inline QuillanParams fixture_params(const std::string& model) {
+    QuillanParams params;
+    params.language = "la";
+    params.lexicon_filename = engine_data("lexicon.txt");
+    params.abbreviations_filename = engine_data("abbreviations.txt");
+    params.pos_hierarchy_filename = engine_data("pos_hierarchy.xml");
+    params.crf_model = model;
+    params.features = kFixtureFeatures;
+    params.selectors = kFixtureSelectors;
+    return params;
+}
+
+}  // namespace quillan::test

@@ -1,0 +1,279 @@
+// Plain Latin text in, TEI and CoNLL out, through the fixture's lexicon,
+// abbreviations, hierarchy and CRF models trained in the test.
+//
+// Golden files live in tests/data/engine; run the test with
+// QUILLAN_UPDATE_GOLDEN=1 to rewrite them after an intended change.
+#include <gtest/gtest.h>
+#include <libxml++/libxml++.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "engine_fixture.h"
+#include "support/test_support.h"
+#include "util/logging_utils.h"
+#include "util/safe_xml.h"
+
+namespace quillan {
+namespace {
+
+using test::engine_data;
+using test::fixture_models;
+using test::fixture_params;
+
+const char kGallia[] = "Gallia est omnis divisa in partes tres.";
+const char kParagraph[] =
+    "Gallia est omnis divisa in partes tres. Quarum unam incolunt Belgae, aliam Aquitani, tertiam qui ipsorum "
+    "lingua Celtae, nostra Galli appellantur.\nHi omnes lingua, institutis, legibus inter se differunt.";
+
+std::unique_ptr<Quillan> make_engine(const QuillanParams& params) {
+    auto engine = std::make_unique<Quillan>();
+    EXPECT_TRUE(engine->init(params)) << engine->get_init_error();
+    return engine;
+}
+
+std::string tag(Quillan& engine, const std::string& text) {
+    int sentence_index = 0;
+    return engine.tag(text, false, true, sentence_index);
+}
+
+void expect_golden(const std::string& actual, const std::string& name) {
+    const std::string path = engine_data(name);
+    if (std::getenv("QUILLAN_UPDATE_GOLDEN") != nullptr) {
+        test::write_file(path, actual);
+        return;
+    }
+    EXPECT_EQ(actual, test::read_file(path)) << "golden file " << path;
+}
+
+// The document parsed as XML with the safe settings; throws on malformed XML.
+void parse_xml(const std::string& document) {
+    xmlpp::DomParser parser;
+    configure_safe_xml_parser(parser);
+    parser.parse_memory(document);
+}
+
+// The text of the w and c elements, in order.
+std::vector<std::string> element_texts(const std::string& tei) {
+    xmlpp::DomParser parser;
+    configure_safe_xml_parser(parser);
+    parser.parse_memory(tei);
+    std::vector<std::string> texts;
+    for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//w|//c")) {
+        auto* element = dynamic_cast<xmlpp::Element*>(node);
+        texts.push_back(element->get_child_text() ? element->get_child_text()->get_content().raw() : "");
+    }
+    return texts;
+}
+
+TEST(TaggingEndToEnd, SentenceAndParagraphGiveGoldenTeiAndConll) {
+    auto tei_engine = make_engine(fixture_params(fixture_models().model));
+    QuillanParams conll_params = fixture_params(fixture_models().morphology_model);
+    conll_params.conll_format = true;
+    auto conll_engine = make_engine(conll_params);
+
+    const std::string gallia = tag(*tei_engine, kGallia);
+    expect_golden(gallia, "gallia.tei");
+    EXPECT_NO_THROW(parse_xml(gallia));
+    expect_golden(tag(*conll_engine, kGallia), "gallia.conll");
+
+    const std::string paragraph = tag(*tei_engine, kParagraph);
+    expect_golden(paragraph, "paragraph.tei");
+    EXPECT_NO_THROW(parse_xml(paragraph));
+    expect_golden(tag(*conll_engine, kParagraph), "paragraph.conll");
+}
+
+TEST(TaggingEndToEnd, EmptyTextGivesTheBareFrame) {
+    auto engine = make_engine(fixture_params(fixture_models().model));
+    EXPECT_EQ(tag(*engine, ""),
+              "<!DOCTYPE TEI PUBLIC '-//TEI//DTD TEI XML ver.1' 'http://www.tei-c.org/tei_all.dtd'>\n"
+              "<TEI xml:id=\"TEd1\">\n<teiHeader>\n</teiHeader>\n<text>\n<body>\n<div>\n<p>\n"
+              "</p>\n</div>\n</body>\n</text>\n</TEI>\n");
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.conll_format = true;
+    auto conll = make_engine(params);
+    EXPECT_EQ(tag(*conll, ""), "");
+}
+
+TEST(TaggingEndToEnd, AbbreviationStaysOneToken) {
+    auto engine = make_engine(fixture_params(fixture_models().model));
+    const std::string tei = tag(*engine, "(cf. Caes.)");
+    EXPECT_EQ(element_texts(tei), (std::vector<std::string>{"(", "cf.", " ", "Caes.", ")"}));
+    EXPECT_NE(tei.find("<w type=\"V\" lemma=\"confero\">cf.</w>"), std::string::npos) << tei;
+}
+
+TEST(TaggingEndToEnd, CrlfIsReadAsLfAndInvalidUtf8IsRefused) {
+    auto engine = make_engine(fixture_params(fixture_models().model));
+    EXPECT_EQ(tag(*engine, "Gallia est.\r\nHi omnes."), tag(*engine, "Gallia est.\nHi omnes."));
+    try {
+        tag(*engine, "Gallia \xC3\x28 est.");
+        FAIL() << "invalid UTF-8 was tagged";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("byte 7"), std::string::npos) << e.what();
+    }
+    // The engine is unharmed by the refused request.
+    EXPECT_EQ(tag(*engine, kGallia), test::read_file(engine_data("gallia.tei")));
+}
+
+TEST(TaggingEndToEnd, ARequestLeavesNothingBehind) {
+    auto engine = make_engine(fixture_params(fixture_models().morphology_model));
+    const std::string first = tag(*engine, kParagraph);
+    tag(*engine, "Belgae ex-consul (cf. Caes.) <lb/> 12 legibus.");
+    tag(*engine, "");
+    EXPECT_EQ(tag(*engine, kParagraph), first);
+}
+
+TEST(TaggingEndToEnd, SentenceNumbersContinueFromTheCallersIndex) {
+    auto engine = make_engine(fixture_params(fixture_models().model));
+    int index = 4;
+    const std::string tei = engine->tag(kParagraph, false, true, index);
+    EXPECT_EQ(index, 7);  // three sentences
+
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.num_iterations = 2;
+    test::TempDir debug_dir;
+    params.em_debug_directory = debug_dir.path();
+    auto twice = make_engine(params);
+    index = 0;
+    EXPECT_EQ(twice->tag(kParagraph, false, true, index), tei);
+    EXPECT_EQ(index, 6);  // advanced in both iterations
+    EXPECT_FALSE(test::read_file(debug_dir.file("debug_0.csv")).empty());
+    EXPECT_EQ(test::read_file(debug_dir.file("debug_0.csv")), test::read_file(debug_dir.file("debug_1.csv")));
+}
+
+TEST(TaggingEndToEnd, MarkupInTheTextKeepsTheDocumentWellFormed) {
+    auto engine = make_engine(fixture_params(fixture_models().model));
+    // Balanced tags stay markup; editorial brackets, stray and unclosed tags
+    // and a bare ampersand become text (the ampersand a word of its own).
+    const std::string tei = tag(*engine, "Gallia <hi rend=\"b\">est</hi> <omnis> divisa</p> in <lb/>partes & tres.");
+    EXPECT_NO_THROW(parse_xml(tei)) << tei;
+    EXPECT_NE(tei.find("\n<hi rend=\"b\">\n"), std::string::npos) << tei;
+    EXPECT_NE(tei.find("\n</hi>\n"), std::string::npos) << tei;
+    EXPECT_NE(tei.find("\n<lb/>\n"), std::string::npos) << tei;
+    EXPECT_NE(tei.find("\n&lt;omnis&gt;\n"), std::string::npos) << tei;
+    EXPECT_NE(tei.find("\n&lt;/p&gt;\n"), std::string::npos) << tei;
+    EXPECT_NE(tei.find(" lemma=\"&amp;\">&amp;</w>"), std::string::npos) << tei;
+}
+
+// A model that is missing at start is reported once; every tagging call then
+// fails with the tagger's own error until a model is read.
+TEST(TaggingEndToEnd, MissingModelIsReportedAtStartAndTaggingFailsClearly) {
+    test::TempDir dir;
+    Quillan engine;
+    EXPECT_FALSE(engine.init(fixture_params(dir.file("absent.crf"))));
+    EXPECT_NE(engine.get_init_error().find(dir.file("absent.crf")), std::string::npos) << engine.get_init_error();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            tag(engine, kGallia);
+            FAIL() << "tagged without a model";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "The tagger is not opened");
+        }
+    }
+    EXPECT_TRUE(engine.reread(fixture_models().model));
+    EXPECT_EQ(tag(engine, kGallia), test::read_file(engine_data("gallia.tei")));
+    EXPECT_FALSE(engine.reread(engine_data("lexicon.txt")));
+    EXPECT_THROW(tag(engine, kGallia), std::invalid_argument);
+}
+
+TEST(TaggingEndToEnd, FeatureListTheEngineCannotBuildIsAnErrorAtStart) {
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.features = std::string(test::kFixtureFeatures) + ",markov";
+    Quillan engine;
+    EXPECT_FALSE(engine.init(params));
+    EXPECT_NE(engine.get_init_error().find("\"markov\""), std::string::npos) << engine.get_init_error();
+    EXPECT_THROW(tag(engine, kGallia), std::runtime_error);
+
+    params.features = "ngram,no_such_feature";
+    Quillan misspelt;
+    EXPECT_FALSE(misspelt.init(params));
+    EXPECT_NE(misspelt.get_init_error().find("no_such_feature"), std::string::npos);
+}
+
+TEST(TaggingEndToEnd, MissingResourceFilesAreReported) {
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.lexicon_filename = engine_data("no_lexicon.txt");
+    params.abbreviations_filename = engine_data("no_abbreviations.txt");
+    Quillan engine;
+    EXPECT_FALSE(engine.init(params));
+    EXPECT_NE(engine.get_init_error().find("no_lexicon.txt"), std::string::npos);
+    EXPECT_NE(engine.get_init_error().find("no_abbreviations.txt"), std::string::npos);
+}
+
+TEST(TaggingEndToEnd, UnreadableCategoryModelIsLeftOut) {
+    test::TempDir dir;
+    const std::string model = dir.file("la.crf");
+    test::write_file(model, test::read_file(fixture_models().model));
+    test::write_file(dir.file("la_case.crf"), "not a model");
+    test::write_file(dir.file("la_joint_tagging.crf"), test::read_file(fixture_models().joint_model));
+    MorphologicalModels models;
+    Quillan engine;
+    QuillanParams params = fixture_params(model);
+    params.conll_format = true;
+    EXPECT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string warnings = engine.initialize_morphological_tagging_hashmap(model, models, "");
+    EXPECT_NE(warnings.find("la_case.crf"), std::string::npos) << warnings;
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models.begin()->first, "joint_tagging");
+    // Tagging works with the model that opened.
+    EXPECT_NE(tag(engine, kGallia).find("partes"), std::string::npos);
+}
+
+// The attributes of a token are the same whether the training-set road
+// writes them or the tagging road builds them (read from the engine's
+// DEBUG log of the item sequence). The one difference is the suffix
+// feature's own: training lines leave out endings that do not begin with a
+// letter ("suffix=." of a full stop), which no model can then know.
+TEST(TaggingEndToEnd, TrainingAndTaggingGiveTheSameAttributes) {
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.loglevel = 700;
+    params.log_suffix = "attributes";
+    auto engine = make_engine(params);
+    tag(*engine, kGallia);
+    const std::string log = test::read_file(get_log_directory() + "/quillan_la_attributes.log");
+    const std::size_t start = log.rfind("crf sequence: ");
+    ASSERT_NE(start, std::string::npos);
+    std::vector<std::set<std::string>> tagging;
+    std::istringstream lines(log.substr(start + 14));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line == "WORD BEGIN")
+            tagging.emplace_back();
+        else if (!line.empty() && line[0] == '\t' && !tagging.empty()) {
+            const std::string attribute = line.substr(1);
+            const bool letter_ending = attribute.size() > 7 && std::isalpha(static_cast<unsigned char>(attribute[7]));
+            if (attribute.compare(0, 7, "suffix=") != 0 || letter_ending)
+                tagging.back().insert(attribute);
+        }
+        else
+            break;
+    }
+
+    test::LexiconResources resources(engine_data("lexicon.txt"));
+    CrfFeatureResources feature_resources;
+    feature_resources.lexicon = &resources.lexicon;
+    feature_resources.suffix_trie = &resources.suffix_trie;
+    CrfFeatureSet features(feature_resources);
+    features.select(test::kFixtureFeatures, test::kFixtureSelectors);
+    const auto sentences = test::read_training_sentences(engine_data("training.txt"));
+    test::TrainingSentenceTokens training(sentences.front(), resources);
+
+    ASSERT_EQ(tagging.size(), training.tokens.size());
+    for (std::size_t i = 0; i < tagging.size(); ++i) {
+        const auto attributes = test::training_attributes(features, training, i);
+        EXPECT_EQ(tagging[i], std::set<std::string>(attributes.begin(), attributes.end()))
+            << "token " << i << " (" << sentences.front()[i].form << ")";
+        EXPECT_GT(tagging[i].size(), 5u);
+    }
+}
+
+}  // namespace
+}  // namespace quillan
