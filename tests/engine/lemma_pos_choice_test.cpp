@@ -1,0 +1,232 @@
+// Lemma and part-of-speech choice: the decision among the lexicon's, the
+// CRF's, the rules' and the number recogniser's parts of speech, and the
+// cascade for forms the lexicon does not know.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "letterseq/letter_ngrams.h"
+#include "support/test_support.h"
+
+namespace quillan {
+namespace {
+
+// A Latin lexicon line: the 31 fields with form, lemma, part of speech and case.
+std::string latin_line(const std::string& form, const std::string& lemma, const std::string& pos,
+                       const std::string& gram_case = "") {
+    std::vector<std::string> f(31);
+    f[1] = lemma;
+    f[2] = pos;
+    f[4] = lemma;
+    f[6] = pos;
+    f[8] = form;
+    f[9] = gram_case;
+    f[17] = pos;
+    std::string line;
+    for (std::size_t i = 0; i < f.size(); ++i)
+        line += f[i] + (i + 1 < f.size() ? "\t#" : "\n");
+    return line;
+}
+
+const char kHierarchy[] =
+    "<pos name=\"ALL\"><pos name=\"N\"><pos name=\"NN\"/><pos name=\"NE\"/><pos name=\"NP\"/></pos>"
+    "<pos name=\"V\"><pos name=\"VPP\"/></pos><pos name=\"ADJ\"/></pos>";
+
+class ChoiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new test::TempDir();
+        std::string lexicon;
+        for (const auto& line : std::vector<std::vector<std::string>>{
+                 {"consul", "consul", "NN"},     {"consulis", "consul", "NN"}, {"colae", "cola", "NN"},
+                 {"agri", "ager", "NN"},         {"a", "ab", "AP"},            {"rosa", "rosa", "NN"},
+                 {"Roma", "Roma", "NE"},         {"roma", "romus", "N"},       {"amat", "amo", "V"},
+                 {"bonus", "bonus", "ADJ"},      {"bonus", "bonus", "NN"},     {"decem", "NUMERAL", "CARD"},
+                 {"XII", "duodecim", "CARD"},    {"rosa", "rosa", "V"}})
+            lexicon += latin_line(line[0], line[1], line[2]);
+        dir->write("lexicon.txt", lexicon);
+        dir->write("pos.xml", kHierarchy);
+
+        // A letter-sequence model of two classes.
+        test::LetterNgramCounts nouns, verbs;
+        for (const char* w : {"dominus", "servus", "amicus", "populus", "equus", "murus"})
+            nouns.count(w);
+        for (const char* w : {"amat", "laudat", "portat", "vocat", "clamat", "pugnat"})
+            verbs.count(w);
+        dir->write("nn.xml", nouns.to_xml());
+        dir->write("v.xml", verbs.to_xml());
+        dir->write("markov.xml", "<markov><class name=\"NN\" filename=\"" + dir->file("nn.xml") +
+                                     "\"/><class name=\"V\" filename=\"" + dir->file("v.xml") + "\"/></markov>");
+
+        QuillanParams params;
+        params.language = "la";
+        params.lexicon_filename = dir->file("lexicon.txt");
+        params.pos_hierarchy_filename = dir->file("pos.xml");
+        params.xml_training_filename = dir->file("markov.xml");
+        params.spos_mapping = "N:NN";
+        params.features = "markov,ngram";
+        params.selectors = "word";
+        engine = new Quillan();
+        engine->init(params);  // no model: false, and the choice works all the same
+
+        params.language = "en";
+        params.xml_training_filename.clear();
+        params.features.clear();
+        english = new Quillan();
+        english->init(params);
+    }
+    static void TearDownTestSuite() {
+        delete engine;
+        delete english;
+        delete dir;
+    }
+
+    // get_lemma_pos of a form with the CRF's label and the container's values.
+    static WTag choose(const std::string& form, const std::string& crf_pos, bool sentence_beginning = false,
+                       const std::string& rule_pos = "", const std::string& number_pos = "",
+                       const std::string& rule_lemma = "", const std::string& predicted_lemma = "",
+                       const std::string& exclude_pos = "", bool ignore_lexicon = false) {
+        WTag wtag;
+        wtag.word_form = form;
+        wtag.crf_pos = crf_pos;
+        const WordFormContainer::PredictedList none;
+        engine->get_lemma_pos(wtag, sentence_beginning, rule_pos, exclude_pos, number_pos, rule_lemma, {},
+                              none.begin(), none.end(), predicted_lemma, ignore_lexicon);
+        return wtag;
+    }
+
+    static test::TempDir* dir;
+    static Quillan* engine;
+    static Quillan* english;
+};
+
+test::TempDir* ChoiceTest::dir = nullptr;
+Quillan* ChoiceTest::engine = nullptr;
+Quillan* ChoiceTest::english = nullptr;
+
+TEST_F(ChoiceTest, TheEngineStartedWithTheLetterSequenceFeature) {
+    EXPECT_EQ(engine->get_init_error(), "no CRF model is configured (quillan.crf_model_filename)");
+}
+
+// The part-of-speech decision as one table: lexicon parts of speech, CRF
+// label, rule and number parts of speech, ignore_lexicon -> part of speech,
+// lexicon part of speech, function tag.
+TEST_F(ChoiceTest, PartOfSpeechDecisionTable) {
+    struct Row {
+        std::set<std::string> lexicon;
+        std::string crf, rule, number;
+        bool ignore;
+        std::string pos, lexicon_pos, function;
+    };
+    const Row rows[] = {
+        {{}, "NN", "", "", false, "NN", "", "unk"},
+        {{}, "NN", "ADJ", "", false, "ADJ", "", "rule"},
+        {{"ADJ"}, "NN", "", "", false, "ADJ", "ADJ", "dict"},
+        {{"ADJ"}, "NN", "V", "", false, "V", "ADJ", "rule"},
+        {{"ADJ", "NN"}, "ADV", "", "", false, "ADJ", "ADJ", "mdict"},  // rank 3 before 14
+        {{"ADJ", "NN"}, "NN", "", "", false, "NN", "NN", "crf"},
+        {{"NN", "NP"}, "NN", "", "", false, "NN", "NN", "crf"},       // "crf" before "sim"
+        {{"NP", "V"}, "NN", "", "", false, "NP", "NP", "sim"},
+        {{"NE", "V"}, "NN", "", "", false, "NE", "NE", "sim"},
+        {{"ADJ", "V"}, "VPP", "", "", false, "VPP", "V", "crf"},      // the hierarchy relates them
+        {{"ADJ", "N"}, "NE", "", "", false, "NE", "N", "crf"},
+        {{"NN", "V"}, "$.", "", "", false, "$.", "", "crf"},
+        {{"ADJ", "NN"}, "ADV", "PRO", "", false, "PRO", "", "rule"},
+        {{"ADJ", "NN"}, "ADV", "V", "NUM", false, "V", "", "rule"},
+        {{"ADJ", "NN"}, "ADV", "", "", true, "ADV", "", "unk"},
+        {{"ADJ", "NN"}, "ADV", "PRO", "", true, "PRO", "", "rule"},
+        {{"CARD"}, "NN", "", "", false, "NUM", "CARD", "dict"},        // Latin: CARD becomes NUM
+        {{"CARD", "NN"}, "CARD", "", "", false, "NUM", "CARD", "crf"},
+        {{"XY", "ZZ"}, "AA", "", "", false, "ZZ", "ZZ", "mdict"},      // none ranked: the greatest
+        {{"XY", "V", "ADV"}, "AA", "", "", false, "ADV", "ADV", "mdict"},
+    };
+    for (const Row& row : rows) {
+        std::string pos, lexicon_pos, function;
+        engine->select_pos(row.lexicon, row.crf, row.rule, row.number, pos, lexicon_pos, function, row.ignore);
+        EXPECT_EQ(pos + " " + lexicon_pos + " " + function, row.pos + " " + row.lexicon_pos + " " + row.function)
+            << "lexicon {" << ::testing::PrintToString(row.lexicon) << "} crf " << row.crf << " rule " << row.rule;
+    }
+    std::string pos, lexicon_pos, function;
+    english->select_pos({"CARD"}, "NN", "", "", pos, lexicon_pos, function, false);
+    EXPECT_EQ(pos, "CARD");
+    EXPECT_EQ(engine->get_best_ranked_pos({}), "");
+    EXPECT_EQ(Quillan::normalize_wf("ROMA").raw(), "Roma");
+    EXPECT_EQ(Quillan::normalize_wf("A").raw(), "A");
+}
+
+// Lemma and part of speech of known forms, as the lookup decides them.
+TEST_F(ChoiceTest, KnownFormsTable) {
+    struct Row {
+        std::string form, crf;
+        bool sentence_beginning;
+        std::string rule_pos, number_pos, rule_lemma, exclude;
+        std::string lemma, pos, function, lexicon_pos;
+    };
+    const Row rows[] = {
+        {"amat", "NN", false, "", "", "", "", "amo", "V", "dict", "V"},
+        {"bonus", "NN", false, "", "", "", "", "bonus", "NN", "crf", "ADJ,NN"},
+        {"bonus", "NN", false, "", "", "", "NN", "bonus", "ADJ", "dict", "ADJ,NN"},  // excluded by a rule
+        {"roma", "NN", false, "", "", "", "", "romus", "NN", "dict", "NN"},           // lexicon "N" mapped
+        {"Roma", "NE", false, "", "", "", "", "Roma", "NE", "dict", "NE"},
+        {"Roma", "NE", true, "", "", "", "", "Roma", "NE", "crf", "NE,NN"},           // also "roma" at a start
+        {"decem", "CARD", false, "", "", "", "", "decem", "NUM", "dict", "CARD"},     // NUMERAL: the form
+        {"XII", "CARD", false, "", "NUM", "", "", "XII", "NUM", "dict", "CARD"},      // a number: the form
+        {"rosa", "V", false, "", "", "", "", "rosa", "V", "crf", "NN,V"},
+        {"rosa", "V", false, "NN", "", "rosae", "", "rosae", "NN", "rule", "NN,V"},   // rule lemma wins
+    };
+    for (const Row& row : rows) {
+        const WTag wtag = choose(row.form, row.crf, row.sentence_beginning, row.rule_pos, row.number_pos,
+                                 row.rule_lemma, "", row.exclude);
+        EXPECT_EQ(wtag.lemma + " " + wtag.pos + " " + wtag.function + " " + wtag.lexicon_pos,
+                  row.lemma + " " + row.pos + " " + row.function + " " + row.lexicon_pos)
+            << row.form << " crf " << row.crf;
+    }
+}
+
+// Forms the lexicon does not know, stage by stage.
+TEST_F(ChoiceTest, UnknownWordCascade) {
+    struct Row {
+        std::string form, crf, predicted_lemma;
+        std::string lemma, pos, function, markov_pos;
+    };
+    const Row rows[] = {
+        {"AMAT", "V", "", "amo", "V", "dict", ""},                        // lower case
+        {"ex-consul", "NN", "", "ex-consul", "NN", "dict", ""},           // hyphen
+        {"agricolae", "NN", "", "agricola", "NN", "dict", ""},            // compound: agri + colae
+        {"transconsulis", "NN", "", "transconsul", "NN", "pdict", ""},    // prefix
+        {"qxzvk", "NN", "rosa", "", "NN", "pdict", ""},                   // predicted lemma known
+        {"consol", "NN", "", "consul", "NN", "dict", ""},                 // one edit from "consul"
+        {"%", "$(", "", "%", "$(", "unk", ""},                            // no letter: no similar word
+        {"vocamat", "", "", "vocamat", "V", "unk", "V"},                  // letter-sequence class
+        {"Murinus", "", "", "Murinus", "NN", "unk", "NN"},
+        {"MURINUS", "ADJ", "", "Murinus", "ADJ", "unk", "NN"},            // the CRF's label stays
+    };
+    for (const Row& row : rows) {
+        const WTag wtag = choose(row.form, row.crf, false, "", "", "", row.predicted_lemma);
+        EXPECT_EQ(wtag.lemma + " " + wtag.pos + " " + wtag.function + " " + wtag.markov_pos,
+                  row.lemma + " " + row.pos + " " + row.function + " " + row.markov_pos)
+            << row.form;
+    }
+    // With the lexicon ignored nothing decides early (the rules still do);
+    // the similar-forms stage follows the engine's own setting.
+    const WTag ignored = choose("amat", "NN", false, "", "", "", "", "", true);
+    EXPECT_EQ(ignored.pos + " " + ignored.function, "V dict");
+    const WTag ruled = choose("amat", "NN", false, "ADJ", "", "", "", "", true);
+    EXPECT_EQ(ruled.pos + " " + ruled.function, "ADJ rule");
+}
+
+TEST(ReduceNumber, NumDropsNounsOnly) {
+    std::set<std::string> out;
+    reduce_number({"NUM", "NN", "ADJ"}, out);
+    EXPECT_EQ(out, (std::set<std::string>{"ADJ", "NUM"}));
+    out.clear();
+    reduce_number({"NN", "ADJ"}, out);
+    EXPECT_EQ(out, (std::set<std::string>{"ADJ", "NN"}));
+}
+
+}  // namespace
+}  // namespace quillan

@@ -1,0 +1,205 @@
+// The writers and the morphological helpers on hand-made result records.
+#include <gtest/gtest.h>
+#include <libxml++/libxml++.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "engine/markup_balance.h"
+#include "lexicon/LexicalEntry.h"
+#include "support/test_support.h"
+#include "util/safe_xml.h"
+
+namespace quillan {
+namespace {
+
+WTag record(const std::string& form, const std::string& lemma = "", const std::string& pos = "") {
+    WTag wtag;
+    wtag.word_form = form;
+    wtag.orig_word_form = form;
+    wtag.lemma = lemma;
+    wtag.pos = pos;
+    return wtag;
+}
+
+std::vector<WTag*> pointers(std::vector<WTag>& records) {
+    std::vector<WTag*> result;
+    for (WTag& r : records)
+        result.push_back(&r);
+    return result;
+}
+
+class WritersTest : public ::testing::Test {
+protected:
+    static std::unique_ptr<Quillan> engine(bool remove_person = false, bool remove_case = false) {
+        QuillanParams params;
+        params.language = "la";
+        params.remove_person_person = remove_person;
+        params.remove_case_prepositions = remove_case;
+        auto e = std::make_unique<Quillan>();
+        e->init(params);
+        return e;
+    }
+};
+
+TEST_F(WritersTest, TeiEscapesEveryValueAndParses) {
+    std::vector<WTag> records{record("<s>"),
+                              record("AT&T", "A&T\"<x>", "N&\"'"),
+                              record("a\x01"
+                                     "b",
+                                     "l\xEF\xBF\xBE", "P"),
+                              record("&", "&", "$("),
+                              record("&amp;", "&amp;", "X"),
+                              record("</s>")};
+    auto e = engine();
+    std::ostringstream os;
+    e->write_tei(pointers(records), os);
+    const std::string tei = os.str();
+    EXPECT_NE(tei.find("<w type=\"N&amp;&quot;&apos;\" lemma=\"A&amp;T&quot;&lt;x&gt;\">AT&amp;T</w>\n"),
+              std::string::npos)
+        << tei;
+    EXPECT_NE(tei.find("<w type=\"P\" lemma=\"l\xEF\xBF\xBD\">a\xEF\xBF\xBD"
+                       "b</w>\n"),
+              std::string::npos)
+        << tei;
+    EXPECT_NE(tei.find("<c type=\"$(\">&amp;</c>\n"), std::string::npos) << tei;
+    EXPECT_NE(tei.find("<w type=\"X\" lemma=\"&amp;\">&amp;</w>\n"), std::string::npos) << tei;
+    xmlpp::DomParser parser;
+    configure_safe_xml_parser(parser);
+    EXPECT_NO_THROW(parser.parse_memory(tei)) << tei;
+}
+
+// Markup of the text stays markup only where it is well-formed and balanced.
+TEST_F(WritersTest, MarkupBalanceTable) {
+    struct Row {
+        std::vector<std::string> tokens;
+        std::vector<bool> copied;
+    };
+    const Row rows[] = {
+        {{"<s>", "", "</s>"}, {true, false, true}},
+        {{"<lb/>", "<pb n=\"3\"/>", "<x a='1' b=\"&amp;&#x41;\"/>"}, {true, true, true}},
+        {{"<hi>", "<s>", "</hi>", "</s>"}, {true, false, true, false}},
+        {{"<s>", "<hi>", "</s>", "</hi>"}, {true, false, true, false}},
+        {{"</p>", "<p>"}, {false, false}},
+        {{"<omnis>", "<a b>", "<a b=c>", "<a b=\"<\">", "<a b=\"&x;\">", "<a x='1' x='2'/>"},
+         {false, false, false, false, false, false}},
+        {{"<tei:lb/>", "<!-- c -->", "<?pi x?>", "< a>", "<a/ >"}, {false, false, false, false, false}},
+        {{"<w xml:id=\"w1\">", "</w >"}, {true, true}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(markup_in_balance(row.tokens), row.copied) << ::testing::PrintToString(row.tokens);
+}
+
+TEST_F(WritersTest, ConllRowsAndFeatureColumn) {
+    std::vector<WTag> records{record("<s>"), record("Gallia", "Gallia", "NE"), record(" "), record("est", "sum", "V"),
+                              record("\n"), record("<lb/>"), record("</s>")};
+    records[1].conll_counter = 0;
+    records[1].gold_standard_lemma = "Gallia";
+    records[1].gold_standard_pos = "NE";
+    records[1].gold_standard_morpho_tags = "-";
+    records[1].lcase = "NOMINATIVE";
+    records[1].gender = "FEMININE";
+    records[1].number = "NONE";
+    records[3].conll_counter = 1;
+    records[3].person = "THIRD_PERSON";
+    records[3].number = "SINGULAR";
+    records[3].lcase = "NONE";
+    records[3].preposition_feature_value = "p";
+    records[3].symbol_feature_value = "SYMBOL=false";
+    records[5].conll_counter = 2;
+    auto e = engine();
+    std::ostringstream os;
+    e->write_conll(pointers(records), os);
+    EXPECT_EQ(os.str(),
+              "0\tGallia\tGallia\tGallia\tNE\tNE\t-\tgender=FEMININE|case=NOMINATIVE\tGallia\t\t\n"
+              "1\test\t\tsum\t\tV\t\tnumber=SINGULAR|person=PERSON_3\test\tp\tSYMBOL=false\n"
+              "2\t<lb/>\t\t\t\t\t\t_\t<lb/>\t\t\n"
+              "\n");
+
+    struct Row {
+        bool remove_person, remove_case;
+        std::string pos, person, grammatical_case, expected;
+    };
+    const Row rows[] = {
+        {false, false, "PRO", "FIRST_PERSON", "", "person=PERSON_1"},
+        {true, false, "PRO", "FIRST_PERSON", "", "_"},
+        {true, false, "V", "SECOND_PERSON", "", "person=PERSON_2"},
+        {false, true, "AP", "", "ACCUSATIVE", "_"},
+        {false, true, "AP", "", "INDECLINABLE", "case=INDECLINABLE"},
+        {false, true, "NN", "", "ACCUSATIVE", "case=ACCUSATIVE"},
+    };
+    for (const Row& row : rows) {
+        auto configured = engine(row.remove_person, row.remove_case);
+        WTag wtag = record("x", "x", row.pos);
+        wtag.person = row.person;
+        wtag.lcase = row.grammatical_case;
+        std::ostringstream column;
+        configured->morphological_tags_to_stream(wtag, column);
+        EXPECT_EQ(column.str(), row.expected) << row.pos << " " << row.person << row.grammatical_case;
+    }
+}
+
+TEST_F(WritersTest, ConsistencyWithTheBestFittingEntry) {
+    auto e = engine();
+    auto entry = [](const std::string& lemma, const std::string& pos, const std::string& c, const std::string& g,
+                    const std::string& n) {
+        auto le = std::make_unique<LexicalEntry>(lemma, "rosae", pos);
+        le->set_case(c);
+        le->set_gender(g);
+        le->set_number(n);
+        return le;
+    };
+    auto genitive = entry("rosa", "NN", "GENITIVE", "FEMININE", "SINGULAR");
+    auto dative = entry("rosa", "NN", "DATIVE", "FEMININE", "SINGULAR");
+    auto nominative = entry("rosa", "NN", "NOMINATIVE", "FEMININE", "PLURAL");
+    auto verb = entry("roso", "V", "", "", "");
+    BaseLexicalEntry plain("rosa", "rosae", "NN");
+    std::vector<BaseLexicalEntry*> entries{&plain, verb.get(), genitive.get(), dative.get(), nominative.get()};
+
+    WTag wtag = record("rosae", "rosa", "NN");
+    wtag.pvec_referred_lexical_entries = &entries;
+    wtag.lcase = "DATIVE";
+    e->make_consistent(wtag);
+    EXPECT_EQ(wtag.lcase + " " + wtag.gender + " " + wtag.number, "DATIVE FEMININE SINGULAR");
+
+    // Equal differences: the joint label decides, else the first entry.
+    WTag tie = record("rosae", "rosa", "NN");
+    tie.pvec_referred_lexical_entries = &entries;
+    tie.case_gender_number = "DATIVE_FEMININE_SINGULAR";
+    e->make_consistent(tie);
+    EXPECT_EQ(tie.lcase, "DATIVE");
+    WTag first = record("rosae", "rosa", "NN");
+    first.pvec_referred_lexical_entries = &entries;
+    e->make_consistent(first);
+    EXPECT_EQ(first.lcase, "GENITIVE");
+
+    // No entry of that lemma and part of speech: the labels stay.
+    WTag other = record("rosae", "rosa", "ADJ");
+    other.pvec_referred_lexical_entries = &entries;
+    other.lcase = "ABLATIVE";
+    e->make_consistent(other);
+    EXPECT_EQ(other.lcase, "ABLATIVE");
+    WTag none = record("<s>");
+    e->make_consistent(none);
+    EXPECT_EQ(Quillan::create_case_gender_number(*verb), "NONE_NONE_NONE");
+}
+
+TEST_F(WritersTest, ExcludeTagRemovesTheNamedCategories) {
+    CRFSuite::ItemSequence items(1);
+    for (const char* name : {"case=ABL", "case[-1]=X", "case|gender=Y", "casus=Z", "lcase=W", "case"})
+        items[0].emplace_back(name, 2.0);
+    const CRFSuite::ItemSequence kept = Quillan::exclude_tag(items, {"case"});
+    ASSERT_EQ(kept.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& attribute : kept[0]) {
+        names.push_back(attribute.attr);
+        EXPECT_EQ(attribute.value, 1.0);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"casus=Z", "lcase=W", "case"}));
+}
+
+}  // namespace
+}  // namespace quillan
