@@ -50,11 +50,13 @@
 
 #include <glibmm/ustring.h>
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crf/crfsuite.h"
@@ -276,10 +278,22 @@ private:
     void run_iteration(int iteration, Request& request);
     void lexicon_pass(int iteration, Request& request);
     void run_lemmatizer(int iteration, Request& request);
+    // The rules' and the number recogniser's marks on every container, the
+    // first step of create_item_sequence; `word_form(i)` gives token i's form.
+    void mark_containers(std::vector<WordFormContainer*>& token_list,
+                         const std::function<const std::string&(std::size_t)>& word_form);
     void build_results(int iteration, Request& request, int& current_sentence_index,
                        const std::vector<Glib::ustring>* pgold_standard_lemmas,
                        const std::vector<Glib::ustring>* pgold_standard_pos,
                        const std::vector<Glib::ustring>* pgold_standard_morpho_tags);
+    // select_lemma_pos over the candidate forms [first, last).
+    void lookup_candidates(const std::string* first, const std::string* last, const std::string& crf_pos,
+                           const std::string& markov_pos, const std::string& rule_pos,
+                           const std::string& exclude_pos, const std::string& number_pos,
+                           std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
+                           std::string& function, bool sentence_beginning,
+                           const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
+                           PredictedIterator predicted_end, bool ignore_lexicon);
     // select_lemma without the work when the lexicon leaves one lemma and
     // nothing was predicted.
     std::string choose_lemma(const std::vector<std::string>& previous_lemmas,
@@ -333,12 +347,18 @@ private:
     int m_num_iterations = 1;
     bool m_ocr_rank = false;
 
+    // Whether a kept feature reads the entries' suffixes (the "suffix"
+    // selector), and whether one stores feature values on the tokens.
+    bool m_needs_suffixes = true;
+    bool m_stores_feature_values = true;
     bool m_initialized = false;
     std::string m_init_error;
     // Set when the configured feature list cannot be built; tagging refuses.
     std::string m_feature_error;
     // Built once by init with the engine's resources, reused by every request.
     std::unique_ptr<CrfFeatureSet> m_feature_set;
+    // (part of speech, lemma) of the entries a lookup saw; reused from lookup to lookup.
+    std::vector<std::pair<std::string, std::string>> m_readings;
     // The working state of the current request, kept between requests so
     // that its buffers are reused.
     std::unique_ptr<Request> m_request;

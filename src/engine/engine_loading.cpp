@@ -5,10 +5,12 @@
 // category C is "DIR/NAME_C.EXT", C one of mood, number, person, gender,
 // tense, voice, comparison_degree, case and joint_tagging (the joint
 // case-gender-number model); a name without an extension gives "DIR/NAME_C.".
+#include <glib.h>
 #include <libxml++/libxml++.h>
 #include <log4cpp/Category.hh>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,6 +21,7 @@
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
 #include "engine/tagging_request.h"
+#include "features/CrfFeature.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
 #include "letterseq/MarkovParser.h"
@@ -28,6 +31,7 @@
 #include "lexicon/lexicon_loader.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
+#include "selectors/AbstractSelector.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
@@ -257,12 +261,86 @@ void Quillan::load_letter_sequence_model() {
     m_morvanel.init_ngrams_generic(m_vec_morvanel_data_type);
 }
 
+namespace {
+
+// `word` with its code points in reverse order (UTF-8 in, UTF-8 out); ""
+// for text that is not valid UTF-8, which the trie would not store anyway.
+std::string reversed_code_points(const std::string& word) {
+    std::string reversed(word.size(), '\0');
+    std::size_t out = word.size();
+    for (std::size_t i = 0; i < word.size();) {
+        std::size_t length = 1;
+        const unsigned char lead = static_cast<unsigned char>(word[i]);
+        if (lead >= 0x80) {
+            const char* next = g_utf8_find_next_char(word.data() + i, word.data() + word.size());
+            length = next == nullptr ? word.size() - i : static_cast<std::size_t>(next - (word.data() + i));
+        }
+        out -= length;
+        reversed.replace(out, length, word, i, length);
+        i += length;
+    }
+    return reversed;
+}
+
+// Sorts the strings in byte order: a radix sort on their first eight bytes
+// (most strings of a lexicon differ there), then the strings that share them
+// by comparison. A comparison sort of a million strings would go to memory
+// for every comparison.
+void sort_strings(std::vector<std::string>& strings) {
+    struct Key {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys(strings.size());
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        std::uint64_t prefix = 0;
+        const std::string& s = strings[i];
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | (b < s.size() ? static_cast<unsigned char>(s[b]) : 0u);
+        keys[i] = {prefix, static_cast<std::uint32_t>(i)};
+    }
+    std::vector<Key> buffer(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t counts[257] = {0};
+        for (const Key& key : keys)
+            ++counts[((key.prefix >> shift) & 0xFF) + 1];
+        if (counts[1 + ((keys.empty() ? 0 : keys[0].prefix >> shift) & 0xFF)] == keys.size())
+            continue;  // every key has the same byte here
+        for (int b = 0; b < 256; ++b)
+            counts[b + 1] += counts[b];
+        for (const Key& key : keys)
+            buffer[counts[(key.prefix >> shift) & 0xFF]++] = key;
+        keys.swap(buffer);
+    }
+    for (std::size_t run = 0; run < keys.size();) {
+        std::size_t end = run + 1;
+        while (end < keys.size() && keys[end].prefix == keys[run].prefix)
+            ++end;
+        if (end - run > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run), keys.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&strings](const Key& a, const Key& b) { return strings[a.index] < strings[b.index]; });
+        run = end;
+    }
+    std::vector<std::string> sorted;
+    sorted.reserve(strings.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(strings[key.index]));
+    strings.swap(sorted);
+}
+
+}  // namespace
+
 void Quillan::load_lexicon() {
     const QuillanParams& p = m_tagger_params;
-    // The lexicon's word forms and lemmas, for the suffix trie.
-    std::vector<std::string> words;
+    // The lexicon's word forms and lemmas with their code points reversed,
+    // for the suffix trie.
+    std::vector<std::string> reversed_words;
     const bool collect = p.use_trie;
-    auto filter = [&words, collect](const BaseLexicalEntry& entry, const std::string& word_form) {
+    // The lines of a lemma follow each other: its repeats are left out here
+    // rather than sorted.
+    std::string last_lemma;
+    auto filter = [&reversed_words, &last_lemma, collect](const BaseLexicalEntry& entry,
+                                                           const std::string& word_form) {
         // Possessives and multi-word forms are not single tokens of a text.
         const bool possessive = (word_form.size() >= 2 && word_form.compare(word_form.size() - 2, 2, "'s") == 0) ||
                                 (!word_form.empty() && word_form.back() == '\'');
@@ -270,10 +348,11 @@ void Quillan::load_lexicon() {
             return false;
         if (collect) {
             std::string lemma = entry.get_lemma();
-            if (lemma.size() <= kMaxSuffixTrieWordBytes)
-                words.push_back(std::move(lemma));
+            if (lemma.size() <= kMaxSuffixTrieWordBytes && lemma != last_lemma)
+                reversed_words.push_back(reversed_code_points(lemma));
+            last_lemma = std::move(lemma);
             if (word_form.size() <= kMaxSuffixTrieWordBytes)
-                words.push_back(word_form);
+                reversed_words.push_back(reversed_code_points(word_form));
         }
         return true;
     };
@@ -286,10 +365,9 @@ void Quillan::load_lexicon() {
     }
     if (!collect)
         return;
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    for (const std::string& word : words)
-        m_letter_trie_node.store_string(revert(Glib::ustring(word)), 0);
+    // Sorted, the words go into the trie in one pass (each once).
+    sort_strings(reversed_words);
+    m_letter_trie_node.store_sorted_strings(reversed_words);
 }
 
 bool Quillan::load_language_model(const std::string& vocabulary_filename, const std::string& model_filename,
@@ -385,6 +463,16 @@ void Quillan::build_feature_set() {
     }
     if (!m_feature_error.empty())
         add_init_error(m_feature_error);
+
+    m_needs_suffixes = false;
+    m_stores_feature_values = false;
+    for (const CrfFeature* feature : m_feature_set->features()) {
+        const AbstractSelector* selector = feature->get_selector();
+        if (selector != nullptr && selector->get_name() == "suffix")
+            m_needs_suffixes = true;
+        if (feature->get_name() == "Preposition" || feature->get_name() == "symbol")
+            m_stores_feature_values = true;
+    }
 }
 
 bool Quillan::reread(const std::string& crf_filename) {
@@ -437,8 +525,21 @@ void Quillan::getLexicalEntriesFromLexicon(const std::string& word_form,
             entries.push_back(it->second);
     };
     append(word_form);
-    append(convert_lowercase(word_form));
-    append(downcase_rest_unicode(Glib::ustring(word_form)).raw());
+    const bool ascii = std::all_of(word_form.begin(), word_form.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        append(convert_lowercase(word_form));
+        append(downcase_rest_unicode(Glib::ustring(word_form)).raw());
+        return;
+    }
+    // The same case variants without the Unicode machinery, for the common case.
+    std::string lower = word_form;
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    append(lower);
+    if (!lower.empty())
+        lower[0] = word_form[0];
+    append(lower);
 }
 
 void Quillan::query_pos(const std::string& word_form, std::set<std::string>& target) {

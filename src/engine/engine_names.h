@@ -16,10 +16,25 @@ inline std::string safe_file_name_part(const std::string& part) {
     return part.empty() ? part : cache_file_name(part);
 }
 
-// Sentence marks, paragraph marks and the separators that are never looked up.
+// Sentence marks, paragraph marks and the separators that are never looked
+// up: "<s>", "</s>", "<p>", "</p>", line feed, carriage return, blank, "-",
+// "|" and "/". (Tested by length first: it runs for every token.)
 inline bool is_skipped_form(const std::string& w) {
-    return w == "<s>" || w == "</s>" || w == "<p>" || w == "</p>" || w == "\n" || w == "\r" || w == " " ||
-           w == "-" || w == "|" || w == "/";
+    switch (w.size()) {
+    case 1:
+        return w[0] == '\n' || w[0] == '\r' || w[0] == ' ' || w[0] == '-' || w[0] == '|' || w[0] == '/';
+    case 3:
+        return w == "<s>" || w == "<p>";
+    case 4:
+        return w == "</s>" || w == "</p>";
+    default:
+        return false;
+    }
+}
+
+// A blank, tab, line feed or carriage return on its own.
+inline bool is_white_space_token(const std::string& w) {
+    return w.size() == 1 && (w[0] == ' ' || w[0] == '\n' || w[0] == '\t' || w[0] == '\r');
 }
 
 // Tokens the lexicon pass looks up.

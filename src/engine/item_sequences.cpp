@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/Quillan.h"
+#include "engine/engine_names.h"
 #include "features/CrfFeatureSet.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/lexicon_utils.h"
@@ -29,6 +30,16 @@ void store_if_changed(const std::string& value, Get get, Set set) {
 
 void Quillan::create_item_sequence(CRFSuite::ItemSequence& items, std::vector<WordFormContainer*>& token_list,
                                    SentenceGroups& groups, ConstraintMap& constraints) {
+    std::string scratch;
+    mark_containers(token_list, [&token_list, &scratch](std::size_t i) -> const std::string& {
+        scratch = token_list[i]->get_word_form();
+        return scratch;
+    });
+    create_crf_sequence_for_sentences(items, groups, constraints);
+}
+
+void Quillan::mark_containers(std::vector<WordFormContainer*>& token_list,
+                              const std::function<const std::string&(std::size_t)>& word_form) {
     NumberRecognizer number_recognizer;
     number_recognizer.set_lexicon(&m_map_lexicon);
     if (debug_enabled())
@@ -36,6 +47,7 @@ void Quillan::create_item_sequence(CRFSuite::ItemSequence& items, std::vector<Wo
     const bool rules = m_tagger_rules.size() > 0;
     const bool no_rules = m_tagger_params.no_rules_hc;
     std::set<std::string> rule_names;
+    Glib::ustring form;
     for (std::size_t i = 0; i < token_list.size(); ++i) {
         WordFormContainer* c = token_list[i];
         if (rules) {
@@ -58,10 +70,10 @@ void Quillan::create_item_sequence(CRFSuite::ItemSequence& items, std::vector<Wo
                              [c](const std::string& v) { c->set_rule_lemma(v); });
         }
         // Markup and blanks are never numbers, and nothing reads their number part of speech.
-        const std::string w = c->get_word_form();
-        if (w.empty() || w[0] == '<' || w == " " || w == "\n" || w == "\t" || w == "\r")
+        const std::string& w = word_form(i);
+        if (w.empty() || w[0] == '<' || engine_detail::is_white_space_token(w))
             continue;
-        const Glib::ustring form(w);
+        form = w;
         bool roman = false;
         bool arabic = false;
         if (number_recognizer.is_cardinal_number(form, m_current_language, roman, arabic))
@@ -69,7 +81,6 @@ void Quillan::create_item_sequence(CRFSuite::ItemSequence& items, std::vector<Wo
         else if (number_recognizer.is_ordinal_number(form, m_current_language))
             c->set_number_pos("ORD");
     }
-    create_crf_sequence_for_sentences(items, groups, constraints);
 }
 
 void Quillan::create_crf_sequence_for_sentences(CRFSuite::ItemSequence& items, SentenceGroups& groups,
@@ -79,7 +90,9 @@ void Quillan::create_crf_sequence_for_sentences(CRFSuite::ItemSequence& items, S
     int counter = 0;
     std::set<std::string> allowed;
     for (std::vector<WordFormContainer*>* group : groups) {
-        extract_suffixes_from_wordform_containers(&m_letter_trie_node, group);
+        // The suffixes are read only by the suffix selector.
+        if (m_needs_suffixes)
+            extract_suffixes_from_wordform_containers(&m_letter_trie_node, group);
         if (m_use_constraints) {
             for (std::size_t i = 0; i < group->size(); ++i) {
                 allowed.clear();

@@ -14,7 +14,9 @@
 #include <glib.h>
 #include <log4cpp/Category.hh>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +34,13 @@ namespace quillan {
 namespace {
 
 std::string joined(const std::set<std::string>& values) {
-    return convert_list_to_string(values.begin(), values.end(), ",");
+    std::string text;
+    for (const std::string& value : values) {
+        if (!text.empty())
+            text += ',';
+        text += value;
+    }
+    return text;
 }
 
 bool is_number_pos(const std::string& pos) { return pos == "ORD" || pos == "CARD" || pos == "DIST" || pos == "NUM"; }
@@ -42,6 +50,23 @@ bool has_letter_or_digit(const Glib::ustring& s) {
         if (g_unichar_isalnum(c))
             return true;
     return false;
+}
+
+// normalize_wf of the trimmed form, without the Unicode machinery for the
+// common case of plain ASCII.
+std::string clean_word_form(const std::string& form) {
+    const bool ascii = std::all_of(form.begin(), form.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x80 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' && b != ' ';
+    });
+    if (!ascii)
+        return Quillan::normalize_wf(utrim(Glib::ustring(form))).raw();
+    std::string clean = form;
+    for (std::size_t i = 1; i < clean.size(); ++i) {
+        if (clean[i] >= 'A' && clean[i] <= 'Z')
+            clean[i] = static_cast<char>(clean[i] - 'A' + 'a');
+    }
+    return clean;
 }
 
 // The code points of `s` from `begin` on (to the end, or `count` of them).
@@ -172,8 +197,22 @@ void Quillan::select_lemma_pos(const std::set<std::string>& word_forms, const st
                                std::string& function, bool sentence_beginning,
                                const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
                                PredictedIterator predicted_end, bool ignore_lexicon) {
-    // Part of speech -> the lemmas of the entries seen with it.
-    std::multimap<std::string, std::string> lemmas_by_pos;
+    const std::vector<std::string> candidates(word_forms.begin(), word_forms.end());
+    lookup_candidates(candidates.data(), candidates.data() + candidates.size(), crf_pos, markov_pos, rule_pos,
+                      exclude_pos, number_pos, all_pos, lemma, pos, function, sentence_beginning, previous_lemmas,
+                      predicted_begin, predicted_end, ignore_lexicon);
+}
+
+void Quillan::lookup_candidates(const std::string* first, const std::string* last, const std::string& crf_pos,
+                                const std::string& markov_pos, const std::string& rule_pos,
+                                const std::string& exclude_pos, const std::string& number_pos,
+                                std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
+                                std::string& function, bool sentence_beginning,
+                                const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
+                                PredictedIterator predicted_end, bool ignore_lexicon) {
+    // (part of speech, lemma) of every entry seen.
+    std::vector<std::pair<std::string, std::string>>& readings = m_readings;
+    readings.clear();
     auto add_entries = [&](const std::string& key, const std::string& candidate) {
         auto range = m_map_lexicon.equal_range(key);
         for (auto it = range.first; it != range.second; ++it) {
@@ -186,23 +225,27 @@ void Quillan::select_lemma_pos(const std::set<std::string>& word_forms, const st
             if (mapped != m_map_pos_mapping.end())
                 entry_pos = mapped->second;
             all_pos.insert(entry_pos);
-            lemmas_by_pos.emplace(std::move(entry_pos), std::move(entry_lemma));
+            readings.emplace_back(std::move(entry_pos), std::move(entry_lemma));
         }
     };
-    for (const std::string& candidate : word_forms) {
+    for (const std::string* candidate_it = first; candidate_it != last; ++candidate_it) {
+        const std::string& candidate = *candidate_it;
         add_entries(candidate, candidate);
         if (sentence_beginning && !candidate.empty()) {
-            const Glib::ustring form(candidate);
-            if (g_unichar_isupper(*form.begin()))
-                add_entries(form.lowercase().raw(), candidate);
+            const gunichar first = g_utf8_get_char_validated(candidate.data(), static_cast<gssize>(candidate.size()));
+            if (first < 0x110000 && g_unichar_isupper(first))
+                add_entries(Glib::ustring(candidate).lowercase().raw(), candidate);
         }
     }
 
-    std::set<std::string> possible_pos = all_pos;
-    if (possible_pos.size() >= 2 && !exclude_pos.empty())
-        possible_pos.erase(exclude_pos);
     std::string selected_lexicon_pos;
-    select_pos(possible_pos, crf_pos, rule_pos, number_pos, pos, selected_lexicon_pos, function, ignore_lexicon);
+    if (all_pos.size() >= 2 && !exclude_pos.empty() && all_pos.count(exclude_pos) != 0) {
+        std::set<std::string> possible_pos = all_pos;
+        possible_pos.erase(exclude_pos);
+        select_pos(possible_pos, crf_pos, rule_pos, number_pos, pos, selected_lexicon_pos, function, ignore_lexicon);
+    } else {
+        select_pos(all_pos, crf_pos, rule_pos, number_pos, pos, selected_lexicon_pos, function, ignore_lexicon);
+    }
     if (debug_enabled()) {
         m_pmain_cat->debug("pos: " + pos);
         m_pmain_cat->debug("crfpos: " + crf_pos);
@@ -214,12 +257,13 @@ void Quillan::select_lemma_pos(const std::set<std::string>& word_forms, const st
 
     std::set<std::string> lexicon_lemmas;
     if (!selected_lexicon_pos.empty()) {
-        auto range = lemmas_by_pos.equal_range(selected_lexicon_pos);
-        for (auto it = range.first; it != range.second; ++it)
-            lexicon_lemmas.insert(it->second);
+        for (const auto& reading : readings) {
+            if (reading.first == selected_lexicon_pos)
+                lexicon_lemmas.insert(reading.second);
+        }
     }
     if (is_number_pos(number_pos))
-        lemma = word_forms.empty() ? std::string() : *word_forms.rbegin();
+        lemma = first == last ? std::string() : *(last - 1);
     else
         lemma = choose_lemma(previous_lemmas, lexicon_lemmas, predicted_begin, predicted_end);
 }
@@ -232,15 +276,14 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     const bool debug = debug_enabled();
     if (debug)
         m_pmain_cat->debug("word form: " + wtag.word_form);
-    const Glib::ustring raw(wtag.word_form);
-    const Glib::ustring clean = normalize_wf(utrim(raw));
+    const std::string clean_form = clean_word_form(wtag.word_form);
 
     std::set<std::string> running_pos;
-    // One lookup of `candidates`; true when the lexicon decided.
+    // One lookup of `candidate`; true when the lexicon decided.
     auto lookup = [&](const std::string& candidate, std::string& lemma_out) {
-        select_lemma_pos({candidate}, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos, running_pos, lemma_out,
-                         wtag.pos, wtag.function, sentence_beginning, previous_lemmas, predicted_begin,
-                         predicted_end, ignore_lexicon);
+        lookup_candidates(&candidate, &candidate + 1, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos,
+                          running_pos, lemma_out, wtag.pos, wtag.function, sentence_beginning, previous_lemmas,
+                          predicted_begin, predicted_end, ignore_lexicon);
         return wtag.function != "unk";
     };
     auto rule_lemma_override = [&]() {
@@ -249,7 +292,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     };
 
     // 1. The form as it stands (a number exactly as written, a word normalised).
-    bool found = lookup(number_pos.empty() ? clean.raw() : raw.raw(), wtag.lemma);
+    bool found = lookup(number_pos.empty() ? clean_form : wtag.word_form, wtag.lemma);
     const std::string first_lemma = wtag.lemma;
     rule_lemma_override();
     if (found) {
@@ -258,7 +301,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     }
 
     // 2. Lower case (ASCII letters).
-    std::string lower = clean.raw();
+    std::string lower = clean_form;
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
@@ -268,6 +311,10 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     wtag.lexicon_pos = joined(running_pos);
     if (found)
         return;
+
+    // The later stages work on code points.
+    const Glib::ustring raw(wtag.word_form);
+    const Glib::ustring clean(clean_form);
 
     // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the lemma of "consul".
     const Glib::ustring::size_type hyphen = clean.find('-');
@@ -361,7 +408,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     }
     if (wtag.pos.empty())
         wtag.pos = class_name;
-    wtag.lemma = !first_lemma.empty() ? first_lemma : clean.raw();
+    wtag.lemma = !first_lemma.empty() ? first_lemma : clean_form;
     wtag.function = "unk";
     wtag.markov_pos = class_name;
 }

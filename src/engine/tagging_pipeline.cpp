@@ -28,6 +28,7 @@ namespace quillan {
 namespace {
 
 using engine_detail::is_open_class;
+using engine_detail::is_white_space_token;
 using engine_detail::passes_choice_filter;
 using engine_detail::passes_lookup_filter;
 
@@ -37,8 +38,6 @@ const std::set<std::string>& lemmatizer_pos_set() {
                                             "NN",  "NP",  "NUM", "ORD", "PRO",  "PTC", "V"};
     return tags;
 }
-
-bool is_white_space_token(const std::string& w) { return w == " " || w == "\n" || w == "\t" || w == "\r"; }
 
 // Runs its function when it goes out of scope.
 template <typename F>
@@ -100,10 +99,12 @@ std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentenc
     });
 
     initialize_ranking_pos();
+    r.stream = &vec_sentence_tokens;
     group_sentences(vec_sentence_tokens, r);
 
     const bool ocr = !m_ocr_model.empty() || !m_map_ocr.empty();
     if (ocr) {
+        r.word_forms_changed = true;
         NumberRecognizer number_recognizer;
         number_recognizer.set_lexicon(&m_map_lexicon);
         for (WordFormContainer* c : r.token_list) {
@@ -209,7 +210,9 @@ void Quillan::run_iteration(int iteration, Request& r) {
     }
     run_lemmatizer(iteration, r);
 
-    create_item_sequence(r.items, r.token_list, r.groups, r.constraints);
+    std::string scratch;
+    mark_containers(r.token_list, [&r, &scratch](std::size_t i) -> const std::string& { return r.word_form(i, scratch); });
+    create_crf_sequence_for_sentences(r.items, r.groups, r.constraints);
 
     if (debug_enabled()) {
         std::ostringstream os;
@@ -238,9 +241,11 @@ void Quillan::lexicon_pass(int iteration, Request& r) {
     const bool debug = debug_enabled();
     std::vector<BaseLexicalEntry*> entries;
     std::set<std::string> lemmas;
-    for (WordFormContainer* c : r.token_list) {
+    std::string scratch;
+    for (std::size_t k = 0; k < r.token_list.size(); ++k) {
+        WordFormContainer* c = r.token_list[k];
         c->remove_predicted_lemmas();
-        const std::string w = c->get_word_form();
+        const std::string& w = r.word_form(k, scratch);
         if (!passes_lookup_filter(w))
             continue;
         entries.clear();
@@ -261,6 +266,8 @@ void Quillan::lexicon_pass(int iteration, Request& r) {
         }
         bool open_class = false;
         lemmas.clear();
+        if (iteration == 0 && !entries.empty())
+            c->get_referred_lexical_entries()->reserve(entries.size());
         for (BaseLexicalEntry* e : entries) {
             if (iteration == 0)
                 c->push_back_referred_lexical_entry(e);
@@ -364,7 +371,8 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
         rec.id = sentence_id;
         rec.counter = static_cast<int>(k);
         rec.conll_counter = word_number;
-        rec.word_form = c->get_word_form();
+        std::string scratch;
+        rec.word_form = r.word_form(k, scratch);
         if (ocr)
             rec.orig_word_form = c->get_original_wordform();
         else
@@ -416,8 +424,10 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
             rec.lemma = rec.word_form;
         sentence_lemmas.push_back(rec.lemma);
         ++word_number;
-        rec.preposition_feature_value = cc.get_feature_value("PREPFEAT");
-        rec.symbol_feature_value = cc.get_feature_value("SYMBOL");
+        if (m_stores_feature_values) {
+            rec.preposition_feature_value = cc.get_feature_value("PREPFEAT");
+            rec.symbol_feature_value = cc.get_feature_value("SYMBOL");
+        }
         if (m_num_iterations > 1)
             c->set_em_predicted_pos(rec.pos);
     }

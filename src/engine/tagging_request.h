@@ -25,6 +25,20 @@ struct Quillan::Request {
     std::vector<Glib::ustring> raw_tokens;
     std::vector<Glib::ustring> sentence_tokens;
 
+    // The token stream being tagged (not owned).
+    const std::vector<Glib::ustring>* stream = nullptr;
+    // Whether OCR correction may have changed containers' word forms.
+    bool word_forms_changed = false;
+
+    // The word form of token k: the stream's text unless OCR correction ran
+    // (a container's word form is its token's text until then).
+    const std::string& word_form(std::size_t k, std::string& scratch) const {
+        if (!word_forms_changed)
+            return (*stream)[k].raw();
+        scratch = token_list[k]->get_word_form();
+        return scratch;
+    }
+
     // One container per token of the stream, owned here; token_list[i] is
     // the container of token i.
     std::vector<std::unique_ptr<WordFormContainer>> containers;
@@ -87,6 +101,8 @@ struct Quillan::Request {
         labels.clear();
         raw_tokens.clear();
         sentence_tokens.clear();
+        stream = nullptr;
+        word_forms_changed = false;
         modified = false;
     }
 };

@@ -19,6 +19,16 @@ namespace {
 // their cost stays linear in the text; invalid UTF-8 is refused there.
 bool decode(const Glib::ustring& s, std::u32string& out) { return decode_code_points(s, out); }
 
+// The code points of `s`; false when it is not valid UTF-8.
+bool decode_utf8(const std::string& s, std::u32string& out) {
+    out.clear();
+    if (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr))
+        return false;
+    for (const char* p = s.data(); p < s.data() + s.size(); p = g_utf8_next_char(p))
+        out.push_back(static_cast<char32_t>(g_utf8_get_char(p)));
+    return true;
+}
+
 // The iterator at code point `index` of a valid text (its end when the text
 // is shorter), found in one pass.
 Glib::ustring::const_iterator code_point_at(const Glib::ustring& s, std::size_t index) {
@@ -386,6 +396,73 @@ void LetterTrieNode::store_string(Glib::ustring str, unsigned int current_index)
             return;
         }
         node = next;
+    }
+}
+
+void LetterTrieNode::store_sorted_strings(const std::vector<std::string>& sorted) {
+    // path[d] is the node of code point d of the previous string.
+    std::vector<LetterTrieNode*> path;
+    std::u32string previous;
+    std::u32string current;
+    const std::string* previous_utf8 = nullptr;
+    for (const std::string& utf8 : sorted) {
+        if (utf8.empty() || (previous_utf8 != nullptr && utf8 == *previous_utf8))
+            continue;
+        if (!decode_utf8(utf8, current))
+            continue;
+        if (previous_utf8 != nullptr && utf8 < *previous_utf8) {
+            store_string(utf8, 0);
+            continue;
+        }
+        std::size_t common = 0;
+        while (common < current.size() && common < previous.size() && common < path.size() &&
+               current[common] == previous[common])
+            ++common;
+        path.resize(common);
+        ++m_num;
+        for (LetterTrieNode* node : path)
+            ++node->m_num;
+        LetterTrieNode* node = common == 0 ? this : path.back();
+        bool derived = false;
+        for (std::size_t d = common; d < current.size(); ++d) {
+            const gunichar c = current[d];
+            LetterTrieNode* next = nullptr;
+            if (!node->m_vec_ptrie_nodes.empty() && node->m_vec_ptrie_nodes.back()->m_c == c) {
+                next = node->m_vec_ptrie_nodes.back();
+            } else if (node->m_vec_ptrie_nodes.empty() || node->m_vec_ptrie_nodes.back()->m_c < c) {
+                next = new LetterTrieNode(c);
+                node->m_vec_ptrie_nodes.push_back(next);
+                next->m_pparent = node;
+            } else {
+                // The trie held strings before: find or insert the child in order.
+                const int k = vector_lower_bounds_binary_search(node->m_vec_ptrie_nodes, c, compare_chars,
+                                                                get_node_contents);
+                const std::size_t at = static_cast<std::size_t>(k + 1);
+                if (at < node->m_vec_ptrie_nodes.size() && node->m_vec_ptrie_nodes[at]->m_c == c) {
+                    next = node->m_vec_ptrie_nodes[at];
+                } else {
+                    next = new LetterTrieNode(c);
+                    node->add_child(next, k);
+                }
+            }
+            if (typeid(*next) != typeid(LetterTrieNode)) {
+                // A node of a derived trie kind stores the rest its own way.
+                next->store_string(utf8, static_cast<unsigned int>(d + 1));
+                derived = true;
+                break;
+            }
+            ++next->m_num;
+            path.push_back(next);
+            node = next;
+        }
+        if (derived) {
+            path.clear();
+            previous.clear();
+        } else {
+            node->m_is_leaf = true;
+            previous.swap(current);
+        }
+        previous_utf8 = &utf8;
     }
 }
 

@@ -69,6 +69,13 @@ public:
     // left from `current_index` on, or when `str` is not valid UTF-8.
     virtual void store_string(Glib::ustring str, unsigned int current_index);
 
+    // Stores every distinct string of `sorted` (UTF-8, in ascending byte
+    // order, which is code-point order) from index 0, giving the trie that
+    // store_string of each distinct string gives, in one pass without
+    // searching the children: the way to build a large trie. Empty strings,
+    // strings that are not valid UTF-8 and repeats are skipped; a string that
+    // would break the order is stored with store_string.
+    void store_sorted_strings(const std::vector<std::string>& sorted);
     // The child holding `c`, or null.
     LetterTrieNode* look_for_node(gunichar c) const;
     // Inserts `pletter_trie_node` directly after index `position` (-1: at the

@@ -65,6 +65,30 @@ bool is_roman_numeral(const std::string& upper) {
     }
 }
 
+// is_roman_numeral of the upper-cased text. Plain ASCII is upper-cased (and
+// most words ruled out by their letters) without the Unicode tables, which
+// matters because every token of a text is tested.
+bool is_roman_numeral_text(const Glib::ustring& s) {
+    const std::string& raw = s.raw();
+    bool ascii = true;
+    bool roman_letters = true;
+    for (char c : raw) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        roman_letters = roman_letters && c != '\0' && std::strchr("IVXLCDMivxlcdm", c) != nullptr;
+    }
+    if (!ascii)
+        return is_roman_numeral(s.uppercase().raw());
+    if (!roman_letters)
+        return false;
+    std::string upper = raw;
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return is_roman_numeral(upper);
+}
+
 }  // namespace
 
 NumberRecognizer::NumberRecognizer() : m_pmap_lexicon(nullptr) {}
@@ -95,7 +119,7 @@ bool NumberRecognizer::is_cardinal_number(const Glib::ustring& s, const std::str
     text_detail::require_utf8(raw, "NumberRecognizer::is_cardinal_number");
     if (raw.empty())
         return false;
-    if (is_roman_numeral(s.uppercase().raw())) {
+    if (is_roman_numeral_text(s)) {
         roman_number = true;
         return true;
     }

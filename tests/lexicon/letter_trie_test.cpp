@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
@@ -162,6 +165,48 @@ TEST_F(LetterTrieTest, StoringFromAnIndexAndMultibyteLetters) {
     EXPECT_TRUE(trie.lookup_string(Glib::ustring("möglich"), 0));
     EXPECT_EQ(node_at(trie, "mö")->get_contents(), 0xF6u);
     EXPECT_EQ(node_at(trie, "möglich")->read_off().raw(), "möglich");
+}
+
+// The whole tree as text: character, pass count and leaf flag of every node,
+// children in order, and each child's parent.
+std::string describe(const LetterTrieNode& node) {
+    std::string out = std::to_string(node.get_contents()) + ":" + std::to_string(node.get_num()) +
+                      (node.is_leaf() ? "L" : "") + "(";
+    for (const LetterTrieNode* child : node.get_children()) {
+        EXPECT_EQ(child->get_parent(), &node);
+        out += describe(*child);
+    }
+    return out + ")";
+}
+
+// The bulk road gives the tree that storing each distinct string gives,
+// also on a trie that already holds strings and for input out of order.
+TEST_F(LetterTrieTest, SortedStoringBuildsTheSameTrie) {
+    std::mt19937 rng(7);
+    const std::vector<std::string> alphabet{"a", "b", "c", "\xC3\xA6", "\xE2\x82\xAC"};
+    std::vector<std::string> words{"", "a", "ab", "ab", "abc", "b", "\xFF\xFE", "ba"};
+    for (int i = 0; i < 400; ++i) {
+        std::string w;
+        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n)
+            w += alphabet[rng() % alphabet.size()];
+        words.push_back(w);
+    }
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end());
+    const std::set<std::string> distinct(words.begin(), words.end());
+
+    Trie one_by_one;
+    for (const std::string& w : distinct)
+        one_by_one.store_string(Glib::ustring(w), 0);
+    Trie bulk;
+    bulk.store_sorted_strings(sorted);
+    EXPECT_EQ(describe(bulk), describe(one_by_one));
+
+    // Strings already there, and one out of order.
+    Trie before{"ca", "b"};
+    before.store_sorted_strings({"a", "b", "cb", "ab"});
+    Trie expected{"ca", "b", "a", "b", "cb", "ab"};
+    EXPECT_EQ(describe(before), describe(expected));
 }
 
 TEST_F(LetterTrieTest, ExactLookup) {

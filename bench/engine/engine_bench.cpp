@@ -1,0 +1,730 @@
+// Speed of the tagging engine on real Latin, plain text to TEI, and the cost
+// of starting it with a large lexicon.
+//
+//   engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology]
+//                [--features LIST --selectors LIST]
+//
+// Set-up (cached in <build>/bench/engine-work, rebuilt when its inputs change):
+// the shared treebank (../shared/corpora/ldt-2.1) gives a Latin lexicon of its
+// forms (the engine's 31-field line format, one line per distinct reading) and
+// annotated sentences. Training lines are written by the engine's own feature
+// classes (CrfFeatureSet) the way the training-set creator writes them, and
+// the crfsuite program trains the main model on nine sentences in ten and,
+// for the second run, the per-category models (case, gender, number, person,
+// mood, tense, voice, degree and the joint case-gender-number model).
+//
+// The feature and selector lists are those of the shipped Latin configuration:
+//
+//   features  = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple"
+//   selectors = "pos_word,pos"
+//
+// that is: capitalisation of the token and its neighbours (+-2), the ending
+// the lexicon's suffix trie finds, the word length, whether the lexicon knows
+// the token and which parts of speech it gives it, and n-grams (n <= 3,
+// +-2) of two views of the context: the lexicon's part of speech where it is
+// unique ("pos") and the word itself unless the lexicon gives it one
+// open-class part of speech ("pos_word"). On the treebank this tags as
+// accurately as the word n-gram window (n <= 5, +-5) at about twice its
+// speed; measured, 96.97 % on held-out sentences against 96.90 % with
+// "word" in place of "pos_word" and "number" and "suffix" added.
+//
+// Figures (CPU time of this thread; the machine is shared, so wall-clock
+// figures are noisy):
+// - tokens per second, the whole treebank as running text through
+//   Quillan::tag to TEI, without and with the per-category models
+//   (target >= 100,000 without);
+// - the part-of-speech accuracy on the held-out sentences (information);
+// - the share of tokenising, lexicon look-up, items, Viterbi, lemma and
+//   part-of-speech choice and writing in one request, from instruction counts
+//   (callgrind, when valgrind is installed);
+// - init with a generated 1,000,000-line Latin lexicon: seconds and resident
+//   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process.
+#include <libxml++/libxml++.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#endif
+
+#include "../lexicon/latin_lexicon_generator.h"
+#include "engine/Quillan.h"
+#include "features/CrfFeatureSet.h"
+#include "features/crf_utils.h"
+#include "lexicon/LetterTrieNode.h"
+#include "lexicon/LexicalEntry.h"
+#include "lexicon/lexicon_loader.h"
+#include "lexicon/lexicon_utils.h"
+#include "util/common_utils.h"
+#include "util/safe_xml.h"
+
+namespace {
+
+using namespace quillan;
+
+const char* const kDemoFeatures = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple";
+const char* const kDemoSelectors = "pos_word,pos";
+
+const char* verdict(bool ok) { return ok ? "meets" : "misses"; }
+
+double thread_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double wall_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+// --- The treebank as annotated tokens -----------------------------------
+
+struct Token {
+    std::string form;
+    std::string lemma;
+    std::string pos;
+    // Latin lexicon fields 10-22 as the line format holds them.
+    std::string gram_case, degree, gender, mood, number, person, tense, voice;
+};
+using Sentence = std::vector<Token>;
+
+std::string field_value(char c, const std::map<char, const char*>& values) {
+    auto it = values.find(c);
+    return it == values.end() ? "" : it->second;
+}
+
+// The engine's Latin tags and morphology from a treebank postag.
+Token token_of(const std::string& form, std::string lemma, const std::string& postag) {
+    Token t;
+    t.form = form;
+    while (!lemma.empty() && lemma.back() >= '0' && lemma.back() <= '9')
+        lemma.pop_back();  // homograph numbers: "sum1"
+    t.lemma = lemma.empty() ? form : lemma;
+    const std::string tag = postag + std::string(9, '-');
+    switch (tag[0]) {
+    case 'n': t.pos = "NN"; break;
+    case 'v': t.pos = tag[4] == 'p' ? "VPP" : "V"; break;
+    case 'a': t.pos = "ADJ"; break;
+    case 'd': t.pos = "ADV"; break;
+    case 'c': t.pos = "CON"; break;
+    case 'r': t.pos = "AP"; break;
+    case 'p': t.pos = "PRO"; break;
+    case 'm': t.pos = "NUM"; break;
+    case 'i': case 'e': t.pos = "ITJ"; break;
+    case 'u': t.pos = form == "," ? "$," : (form == "." || form == ";" || form == ":" || form == "?" || form == "!") ? "$." : "$("; break;
+    default: t.pos = "FM";
+    }
+    if (tag[0] == 'u')
+        t.lemma = form;
+    t.person = field_value(tag[1], {{'1', "FIRST_PERSON"}, {'2', "SECOND_PERSON"}, {'3', "THIRD_PERSON"}});
+    t.number = field_value(tag[2], {{'s', "SINGULAR"}, {'p', "PLURAL"}});
+    t.tense = field_value(tag[3], {{'p', "PRESENT"}, {'i', "IMPERFECT"}, {'r', "PERFECT"}, {'l', "PLUPERFECT"},
+                                   {'t', "FUTURE_PERFECT"}, {'f', "FUTURE"}});
+    t.mood = field_value(tag[4], {{'i', "INDICATIVE"}, {'s', "SUBJUNCTIVE"}, {'n', "INFINITIVE"}, {'m', "IMPERATIVE"},
+                                  {'p', "PARTICIPLE"}, {'d', "GERUND"}, {'g', "GERUNDIVE"}});
+    t.voice = field_value(tag[5], {{'a', "ACTIVE"}, {'p', "PASSIVE"}, {'d', "DEPONENT"}});
+    t.gender = field_value(tag[6], {{'m', "MASCULINE"}, {'f', "FEMININE"}, {'n', "NEUTER"}});
+    t.gram_case = field_value(tag[7], {{'n', "NOMINATIVE"}, {'g', "GENITIVE"}, {'d', "DATIVE"}, {'a', "ACCUSATIVE"},
+                                       {'b', "ABLATIVE"}, {'v', "VOCATIVE"}, {'l', "LOCATIVE"}});
+    t.degree = field_value(tag[8], {{'p', "POSITIVE"}, {'c', "COMPARATIVE"}, {'s', "SUPERLATIVE"}});
+    // The lexicon reader makes gerunds and gerundives verbs.
+    if (t.mood == "GERUND" || t.mood == "GERUNDIVE")
+        t.pos = "V";
+    return t;
+}
+
+std::vector<Sentence> read_treebank(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().string();
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".tb.xml") == 0)
+            files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<Sentence> sentences;
+    for (const std::string& file : files) {
+        xmlpp::DomParser parser;
+        configure_safe_xml_parser(parser);
+        parser.parse_file(file);
+        for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence")) {
+            Sentence sentence;
+            for (xmlpp::Node* child : node->get_children("word")) {
+                auto* word = dynamic_cast<xmlpp::Element*>(child);
+                if (word == nullptr || word->get_attribute("artificial") != nullptr)
+                    continue;
+                const std::string form = word->get_attribute_value("form").raw();
+                if (form.empty() || form.find(' ') != std::string::npos)
+                    continue;
+                sentence.push_back(token_of(form, word->get_attribute_value("lemma").raw(),
+                                            word->get_attribute_value("postag").raw()));
+            }
+            if (!sentence.empty())
+                sentences.push_back(std::move(sentence));
+        }
+    }
+    return sentences;
+}
+
+std::string latin_line(const Token& t) {
+    std::string f[31];
+    f[1] = t.lemma;
+    f[2] = t.pos;
+    f[4] = t.lemma;
+    f[5] = "LDT";
+    f[6] = t.pos;
+    f[8] = t.form;
+    f[9] = t.gram_case;
+    f[10] = t.degree;
+    f[13] = t.gender;
+    f[14] = t.mood;
+    f[15] = t.number;
+    f[16] = t.person;
+    f[17] = t.pos;
+    f[19] = t.tense;
+    f[21] = t.voice;
+    std::string line;
+    for (int i = 0; i < 31; ++i)
+        line += f[i] + (i < 30 ? "\t#" : "\n");
+    return line;
+}
+
+bool attaches_left(const std::string& form) {
+    return form == "," || form == "." || form == ";" || form == ":" || form == "?" || form == "!" || form == ")";
+}
+
+std::string running_text(const std::vector<Sentence>& sentences) {
+    std::string text;
+    for (const Sentence& sentence : sentences) {
+        for (const Token& t : sentence) {
+            if (!text.empty() && !attaches_left(t.form) && text.back() != '(')
+                text += ' ';
+            text += t.form;
+        }
+    }
+    return text;
+}
+
+// --- Training lines through the engine's feature classes ------------------
+
+// The lexicon and the trie of its words reversed, as the engine builds them.
+struct LexiconResources {
+    Lexicon lexicon;
+    LetterTrieNode suffix_trie;
+    explicit LexiconResources(const std::string& path) {
+        std::vector<std::string> words;
+        load_lexicon(path, LexiconFormat::latin_tagger, lexicon,
+                     [&words](const BaseLexicalEntry& entry, const std::string& form) {
+                         words.push_back(entry.get_lemma());
+                         words.push_back(form);
+                         return true;
+                     });
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        for (const std::string& word : words)
+            if (word.size() <= 20)
+                suffix_trie.store_string(revert(Glib::ustring(word)), 0);
+    }
+    ~LexiconResources() {
+        delete_lexicon_entries(lexicon);
+        suffix_trie.delete_tree(&suffix_trie);
+    }
+};
+
+const char* const kCategories[] = {"mood",  "number", "person", "gender", "tense",
+                                   "voice", "comparison_degree", "case"};
+
+std::string category_value(const Token& t, const std::string& category) {
+    const std::string* value = category == "mood"     ? &t.mood
+                               : category == "number" ? &t.number
+                               : category == "person" ? &t.person
+                               : category == "gender" ? &t.gender
+                               : category == "tense"  ? &t.tense
+                               : category == "voice"  ? &t.voice
+                               : category == "case"   ? &t.gram_case
+                                                      : &t.degree;
+    return value->empty() ? "NONE" : *value;
+}
+
+// Writes "<dir>/train.txt" and, per category, "<dir>/train_<category>.txt".
+void write_training_files(const std::string& lexicon_path, const std::vector<const Sentence*>& sentences,
+                          const std::string& features, const std::string& selectors, const std::string& dir) {
+    LexiconResources resources(lexicon_path);
+    CrfFeatureResources feature_resources;
+    feature_resources.lexicon = &resources.lexicon;
+    feature_resources.suffix_trie = &resources.suffix_trie;
+    CrfFeatureSet feature_set(feature_resources);
+    feature_set.select(features, selectors);
+    std::ofstream main_file(dir + "/train.txt");
+    std::map<std::string, std::unique_ptr<std::ofstream>> category_files;
+    for (const char* category : kCategories)
+        category_files[category] = std::make_unique<std::ofstream>(dir + "/train_" + category + ".txt");
+    category_files["joint_tagging"] = std::make_unique<std::ofstream>(dir + "/train_joint_tagging.txt");
+
+    for (const Sentence* sentence : sentences) {
+        std::vector<std::unique_ptr<LexicalEntry>> owned;
+        std::vector<LexicalEntry*> tokens;
+        for (const Token& t : *sentence) {
+            auto entry = std::make_unique<LexicalEntry>(t.lemma, t.form, t.pos);
+            auto range = resources.lexicon.equal_range(t.form);
+            if (range.first == range.second)
+                range = resources.lexicon.equal_range(convert_lowercase(t.form));
+            for (auto it = range.first; it != range.second; ++it)
+                entry->push_back_referred_lexical_entry(it->second);
+            tokens.push_back(entry.get());
+            owned.push_back(std::move(entry));
+        }
+        extract_suffixes_from_lexical_entries(&resources.suffix_trie, &tokens);
+        feature_set.set_training_sentence(&tokens);
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            std::ostringstream attributes;
+            feature_set.write_training_attributes(attributes, static_cast<int>(i), &tokens);
+            if (i == 0)
+                attributes << "\t__BOS__";
+            if (i + 1 == tokens.size())
+                attributes << "\t__EOS__";
+            const Token& t = (*sentence)[i];
+            main_file << escape(Glib::ustring(t.pos)).raw() << attributes.str() << "\n";
+            for (const char* category : kCategories)
+                *category_files[category] << category_value(t, category) << "\tpos=" << t.pos << attributes.str()
+                                           << "\n";
+            *category_files["joint_tagging"] << category_value(t, "case") << "_" << category_value(t, "gender")
+                                             << "_" << category_value(t, "number") << "\tpos=" << t.pos
+                                             << attributes.str() << "\n";
+        }
+        main_file << "\n";
+        for (auto& file : category_files)
+            *file.second << "\n";
+    }
+}
+
+bool train(const std::string& crfsuite, const std::string& training, const std::string& model) {
+    const std::string command = shell_quote(crfsuite) + " learn -p threads=3 -m " + shell_quote(model) + " " +
+                                shell_quote(training) + " > " + shell_quote(model + ".log") + " 2>&1";
+    const ExecResult result = exec_with_status(command);
+    if (!result.ok())
+        std::fprintf(stderr, "engine_bench: training %s failed (see %s.log)\n", model.c_str(), model.c_str());
+    return result.ok();
+}
+
+struct Setup {
+    std::string work;
+    std::string lexicon;
+    std::string model;             // main model alone
+    std::string morphology_model;  // main model with the per-category models beside it
+    std::vector<Sentence> sentences;
+    std::vector<const Sentence*> held_out;
+    std::string text;
+    std::string features;
+    std::string selectors;
+    bool morphology = true;
+};
+
+// Builds the lexicon, training files and models in `work`, reusing models
+// whose training file has not changed.
+bool prepare(Setup& s, const std::string& corpus, const std::string& crfsuite) {
+    std::filesystem::create_directories(s.work + "/pos");
+    std::filesystem::create_directories(s.work + "/morph");
+    s.sentences = read_treebank(corpus);
+    std::set<std::string> lines{latin_line(token_of(",", ",", "u--------")),
+                                latin_line(token_of(".", ".", "u--------"))};
+    std::vector<const Sentence*> training;
+    for (std::size_t i = 0; i < s.sentences.size(); ++i) {
+        for (const Token& t : s.sentences[i])
+            lines.insert(latin_line(t));
+        (i % 10 == 9 ? s.held_out : training).push_back(&s.sentences[i]);
+    }
+    s.lexicon = s.work + "/lexicon.txt";
+    {
+        std::ofstream out(s.lexicon);
+        for (const std::string& line : lines)
+            out << line;
+    }
+    s.text = running_text(s.sentences);
+
+    const std::string data = s.work + "/data";
+    std::filesystem::create_directories(data);
+    write_training_files(s.lexicon, training, s.features, s.selectors, data);
+
+    s.model = s.work + "/pos/la.crf";
+    s.morphology_model = s.work + "/morph/la.crf";
+    std::vector<std::pair<std::string, std::string>> jobs{{data + "/train.txt", s.model},
+                                                          {data + "/train.txt", s.morphology_model}};
+    if (s.morphology) {
+        for (const char* category : kCategories)
+            jobs.emplace_back(data + "/train_" + category + ".txt", s.work + "/morph/la_" + category + ".crf");
+        jobs.emplace_back(data + "/train_joint_tagging.txt", s.work + "/morph/la_joint_tagging.crf");
+    }
+    for (const auto& job : jobs) {
+        const std::string stamp = job.second + ".trained-from";
+        const std::string key = std::to_string(std::hash<std::string>()(read_file(job.first)));
+        if (std::filesystem::exists(job.second) && read_file(stamp) == key)
+            continue;
+        std::printf("training %s ...\n", job.second.c_str());
+        std::fflush(stdout);
+        const double start = wall_seconds();
+        if (!train(crfsuite, job.first, job.second))
+            return false;
+        std::printf("  %.1f s\n", wall_seconds() - start);
+        std::ofstream(stamp) << key;
+    }
+    return true;
+}
+
+QuillanParams params_for(const Setup& s, const std::string& model) {
+    QuillanParams p;
+    p.language = "la";
+    p.lexicon_filename = s.lexicon;
+    p.crf_model = model;
+    p.features = s.features;
+    p.selectors = s.selectors;
+    return p;
+}
+
+// Tokens of a TEI result that are words or punctuation (not blanks).
+std::size_t counted_tokens(const std::string& tei) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while ((at = tei.find('\n', at)) != std::string::npos) {
+        ++at;
+        static const std::string blank = "<c type=\"\"> </c>";
+        if (tei.compare(at, 3, "<w ") == 0 || (tei.compare(at, 3, "<c ") == 0 && tei.compare(at, blank.size(), blank) != 0))
+            ++count;
+    }
+    return count;
+}
+
+// Tags the text `repeat` times and gives the best tokens per second.
+double throughput(Quillan& engine, const std::string& text, int repeat, std::size_t& tokens) {
+    double best = 0;
+    for (int i = 0; i < repeat; ++i) {
+        int index = 0;
+        const double start = thread_seconds();
+        const std::string tei = engine.tag(text, false, true, index);
+        const double seconds = thread_seconds() - start;
+        tokens = counted_tokens(tei);
+        best = std::max(best, static_cast<double>(tokens) / seconds);
+    }
+    return best;
+}
+
+// The treebank as requests of `sentences_per_request` sentences, as a server
+// receives them; tokens per second over all of them (best of `repeat`).
+double request_throughput(Quillan& engine, const std::vector<Sentence>& sentences, std::size_t sentences_per_request,
+                          int repeat, std::size_t& requests) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < sentences.size(); i += sentences_per_request) {
+        std::vector<Sentence> part(sentences.begin() + static_cast<std::ptrdiff_t>(i),
+                                   sentences.begin() + static_cast<std::ptrdiff_t>(
+                                                           std::min(sentences.size(), i + sentences_per_request)));
+        texts.push_back(running_text(part));
+    }
+    requests = texts.size();
+    double best = 0;
+    for (int r = 0; r < repeat; ++r) {
+        std::size_t tokens = 0;
+        double seconds = 0;
+        for (const std::string& text : texts) {
+            int index = 0;
+            const double start = thread_seconds();
+            const std::string tei = engine.tag(text, false, true, index);
+            seconds += thread_seconds() - start;
+            tokens += counted_tokens(tei);
+        }
+        best = std::max(best, static_cast<double>(tokens) / seconds);
+    }
+    return best;
+}
+
+// Part-of-speech accuracy on the held-out sentences, fed as their own tokens.
+double accuracy(Quillan& engine, const std::vector<const Sentence*>& sentences) {
+    std::vector<Glib::ustring> stream;
+    std::vector<std::string> gold;
+    for (const Sentence* sentence : sentences) {
+        stream.emplace_back("<s>");
+        for (const Token& t : *sentence) {
+            stream.emplace_back(t.form);
+            gold.push_back(t.pos == "VPP" ? "VPP" : t.pos);
+        }
+        stream.emplace_back("</s>");
+    }
+    int index = 0;
+    const std::string conll = engine.tag_sentences(stream, false, false, index);
+    std::istringstream rows(conll);
+    std::string row;
+    std::size_t i = 0;
+    std::size_t right = 0;
+    while (std::getline(rows, row)) {
+        if (row.empty())
+            continue;
+        std::vector<std::string> columns;
+        tokenize_arg(row, "\t", columns);
+        // Columns with empty gold fields drop out: the part of speech is the
+        // fourth non-empty column (number, form, lemma, pos).
+        if (columns.size() >= 4 && i < gold.size())
+            right += columns[3] == gold[i] || (gold[i] == "NUM" && columns[3] == "NUM");
+        ++i;
+    }
+    return i == 0 ? 0 : static_cast<double>(right) / static_cast<double>(i);
+}
+
+// Inclusive instruction counts of the functions whose names hold the keys.
+std::map<std::string, double> callgrind_counts(const std::string& out_file,
+                                               const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::map<std::string, double> counts;
+    const ExecResult annotated =
+        exec_with_status("callgrind_annotate --inclusive=yes --threshold=100 " + shell_quote(out_file) + " 2>/dev/null");
+    std::istringstream lines(annotated.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        for (const auto& key : keys) {
+            if (line.find(key.second) == std::string::npos)
+                continue;
+            std::string number;
+            for (char c : line) {
+                if (c >= '0' && c <= '9')
+                    number += c;
+                else if (c != ',' && c != ' ' && !number.empty())
+                    break;
+                else if (c != ',' && c != ' ')
+                    break;
+            }
+            if (!number.empty())
+                counts[key.first] = std::max(counts[key.first], std::atof(number.c_str()));
+        }
+    }
+    return counts;
+}
+
+int profile_run(const std::string& work, const std::string& features, const std::string& selectors) {
+    Setup s;
+    s.work = work;
+    s.features = features;
+    s.selectors = selectors;
+    s.lexicon = work + "/lexicon.txt";
+    const std::string text = read_file(work + "/profile-text.txt");
+    Quillan engine;
+    if (!engine.init(params_for(s, work + "/pos/la.crf")))
+        return 1;
+    // The first request fills the engine's reusable buffers; the second is
+    // the one measured, as a server's requests after its first are.
+    int index = 0;
+    engine.tag(text, false, true, index);
+    CALLGRIND_ZERO_STATS;
+    engine.tag(text, false, true, index);
+    return 0;
+}
+
+int init_run(const std::string& lexicon, const std::string& model, const std::string& features,
+             const std::string& selectors) {
+    QuillanParams p;
+    p.language = "la";
+    p.lexicon_filename = lexicon;
+    p.crf_model = model;
+    p.features = features;
+    p.selectors = selectors;
+    const long rss_before = bench::status_kib("VmRSS:");
+    const double wall_start = wall_seconds();
+    const double cpu_start = thread_seconds();
+    Quillan engine;
+    const bool ok = engine.init(p);
+    const double cpu = thread_seconds() - cpu_start;
+    const double wall = wall_seconds() - wall_start;
+    const long rss_after = bench::status_kib("VmRSS:");
+    std::printf("%.3f %.3f %ld %zu %d\n", wall, cpu, rss_after - rss_before, engine.get_lexicon()->size(), ok ? 1 : 0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int repeat = 3;
+    std::size_t lexicon_lines = 1000000;
+    bool profile = true;
+    bool morphology = true;
+    std::string features = kDemoFeatures;
+    std::string selectors = kDemoSelectors;
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    const std::string bin = std::filesystem::path(self).parent_path().string();
+    std::string work = bin + "/engine-work";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--repeat")
+            repeat = std::max(1, std::atoi(next().c_str()));
+        else if (arg == "--lines")
+            lexicon_lines = std::strtoull(next().c_str(), nullptr, 10);
+        else if (arg == "--no-profile")
+            profile = false;
+        else if (arg == "--no-morphology")
+            morphology = false;
+        else if (arg == "--features")
+            features = next();
+        else if (arg == "--selectors")
+            selectors = next();
+        else if (arg == "--work")
+            work = next();
+        else if (arg == "--profile-run")
+            return profile_run(next(), features, selectors);
+        else if (arg == "--init-run") {
+            const std::string lexicon = next();
+            const std::string model = next();
+            return init_run(lexicon, model, features, selectors);
+        } else {
+            std::fprintf(stderr,
+                         "usage: engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology] [--features LIST "
+                         "--selectors LIST] [--work DIR]\n");
+            return 1;
+        }
+    }
+    if (features != kDemoFeatures || selectors != kDemoSelectors)
+        work += "-" + std::to_string(std::hash<std::string>()(features + "|" + selectors));
+
+    const std::string corpus = QUILLAN_CORPORA_DIR "/ldt-2.1";
+    if (!std::filesystem::is_directory(corpus)) {
+        std::fprintf(stderr, "engine_bench: the treebank is not at %s\n", corpus.c_str());
+        return 1;
+    }
+    Setup s;
+    s.work = work;
+    s.features = features;
+    s.selectors = selectors;
+    s.morphology = morphology;
+    std::printf("features: %s\nselectors: %s\n", features.c_str(), selectors.c_str());
+    if (!prepare(s, corpus, CRFSUITE_PROGRAM))
+        return 1;
+    std::size_t lexicon_size = 0;
+    {
+        std::ifstream in(s.lexicon);
+        std::string line;
+        while (std::getline(in, line))
+            ++lexicon_size;
+    }
+    std::printf("treebank: %zu sentences (%zu held out), lexicon of %zu lines, text of %zu bytes\n",
+                s.sentences.size(), s.held_out.size(), lexicon_size, s.text.size());
+    std::printf("machine: shared with other builds; the figures are CPU time of this thread (best of %d runs)\n",
+                repeat);
+
+    {
+        Quillan engine;
+        if (!engine.init(params_for(s, s.model))) {
+            std::fprintf(stderr, "engine_bench: %s\n", engine.get_init_error().c_str());
+            return 1;
+        }
+        std::size_t requests = 0;
+        const double paragraphs = request_throughput(engine, s.sentences, 10, repeat, requests);
+        std::printf("plain text to TEI, main model only, requests of 10 sentences: %.0f tokens/s (target >= 100000: "
+                    "%s), %zu requests\n",
+                    paragraphs, verdict(paragraphs >= 100000), requests);
+        std::size_t tokens = 0;
+        const double rate = throughput(engine, s.text, repeat, tokens);
+        std::printf("plain text to TEI, main model only, the whole treebank as one request: %.0f tokens/s (target >= "
+                    "100000: %s), %zu tokens\n",
+                    rate, verdict(rate >= 100000), tokens);
+    }
+    {
+        QuillanParams p = params_for(s, s.model);
+        p.conll_format = true;
+        Quillan engine;
+        engine.init(p);
+        std::printf("part-of-speech accuracy on the held-out tenth: %.2f %%\n", 100 * accuracy(engine, s.held_out));
+    }
+    if (morphology) {
+        Quillan engine;
+        if (!engine.init(params_for(s, s.morphology_model))) {
+            std::fprintf(stderr, "engine_bench: %s\n", engine.get_init_error().c_str());
+            return 1;
+        }
+        std::size_t requests = 0;
+        const double rate = request_throughput(engine, s.sentences, 10, repeat, requests);
+        std::printf("plain text to TEI, with the 8 category models and the joint model, requests of 10 sentences: "
+                    "%.0f tokens/s\n",
+                    rate);
+    }
+
+    if (profile) {
+        if (exec_with_status("command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null").ok()) {
+            // A quarter of the text keeps the run under valgrind short.
+            std::ofstream(work + "/profile-text.txt") << s.text.substr(0, s.text.find(' ', s.text.size() / 4));
+            const std::string out_file = work + "/callgrind.out";
+            const ExecResult run = exec_with_status(
+                "valgrind --tool=callgrind --callgrind-out-file=" + shell_quote(out_file) + " " + shell_quote(self) +
+                " --features " + shell_quote(features) + " --selectors " + shell_quote(selectors) +
+                " --profile-run " + shell_quote(work) + " >/dev/null 2>&1");
+            const std::vector<std::pair<std::string, std::string>> keys{
+                {"request", "quillan::Quillan::tag(std::"},
+                {"tokenize", "quillan::Tokenizer::tokenize("},
+                {"sentences", "quillan::SentenceDetector::detect_sentence_boundaries("},
+                {"lexicon", "quillan::Quillan::lexicon_pass("},
+                {"items", "quillan::Quillan::create_item_sequence("},
+                {"viterbi", "CRFSuite::Tagger::tag["},
+                {"choice", "quillan::Quillan::get_lemma_pos("},
+                {"results", "quillan::Quillan::build_results("},
+                {"writing", "quillan::Quillan::write_tei("}};
+            std::map<std::string, double> counts = run.ok() ? callgrind_counts(out_file, keys) : std::map<std::string, double>{};
+            const double total = counts["request"];
+            if (total > 0) {
+                auto share = [&](double value) { return 100.0 * value / total; };
+                const double known = counts["tokenize"] + counts["sentences"] + counts["lexicon"] + counts["items"] +
+                                     counts["viterbi"] + counts["results"] + counts["writing"];
+                std::printf("share of one request (instructions, callgrind): tokenising %.1f %%, lexicon look-up "
+                            "%.1f %%, items %.1f %%, Viterbi %.1f %%, lemma and part-of-speech choice %.1f %%, "
+                            "result records besides %.1f %%, writing %.1f %%, containers and release %.1f %%\n",
+                            share(counts["tokenize"] + counts["sentences"]), share(counts["lexicon"]),
+                            share(counts["items"]), share(counts["viterbi"]), share(counts["choice"]),
+                            share(counts["results"] - counts["choice"]), share(counts["writing"]),
+                            share(total - known));
+            } else {
+                std::printf("share of one request: the callgrind run failed\n");
+            }
+        } else {
+            std::printf("share of one request: valgrind is not installed\n");
+        }
+    }
+
+    // init with a large lexicon, in a fresh process.
+    const std::string big = work + "/lexicon-" + std::to_string(lexicon_lines) + ".txt";
+    if (!std::filesystem::exists(big))
+        bench::generate(big, lexicon_lines, nullptr);
+    const ExecResult init = exec_with_status(shell_quote(self) + " --features " + shell_quote(features) +
+                                             " --selectors " + shell_quote(selectors) + " --init-run " +
+                                             shell_quote(big) + " " + shell_quote(s.model) + " 2>/dev/null | tail -1");
+    double wall = 0, cpu = 0;
+    long rss_kib = 0;
+    std::size_t entries = 0;
+    int ok = 0;
+    if (std::sscanf(init.output.c_str(), "%lf %lf %ld %zu %d", &wall, &cpu, &rss_kib, &entries, &ok) == 5 && ok) {
+        const double bytes_per_line = static_cast<double>(rss_kib) * 1024 / static_cast<double>(lexicon_lines);
+        std::printf("init with a %zu-line Latin lexicon: %.2f s wall, %.2f s CPU (target < 2 s: %s); resident "
+                    "growth %.0f MiB, %.0f bytes per lexicon line (target < 500: %s); %zu entries\n",
+                    lexicon_lines, wall, cpu, verdict(cpu < 2.0), static_cast<double>(rss_kib) / 1024,
+                    bytes_per_line, verdict(bytes_per_line < 500), entries);
+    } else {
+        std::printf("init with a %zu-line Latin lexicon: the run failed (%s)\n", lexicon_lines, init.output.c_str());
+    }
+    return 0;
+}
