@@ -680,7 +680,8 @@ int main(int argc, char** argv) {
                 {"tokenize", "quillan::Tokenizer::tokenize("},
                 {"sentences", "quillan::SentenceDetector::detect_sentence_boundaries("},
                 {"lexicon", "quillan::Quillan::lexicon_pass("},
-                {"items", "quillan::Quillan::create_item_sequence("},
+                {"marks", "quillan::Quillan::mark_containers("},
+                {"items", "quillan::Quillan::create_crf_sequence_for_sentences("},
                 {"viterbi", "CRFSuite::Tagger::tag["},
                 {"choice", "quillan::Quillan::get_lemma_pos("},
                 {"results", "quillan::Quillan::build_results("},
@@ -689,13 +690,13 @@ int main(int argc, char** argv) {
             const double total = counts["request"];
             if (total > 0) {
                 auto share = [&](double value) { return 100.0 * value / total; };
-                const double known = counts["tokenize"] + counts["sentences"] + counts["lexicon"] + counts["items"] +
-                                     counts["viterbi"] + counts["results"] + counts["writing"];
+                const double known = counts["tokenize"] + counts["sentences"] + counts["lexicon"] + counts["marks"] +
+                                     counts["items"] + counts["viterbi"] + counts["results"] + counts["writing"];
                 std::printf("share of one request (instructions, callgrind): tokenising %.1f %%, lexicon look-up "
                             "%.1f %%, items %.1f %%, Viterbi %.1f %%, lemma and part-of-speech choice %.1f %%, "
                             "result records besides %.1f %%, writing %.1f %%, containers and release %.1f %%\n",
                             share(counts["tokenize"] + counts["sentences"]), share(counts["lexicon"]),
-                            share(counts["items"]), share(counts["viterbi"]), share(counts["choice"]),
+                            share(counts["marks"] + counts["items"]), share(counts["viterbi"]), share(counts["choice"]),
                             share(counts["results"] - counts["choice"]), share(counts["writing"]),
                             share(total - known));
             } else {
