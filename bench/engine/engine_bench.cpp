@@ -39,7 +39,6 @@
 //   (callgrind, when valgrind is installed);
 // - init with a generated 1,000,000-line Latin lexicon: seconds and resident
 //   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process.
-#include <libxml++/libxml++.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -66,15 +65,17 @@
 #endif
 
 #include "../lexicon/latin_lexicon_generator.h"
+#include "bench_report.h"
 #include "engine/Quillan.h"
+#include "treebank.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
 #include "lexicon/LetterTrieNode.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_loader.h"
 #include "lexicon/lexicon_utils.h"
+#include "lexicon/suffix_trie_words.h"
 #include "util/common_utils.h"
-#include "util/safe_xml.h"
 
 namespace {
 
@@ -83,13 +84,7 @@ using namespace quillan;
 const char* const kDemoFeatures = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple";
 const char* const kDemoSelectors = "pos_word,pos";
 
-const char* verdict(bool ok) { return ok ? "meets" : "misses"; }
-
-double thread_seconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+double thread_seconds() { return bench::thread_cpu_seconds(); }
 
 double wall_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -158,34 +153,18 @@ Token token_of(const std::string& form, std::string lemma, const std::string& po
     return t;
 }
 
-std::vector<Sentence> read_treebank(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().string();
-        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".tb.xml") == 0)
-            files.push_back(name);
-    }
-    std::sort(files.begin(), files.end());
+// The treebank's sentences with the engine's tags (words holding a blank,
+// which no text token can be, left out).
+std::vector<Sentence> tagged_sentences(const std::vector<bench::TreebankSentence>& treebank) {
     std::vector<Sentence> sentences;
-    for (const std::string& file : files) {
-        xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_file(file);
-        for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence")) {
-            Sentence sentence;
-            for (xmlpp::Node* child : node->get_children("word")) {
-                auto* word = dynamic_cast<xmlpp::Element*>(child);
-                if (word == nullptr || word->get_attribute("artificial") != nullptr)
-                    continue;
-                const std::string form = word->get_attribute_value("form").raw();
-                if (form.empty() || form.find(' ') != std::string::npos)
-                    continue;
-                sentence.push_back(token_of(form, word->get_attribute_value("lemma").raw(),
-                                            word->get_attribute_value("postag").raw()));
-            }
-            if (!sentence.empty())
-                sentences.push_back(std::move(sentence));
+    for (const bench::TreebankSentence& words : treebank) {
+        Sentence sentence;
+        for (const bench::TreebankWord& word : words) {
+            if (!word.form.empty() && word.form.find(' ') == std::string::npos)
+                sentence.push_back(token_of(word.form, word.lemma, word.postag));
         }
+        if (!sentence.empty())
+            sentences.push_back(std::move(sentence));
     }
     return sentences;
 }
@@ -213,20 +192,15 @@ std::string latin_line(const Token& t) {
     return line;
 }
 
-bool attaches_left(const std::string& form) {
-    return form == "," || form == "." || form == ";" || form == ":" || form == "?" || form == "!" || form == ")";
-}
-
+// The sentences as running text, one a line (the treebank's own words).
 std::string running_text(const std::vector<Sentence>& sentences) {
-    std::string text;
+    std::vector<bench::TreebankSentence> words;
     for (const Sentence& sentence : sentences) {
-        for (const Token& t : sentence) {
-            if (!text.empty() && !attaches_left(t.form) && text.back() != '(')
-                text += ' ';
-            text += t.form;
-        }
+        words.emplace_back();
+        for (const Token& t : sentence)
+            words.back().push_back({t.form, t.lemma, ""});
     }
-    return text;
+    return bench::running_text(words);
 }
 
 // --- Training lines through the engine's feature classes ------------------
@@ -236,18 +210,13 @@ struct LexiconResources {
     Lexicon lexicon;
     LetterTrieNode suffix_trie;
     explicit LexiconResources(const std::string& path) {
-        std::vector<std::string> words;
+        SuffixTrieWords words;
         load_lexicon(path, LexiconFormat::latin_tagger, lexicon,
                      [&words](const BaseLexicalEntry& entry, const std::string& form) {
-                         words.push_back(entry.get_lemma());
-                         words.push_back(form);
+                         words.add_entry(form, entry.get_lemma());
                          return true;
                      });
-        std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end()), words.end());
-        for (const std::string& word : words)
-            if (word.size() <= 20)
-                suffix_trie.store_string(revert(Glib::ustring(word)), 0);
+        words.store(suffix_trie);
     }
     ~LexiconResources() {
         delete_lexicon_entries(lexicon);
@@ -349,7 +318,7 @@ struct Setup {
 bool prepare(Setup& s, const std::string& corpus, const std::string& crfsuite) {
     std::filesystem::create_directories(s.work + "/pos");
     std::filesystem::create_directories(s.work + "/morph");
-    s.sentences = read_treebank(corpus);
+    s.sentences = tagged_sentences(bench::read_treebank(corpus));
     std::set<std::string> lines{latin_line(token_of(",", ",", "u--------")),
                                 latin_line(token_of(".", ".", "u--------"))};
     std::vector<const Sentence*> training;
@@ -393,6 +362,15 @@ bool prepare(Setup& s, const std::string& corpus, const std::string& crfsuite) {
         std::ofstream(stamp) << key;
     }
     return true;
+}
+
+// An engine over the settings, or null after saying why it did not start.
+std::unique_ptr<Quillan> start_engine(const QuillanParams& params) {
+    auto engine = std::make_unique<Quillan>();
+    if (engine->init(params))
+        return engine;
+    std::fprintf(stderr, "engine_bench: %s\n", engine->get_init_error().c_str());
+    return nullptr;
 }
 
 QuillanParams params_for(const Setup& s, const std::string& model) {
@@ -536,7 +514,7 @@ int profile_run(const std::string& work, const std::string& features, const std:
     engine.tag(text, false, true, index);
     CALLGRIND_ZERO_STATS;
     engine.tag(text, false, true, index);
-    return 0;
+    return bench::finish("engine_bench");
 }
 
 int init_run(const std::string& lexicon, const std::string& model, const std::string& features,
@@ -556,7 +534,7 @@ int init_run(const std::string& lexicon, const std::string& model, const std::st
     const double wall = wall_seconds() - wall_start;
     const long rss_after = bench::status_kib("VmRSS:");
     std::printf("%.3f %.3f %ld %zu %d\n", wall, cpu, rss_after - rss_before, engine.get_lexicon()->size(), ok ? 1 : 0);
-    return 0;
+    return bench::finish("engine_bench");
 }
 
 }  // namespace
@@ -604,9 +582,9 @@ int main(int argc, char** argv) {
     if (features != kDemoFeatures || selectors != kDemoSelectors)
         work += "-" + std::to_string(std::hash<std::string>()(features + "|" + selectors));
 
-    const std::string corpus = QUILLAN_CORPORA_DIR "/ldt-2.1";
-    if (!std::filesystem::is_directory(corpus)) {
-        std::fprintf(stderr, "engine_bench: the treebank is not at %s\n", corpus.c_str());
+    const std::string corpus = bench::treebank_dir();
+    if (corpus.empty()) {
+        std::fprintf(stderr, "engine_bench: the treebank (ldt-2.1) is not in %s\n", bench::corpora_dir().c_str());
         return 1;
     }
     Setup s;
@@ -626,44 +604,39 @@ int main(int argc, char** argv) {
     }
     std::printf("treebank: %zu sentences (%zu held out), lexicon of %zu lines, text of %zu bytes\n",
                 s.sentences.size(), s.held_out.size(), lexicon_size, s.text.size());
-    std::printf("machine: shared with other builds; the figures are CPU time of this thread (best of %d runs)\n",
-                repeat);
+    bench::print_machine();
+    const std::string cpu_how = "thread CPU time, best of " + std::to_string(repeat);
 
     {
-        Quillan engine;
-        if (!engine.init(params_for(s, s.model))) {
-            std::fprintf(stderr, "engine_bench: %s\n", engine.get_init_error().c_str());
+        const std::unique_ptr<Quillan> engine = start_engine(params_for(s, s.model));
+        if (!engine)
             return 1;
-        }
         std::size_t requests = 0;
-        const double paragraphs = request_throughput(engine, s.sentences, 10, repeat, requests);
-        std::printf("plain text to TEI, main model only, requests of 10 sentences: %.0f tokens/s (target >= 100000: "
-                    "%s), %zu requests\n",
-                    paragraphs, verdict(paragraphs >= 100000), requests);
+        const double paragraphs = request_throughput(*engine, s.sentences, 10, repeat, requests);
+        bench::report("plain text to TEI, main model only, " + std::to_string(requests) + " requests of 10 sentences",
+                      paragraphs, "tokens/s", bench::at_least(100000), cpu_how);
         std::size_t tokens = 0;
-        const double rate = throughput(engine, s.text, repeat, tokens);
-        std::printf("plain text to TEI, main model only, the whole treebank as one request: %.0f tokens/s (target >= "
-                    "100000: %s), %zu tokens\n",
-                    rate, verdict(rate >= 100000), tokens);
+        const double rate = throughput(*engine, s.text, repeat, tokens);
+        bench::report("plain text to TEI, main model only, the whole treebank as one request of " +
+                          bench::format_number(static_cast<double>(tokens)) + " tokens",
+                      rate, "tokens/s", bench::at_least(100000), cpu_how);
     }
     {
         QuillanParams p = params_for(s, s.model);
         p.conll_format = true;
         Quillan engine;
         engine.init(p);
-        std::printf("part-of-speech accuracy on the held-out tenth: %.2f %%\n", 100 * accuracy(engine, s.held_out));
+        bench::inform("part-of-speech accuracy on the held-out tenth", 100 * accuracy(engine, s.held_out), "%",
+                      "tokens of the treebank's sentences", 2);
     }
     if (morphology) {
-        Quillan engine;
-        if (!engine.init(params_for(s, s.morphology_model))) {
-            std::fprintf(stderr, "engine_bench: %s\n", engine.get_init_error().c_str());
+        const std::unique_ptr<Quillan> engine = start_engine(params_for(s, s.morphology_model));
+        if (!engine)
             return 1;
-        }
         std::size_t requests = 0;
-        const double rate = request_throughput(engine, s.sentences, 10, repeat, requests);
-        std::printf("plain text to TEI, with the 8 category models and the joint model, requests of 10 sentences: "
-                    "%.0f tokens/s\n",
-                    rate);
+        const double rate = request_throughput(*engine, s.sentences, 10, repeat, requests);
+        bench::inform("plain text to TEI with the 8 category models and the joint model, requests of 10 sentences",
+                      rate, "tokens/s", cpu_how);
     }
 
     if (profile) {
@@ -692,13 +665,19 @@ int main(int argc, char** argv) {
                 auto share = [&](double value) { return 100.0 * value / total; };
                 const double known = counts["tokenize"] + counts["sentences"] + counts["lexicon"] + counts["marks"] +
                                      counts["items"] + counts["viterbi"] + counts["results"] + counts["writing"];
-                std::printf("share of one request (instructions, callgrind): tokenising %.1f %%, lexicon look-up "
-                            "%.1f %%, items %.1f %%, Viterbi %.1f %%, lemma and part-of-speech choice %.1f %%, "
-                            "result records besides %.1f %%, writing %.1f %%, containers and release %.1f %%\n",
-                            share(counts["tokenize"] + counts["sentences"]), share(counts["lexicon"]),
-                            share(counts["marks"] + counts["items"]), share(counts["viterbi"]), share(counts["choice"]),
-                            share(counts["results"] - counts["choice"]), share(counts["writing"]),
-                            share(total - known));
+                const std::string how = "instruction counts, callgrind";
+                bench::inform("share of one request: tokenising and sentences",
+                              share(counts["tokenize"] + counts["sentences"]), "%", how, 1);
+                bench::inform("share of one request: lexicon look-up", share(counts["lexicon"]), "%", how, 1);
+                bench::inform("share of one request: items (rules, numbers, features)",
+                              share(counts["marks"] + counts["items"]), "%", how, 1);
+                bench::inform("share of one request: Viterbi", share(counts["viterbi"]), "%", how, 1);
+                bench::inform("share of one request: lemma and part-of-speech choice", share(counts["choice"]), "%",
+                              how, 1);
+                bench::inform("share of one request: result records besides the choice",
+                              share(counts["results"] - counts["choice"]), "%", how, 1);
+                bench::inform("share of one request: writing", share(counts["writing"]), "%", how, 1);
+                bench::inform("share of one request: containers and release", share(total - known), "%", how, 1);
             } else {
                 std::printf("share of one request: the callgrind run failed\n");
             }
@@ -720,12 +699,14 @@ int main(int argc, char** argv) {
     int ok = 0;
     if (std::sscanf(init.output.c_str(), "%lf %lf %ld %zu %d", &wall, &cpu, &rss_kib, &entries, &ok) == 5 && ok) {
         const double bytes_per_line = static_cast<double>(rss_kib) * 1024 / static_cast<double>(lexicon_lines);
-        std::printf("init with a %zu-line Latin lexicon: %.2f s wall, %.2f s CPU (target < 2 s: %s); resident "
-                    "growth %.0f MiB, %.0f bytes per lexicon line (target < 500: %s); %zu entries\n",
-                    lexicon_lines, wall, cpu, verdict(cpu < 2.0), static_cast<double>(rss_kib) / 1024,
-                    bytes_per_line, verdict(bytes_per_line < 500), entries);
+        const std::string lines_text = bench::format_number(static_cast<double>(lexicon_lines));
+        bench::report("init with a " + lines_text + "-line Latin lexicon", cpu, "s", bench::at_most(2.0),
+                      "CPU time of a fresh process; wall " + bench::format_number(wall, 2) + " s", 2);
+        bench::report("resident memory per lexicon line after init", bytes_per_line, "bytes", bench::at_most(500),
+                      "resident growth over init, " + bench::format_number(static_cast<double>(rss_kib) / 1024) +
+                          " MiB, " + bench::format_number(static_cast<double>(entries)) + " entries");
     } else {
         std::printf("init with a %zu-line Latin lexicon: the run failed (%s)\n", lexicon_lines, init.output.c_str());
     }
-    return 0;
+    return bench::finish("engine_bench");
 }

@@ -5,12 +5,10 @@
 // category C is "DIR/NAME_C.EXT", C one of mood, number, person, gender,
 // tense, voice, comparison_degree, case and joint_tagging (the joint
 // case-gender-number model); a name without an extension gives "DIR/NAME_C.".
-#include <glib.h>
 #include <libxml++/libxml++.h>
 #include <log4cpp/Category.hh>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -29,6 +27,7 @@
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_loader.h"
+#include "lexicon/suffix_trie_words.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "selectors/AbstractSelector.h"
@@ -40,9 +39,6 @@
 namespace quillan {
 
 namespace {
-
-// Words longer than this many bytes stay out of the suffix trie, which bounds its depth.
-constexpr std::size_t kMaxSuffixTrieWordBytes = 20;
 
 const char* const kPrefixes[] = {
     "a",      "an",     "ab",     "abs",      "ad",       "agere",   "amphi",  "ambi",   "ante",  "anthro",
@@ -261,99 +257,18 @@ void Quillan::load_letter_sequence_model() {
     m_morvanel.init_ngrams_generic(m_vec_morvanel_data_type);
 }
 
-namespace {
-
-// `word` with its code points in reverse order (UTF-8 in, UTF-8 out); ""
-// for text that is not valid UTF-8, which the trie would not store anyway.
-std::string reversed_code_points(const std::string& word) {
-    std::string reversed(word.size(), '\0');
-    std::size_t out = word.size();
-    for (std::size_t i = 0; i < word.size();) {
-        std::size_t length = 1;
-        const unsigned char lead = static_cast<unsigned char>(word[i]);
-        if (lead >= 0x80) {
-            const char* next = g_utf8_find_next_char(word.data() + i, word.data() + word.size());
-            length = next == nullptr ? word.size() - i : static_cast<std::size_t>(next - (word.data() + i));
-        }
-        out -= length;
-        reversed.replace(out, length, word, i, length);
-        i += length;
-    }
-    return reversed;
-}
-
-// Sorts the strings in byte order: a radix sort on their first eight bytes
-// (most strings of a lexicon differ there), then the strings that share them
-// by comparison. A comparison sort of a million strings would go to memory
-// for every comparison.
-void sort_strings(std::vector<std::string>& strings) {
-    struct Key {
-        std::uint64_t prefix;
-        std::uint32_t index;
-    };
-    std::vector<Key> keys(strings.size());
-    for (std::size_t i = 0; i < strings.size(); ++i) {
-        std::uint64_t prefix = 0;
-        const std::string& s = strings[i];
-        for (std::size_t b = 0; b < 8; ++b)
-            prefix = (prefix << 8) | (b < s.size() ? static_cast<unsigned char>(s[b]) : 0u);
-        keys[i] = {prefix, static_cast<std::uint32_t>(i)};
-    }
-    std::vector<Key> buffer(keys.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::size_t counts[257] = {0};
-        for (const Key& key : keys)
-            ++counts[((key.prefix >> shift) & 0xFF) + 1];
-        if (counts[1 + ((keys.empty() ? 0 : keys[0].prefix >> shift) & 0xFF)] == keys.size())
-            continue;  // every key has the same byte here
-        for (int b = 0; b < 256; ++b)
-            counts[b + 1] += counts[b];
-        for (const Key& key : keys)
-            buffer[counts[(key.prefix >> shift) & 0xFF]++] = key;
-        keys.swap(buffer);
-    }
-    for (std::size_t run = 0; run < keys.size();) {
-        std::size_t end = run + 1;
-        while (end < keys.size() && keys[end].prefix == keys[run].prefix)
-            ++end;
-        if (end - run > 1)
-            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run), keys.begin() + static_cast<std::ptrdiff_t>(end),
-                      [&strings](const Key& a, const Key& b) { return strings[a.index] < strings[b.index]; });
-        run = end;
-    }
-    std::vector<std::string> sorted;
-    sorted.reserve(strings.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(strings[key.index]));
-    strings.swap(sorted);
-}
-
-}  // namespace
-
 void Quillan::load_lexicon() {
     const QuillanParams& p = m_tagger_params;
-    // The lexicon's word forms and lemmas with their code points reversed,
-    // for the suffix trie.
-    std::vector<std::string> reversed_words;
+    SuffixTrieWords trie_words;
     const bool collect = p.use_trie;
-    // The lines of a lemma follow each other: its repeats are left out here
-    // rather than sorted.
-    std::string last_lemma;
-    auto filter = [&reversed_words, &last_lemma, collect](const BaseLexicalEntry& entry,
-                                                           const std::string& word_form) {
+    auto filter = [&trie_words, collect](const BaseLexicalEntry& entry, const std::string& word_form) {
         // Possessives and multi-word forms are not single tokens of a text.
         const bool possessive = (word_form.size() >= 2 && word_form.compare(word_form.size() - 2, 2, "'s") == 0) ||
                                 (!word_form.empty() && word_form.back() == '\'');
         if (possessive || word_form.find(' ') != std::string::npos)
             return false;
-        if (collect) {
-            std::string lemma = entry.get_lemma();
-            if (lemma.size() <= kMaxSuffixTrieWordBytes && lemma != last_lemma)
-                reversed_words.push_back(reversed_code_points(lemma));
-            last_lemma = std::move(lemma);
-            if (word_form.size() <= kMaxSuffixTrieWordBytes)
-                reversed_words.push_back(reversed_code_points(word_form));
-        }
+        if (collect)
+            trie_words.add_entry(word_form, entry.get_lemma());
         return true;
     };
     if (!p.lexicon_filename.empty()) {
@@ -363,11 +278,7 @@ void Quillan::load_lexicon() {
             add_init_error("cannot read the lexicon " + p.lexicon_filename);
         m_pmain_cat->info("lexicon entries: " + convert_to_string(result.entries));
     }
-    if (!collect)
-        return;
-    // Sorted, the words go into the trie in one pass (each once).
-    sort_strings(reversed_words);
-    m_letter_trie_node.store_sorted_strings(reversed_words);
+    trie_words.store(m_letter_trie_node);
 }
 
 bool Quillan::load_language_model(const std::string& vocabulary_filename, const std::string& model_filename,

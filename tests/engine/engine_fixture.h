@@ -21,6 +21,7 @@
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_loader.h"
 #include "lexicon/lexicon_utils.h"
+#include "lexicon/suffix_trie_words.h"
 #include "support/test_support.h"
 #include "util/common_utils.h"
 
@@ -74,18 +75,13 @@ inline std::vector<TrainingSentence> read_training_sentences(const std::string& 
 class LexiconResources {
 public:
     explicit LexiconResources(const std::string& lexicon_path) {
-        std::vector<std::string> words;
+        SuffixTrieWords words;
         load_lexicon(lexicon_path, LexiconFormat::latin_tagger, lexicon,
                      [&words](const BaseLexicalEntry& entry, const std::string& form) {
-                         words.push_back(entry.get_lemma());
-                         words.push_back(form);
+                         words.add_entry(form, entry.get_lemma());
                          return true;
                      });
-        std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end()), words.end());
-        for (const std::string& word : words)
-            if (word.size() <= 20)
-                suffix_trie.store_string(revert(Glib::ustring(word)), 0);
+        words.store(suffix_trie);
     }
     ~LexiconResources() {
         delete_lexicon_entries(lexicon);

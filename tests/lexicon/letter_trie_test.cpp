@@ -1,4 +1,5 @@
 #include "lexicon/LetterTrieNode.h"
+#include "lexicon/suffix_trie_words.h"
 #include "util/common_utils.h"
 
 #include "support/test_support.h"
@@ -207,6 +208,29 @@ TEST_F(LetterTrieTest, SortedStoringBuildsTheSameTrie) {
     before.store_sorted_strings({"a", "b", "cb", "ab"});
     Trie expected{"ca", "b", "a", "b", "cb", "ab"};
     EXPECT_EQ(describe(before), describe(expected));
+}
+
+// The engine's suffix trie: forms and lemmas of at most 20 bytes, reversed
+// by code points, each once.
+TEST_F(LetterTrieTest, SuffixTrieWordsStoresReversedWordsOnce) {
+    EXPECT_EQ(reverse_code_points("ros\xC3\xA6"), "\xC3\xA6sor");
+    EXPECT_EQ(reverse_code_points("a\xFF"), "");
+    SuffixTrieWords words;
+    words.add_entry("rosa", "rosa");
+    words.add_entry("rosae", "rosa");
+    words.add_entry("rosae", "rosa");
+    words.add_entry(std::string(21, 'x'), "longus");
+    words.add_entry(std::string(20, 'y'), "longus");
+    Trie trie;
+    words.store(trie);
+    EXPECT_EQ(words.size(), 0u);
+    EXPECT_TRUE(trie.lookup_string(Glib::ustring("asor"), 0));
+    EXPECT_TRUE(trie.lookup_string(Glib::ustring("easor"), 0));
+    EXPECT_TRUE(trie.lookup_string(Glib::ustring("sugnol"), 0));
+    EXPECT_TRUE(trie.lookup_string(Glib::ustring(std::string(20, 'y')), 0));
+    EXPECT_FALSE(trie.lookup_string(Glib::ustring(std::string(21, 'x')), 0));
+    // rosa, rosae, longus and the 20 y: four words, rosae counted once.
+    EXPECT_EQ(trie.get_num(), 4);
 }
 
 TEST_F(LetterTrieTest, ExactLookup) {
