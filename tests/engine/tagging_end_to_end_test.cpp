@@ -208,6 +208,52 @@ TEST(TaggingEndToEnd, MissingResourceFilesAreReported) {
     EXPECT_NE(engine.get_init_error().find("no_abbreviations.txt"), std::string::npos);
 }
 
+// The rules read before a faulty one stay in force, and the fault is reported;
+// with the rules' parts of speech switched off they change nothing.
+TEST(TaggingEndToEnd, RulesApplyAndAFaultyRuleIsReported) {
+    test::TempDir dir;
+    const std::string rules = dir.write("rules.xml",
+                                        "<rules>\n"
+                                        "  <rule name=\"in_as_adverb\"><premise type=\"atom\"><word_form>in</word_form>"
+                                        "</premise><conclusion pos=\"ADV\"/></rule>\n"
+                                        "  <rule name=\"broken\"><premise type=\"Atom\"><pos>NN</pos></premise>"
+                                        "<conclusion pos=\"NN\"/></rule>\n"
+                                        "</rules>\n");
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.rule_filename = rules;
+    Quillan engine;
+    EXPECT_FALSE(engine.init(params));
+    EXPECT_NE(engine.get_init_error().find("rules.xml"), std::string::npos) << engine.get_init_error();
+    EXPECT_NE(tag(engine, kGallia).find("<w type=\"ADV\" lemma=\"in\">in</w>"), std::string::npos);
+
+    params.no_rules_hc = true;
+    Quillan without;
+    without.init(params);
+    EXPECT_NE(tag(without, kGallia).find("<w type=\"AP\" lemma=\"in\">in</w>"), std::string::npos);
+}
+
+// Possessives and forms with a blank are no tokens of a text: they stay out
+// of the lexicon.
+TEST(TaggingEndToEnd, LexiconLeavesOutWhatNoTokenCanBe) {
+    test::TempDir dir;
+    std::string lexicon = test::read_file(engine_data("lexicon.txt"));
+    for (const char* form : {"Caesar's", "Belgae'", "terra firma"}) {
+        std::string line = lexicon.substr(0, lexicon.find('\n') + 1);
+        line.replace(line.find("Gallia\t#NOMINATIVE"), 6, form);
+        lexicon += line;
+    }
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.lexicon_filename = dir.write("lexicon.txt", lexicon);
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    EXPECT_EQ(engine.get_lexicon()->count("Gallia"), 2u);
+    for (const char* form : {"Caesar's", "Belgae'", "terra firma"})
+        EXPECT_EQ(engine.get_lexicon()->count(form), 0u) << form;
+    std::set<std::string> parts_of_speech;
+    engine.query_pos("partes", parts_of_speech);
+    EXPECT_EQ(parts_of_speech, (std::set<std::string>{"NN"}));
+}
+
 TEST(TaggingEndToEnd, UnreadableCategoryModelIsLeftOut) {
     test::TempDir dir;
     const std::string model = dir.file("la.crf");
