@@ -1,0 +1,115 @@
+// The outside lemmatizer, stemmer and OCR decoder run only when configured,
+// through the stand-ins of tools/standins (or a fake that records its call).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "engine_fixture.h"
+#include "lemmatizer/lemmatizer_test_support.h"
+#include "support/test_support.h"
+
+namespace quillan {
+namespace {
+
+using test::engine_data;
+using test::fixture_models;
+using test::fixture_params;
+
+std::string tag(Quillan& engine, const std::string& text) {
+    int sentence_index = 0;
+    return engine.tag(text, false, true, sentence_index);
+}
+
+// "agricolam" is unknown to the lexicon: the lemmatizer names its lemma.
+TEST(OutsidePrograms, LemmatizerProposesLemmasAndTheCacheIsWritten) {
+    test::TempDir dir;
+    dir.write("NN.lemmas", "agricola\n");
+    dir.write("NN.rules", "am a\n- -\n");
+    dir.write("cache/.keep", "");
+    const char kText[] = "Gallia est agricolam.";
+
+    QuillanParams plain = fixture_params(fixture_models().model);
+    Quillan without;
+    ASSERT_TRUE(without.init(plain)) << without.get_init_error();
+    const std::string before = tag(without, kText);
+    EXPECT_NE(before.find("lemma=\"sum\">est</w>"), std::string::npos) << before;
+    EXPECT_NE(before.find("lemma=\"agricolam\">agricolam</w>"), std::string::npos) << before;
+
+    QuillanParams params = plain;
+    params.lemma_model = dir.file("lemmas");
+    params.lemma_segmentation_model = dir.file("rules");
+    params.lemmatizer_path = test::standins_dir() + "/lemmatizer-standin";
+    params.lemmatizer_hashdirectory = dir.file("cache");
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string after = tag(engine, kText);
+    EXPECT_NE(after.find("lemma=\"sum\">est</w>"), std::string::npos) << after;
+    EXPECT_NE(after.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << after;
+    EXPECT_NE(test::read_file(dir.file("cache/NN")).find("agricolam:agricolam agricola||"), std::string::npos);
+
+    // Switched off, the lemma model changes nothing.
+    params.use_lemmatizer = false;
+    Quillan off;
+    off.init(params);
+    EXPECT_EQ(tag(off, kText), before);
+}
+
+TEST(OutsidePrograms, StemmerRunsOnTheOpenClassAndUnknownWords) {
+    test::TempDir dir;
+    const std::string record = dir.file("crf_test");
+    // The stand-in's answer for any input is empty: the stemmer finds no
+    // boundary, and the fake records what it was given.
+    dir.write("bin/.keep", "");
+    test::write_recording_program(dir.file("bin/crf_test"), record, 3, "", 0);
+    test::PathFirst path(dir.file("bin"));
+
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.stemming_model_filename = dir.write("endings.txt", "us\n");
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string tei = tag(engine, "Gallia est in partes.");
+    EXPECT_NE(tei.find("lemma=\"pars\">partes</w>"), std::string::npos) << tei;
+    ASSERT_EQ(test::recorded_calls(record), 1);
+    const std::vector<std::string> args = test::recorded_args(record, 1);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], "-m");
+    EXPECT_EQ(args[1], dir.file("endings.txt"));
+    // One block of letter lines per word, last letter first: the open-class
+    // words go, the preposition does not.
+    std::vector<std::string> words(1);
+    std::istringstream lines(test::recorded_input(record, 1));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            words.emplace_back();
+        else
+            words.back().insert(0, line.substr(0, line.find('\t')));
+    }
+    words.pop_back();
+    EXPECT_EQ(words, (std::vector<std::string>{"Gallia", "est", "partes"}));
+
+    Quillan without;
+    without.init(fixture_params(fixture_models().model));
+    tag(without, "Gallia est in partes.");
+    EXPECT_EQ(test::recorded_calls(record), 1);
+}
+
+// "ornnis" is read "omnis" with the decoder's "rn m" confusion: the result
+// shows the corrected form, and CoNLL both.
+TEST(OutsidePrograms, OcrDecoderCorrectsWordForms) {
+    test::TempDir dir;
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.ocr_program_directory = test::standins_dir();
+    params.ocr_model_file_align = dir.write("ocr.align", "rn m\n");
+    params.ocr_model_file_segment = dir.write("ocr.seg", "");
+    params.conll_format = true;
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string conll = tag(engine, "Gallia est ornnis divisa.");
+    EXPECT_NE(conll.find("\tornnis\t\tomnis\t\tADJ\t\t_\tomnis\t"), std::string::npos) << conll;
+}
+
+}  // namespace
+}  // namespace quillan
