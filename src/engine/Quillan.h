@@ -30,7 +30,7 @@
 //   <p>
 //   <s>
 //   <w type="NE" lemma="Gallia">Gallia</w>
-//   <c type="">  </c>                        (one-byte tokens, blanks included)
+//   <c type=""> </c>                         (one-byte tokens, blanks included)
 //   ...
 //   </s>
 //   </p>
@@ -45,7 +45,13 @@
 // eleven tab-separated columns (word number, word form as in the text, gold
 // lemma, lemma, gold part of speech, part of speech, gold morphology, the
 // morphological feature column, word form as tagged, the "PREPFEAT" and
-// "SYMBOL" feature values), an empty line after each sentence.
+// "SYMBOL" feature values), an empty line after each sentence; blanks are no
+// tokens there (no row, no number).
+//
+// Misconfigured outside resources are errors of init as well: a lexicon,
+// abbreviation list, attachment statistics, OCR table or language model that
+// cannot be read. A per-category model that cannot be opened is left out with
+// a warning on the log.
 #pragma once
 
 #include <glibmm/ustring.h>
