@@ -192,15 +192,27 @@ std::string latin_line(const Token& t) {
     return line;
 }
 
-// The sentences as running text, one a line (the treebank's own words).
+// The sentences as plain text reads: words separated by blanks, punctuation
+// attached to the word before it (a closing one) or after it (an opening
+// one), a sentence a line. (The shared running_text puts a blank between all
+// tokens, which no real text does and which would add a blank token for
+// every punctuation mark.)
+bool attaches_left(const std::string& form) {
+    return form == "," || form == "." || form == ";" || form == ":" || form == "?" || form == "!" || form == ")";
+}
+
 std::string running_text(const std::vector<Sentence>& sentences) {
-    std::vector<bench::TreebankSentence> words;
+    std::string text;
     for (const Sentence& sentence : sentences) {
-        words.emplace_back();
-        for (const Token& t : sentence)
-            words.back().push_back({t.form, t.lemma, ""});
+        for (std::size_t i = 0; i < sentence.size(); ++i) {
+            const std::string& form = sentence[i].form;
+            if (i > 0 && !attaches_left(form) && sentence[i - 1].form != "(")
+                text += ' ';
+            text += form;
+        }
+        text += '\n';
     }
-    return bench::running_text(words);
+    return text;
 }
 
 // --- Training lines through the engine's feature classes ------------------
@@ -390,7 +402,10 @@ std::size_t counted_tokens(const std::string& tei) {
     while ((at = tei.find('\n', at)) != std::string::npos) {
         ++at;
         static const std::string blank = "<c type=\"\"> </c>";
-        if (tei.compare(at, 3, "<w ") == 0 || (tei.compare(at, 3, "<c ") == 0 && tei.compare(at, blank.size(), blank) != 0))
+        static const std::string line_end = "<c type=\"\">\n</c>";
+        if (tei.compare(at, 3, "<w ") == 0 ||
+            (tei.compare(at, 3, "<c ") == 0 && tei.compare(at, blank.size(), blank) != 0 &&
+             tei.compare(at, line_end.size(), line_end) != 0))
             ++count;
     }
     return count;
@@ -514,7 +529,7 @@ int profile_run(const std::string& work, const std::string& features, const std:
     engine.tag(text, false, true, index);
     CALLGRIND_ZERO_STATS;
     engine.tag(text, false, true, index);
-    return bench::finish("engine_bench");
+    return 0;
 }
 
 int init_run(const std::string& lexicon, const std::string& model, const std::string& features,
@@ -534,7 +549,7 @@ int init_run(const std::string& lexicon, const std::string& model, const std::st
     const double wall = wall_seconds() - wall_start;
     const long rss_after = bench::status_kib("VmRSS:");
     std::printf("%.3f %.3f %ld %zu %d\n", wall, cpu, rss_after - rss_before, engine.get_lexicon()->size(), ok ? 1 : 0);
-    return bench::finish("engine_bench");
+    return 0;
 }
 
 }  // namespace
@@ -642,7 +657,13 @@ int main(int argc, char** argv) {
     if (profile) {
         if (exec_with_status("command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null").ok()) {
             // A quarter of the text keeps the run under valgrind short.
-            std::ofstream(work + "/profile-text.txt") << s.text.substr(0, s.text.find(' ', s.text.size() / 4));
+            const std::string profile_text = s.text.substr(0, s.text.find('\n', s.text.size() / 4) + 1);
+            std::ofstream(work + "/profile-text.txt") << profile_text;
+            std::size_t profile_tokens = 0;
+            if (const std::unique_ptr<Quillan> engine = start_engine(params_for(s, s.model))) {
+                int index = 0;
+                profile_tokens = counted_tokens(engine->tag(profile_text, false, true, index));
+            }
             const std::string out_file = work + "/callgrind.out";
             const ExecResult run = exec_with_status(
                 "valgrind --tool=callgrind --callgrind-out-file=" + shell_quote(out_file) + " " + shell_quote(self) +
@@ -662,6 +683,11 @@ int main(int argc, char** argv) {
             std::map<std::string, double> counts = run.ok() ? callgrind_counts(out_file, keys) : std::map<std::string, double>{};
             const double total = counts["request"];
             if (total > 0) {
+                if (profile_tokens > 0)
+                    bench::inform("instructions per token of a request (main model only)",
+                                  total / static_cast<double>(profile_tokens), "instructions",
+                                  "instruction counts, callgrind, " +
+                                      bench::format_number(static_cast<double>(profile_tokens)) + " tokens");
                 auto share = [&](double value) { return 100.0 * value / total; };
                 const double known = counts["tokenize"] + counts["sentences"] + counts["lexicon"] + counts["marks"] +
                                      counts["items"] + counts["viterbi"] + counts["results"] + counts["writing"];

@@ -300,11 +300,6 @@ private:
                            std::string& function, bool sentence_beginning,
                            const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
                            PredictedIterator predicted_end, bool ignore_lexicon);
-    // select_lemma without the work when the lexicon leaves one lemma and
-    // nothing was predicted.
-    std::string choose_lemma(const std::vector<std::string>& previous_lemmas,
-                             const std::set<std::string>& lexicon_lemmas, PredictedIterator predicted_begin,
-                             PredictedIterator predicted_end) const;
 
     log4cpp::Category* m_pmain_cat = nullptr;
     Morvanel m_morvanel;

@@ -180,16 +180,6 @@ void Quillan::select_pos(const std::set<std::string>& possible_pos, const std::s
         output_pos = "NUM";
 }
 
-std::string Quillan::choose_lemma(const std::vector<std::string>& previous_lemmas,
-                                  const std::set<std::string>& lexicon_lemmas, PredictedIterator predicted_begin,
-                                  PredictedIterator predicted_end) const {
-    // With one lexicon lemma and no prediction there is nothing to weigh.
-    if (predicted_begin == predicted_end && lexicon_lemmas.size() <= 1 && !debug_enabled())
-        return lexicon_lemmas.empty() ? std::string() : *lexicon_lemmas.begin();
-    return select_lemma(previous_lemmas, lexicon_lemmas, predicted_begin, predicted_end, m_pvocab.get(), m_plm.get(),
-                        m_current_language, m_pmain_cat);
-}
-
 void Quillan::select_lemma_pos(const std::set<std::string>& word_forms, const std::string& crf_pos,
                                const std::string& markov_pos, const std::string& rule_pos,
                                const std::string& exclude_pos, const std::string& number_pos,
@@ -255,6 +245,28 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
     if (pos.empty())
         pos = markov_pos;
 
+    if (is_number_pos(number_pos)) {
+        lemma = first == last ? std::string() : *(last - 1);
+        return;
+    }
+    // The lemmas recorded under the selected lexicon part of speech; with one
+    // of them and nothing predicted there is nothing to weigh.
+    const std::string* only_lemma = nullptr;
+    bool several = false;
+    if (!selected_lexicon_pos.empty()) {
+        for (const auto& reading : readings) {
+            if (reading.first != selected_lexicon_pos)
+                continue;
+            if (only_lemma == nullptr)
+                only_lemma = &reading.second;
+            else if (*only_lemma != reading.second)
+                several = true;
+        }
+    }
+    if (!several && predicted_begin == predicted_end && !debug_enabled()) {
+        lemma = only_lemma != nullptr ? *only_lemma : std::string();
+        return;
+    }
     std::set<std::string> lexicon_lemmas;
     if (!selected_lexicon_pos.empty()) {
         for (const auto& reading : readings) {
@@ -262,10 +274,8 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
                 lexicon_lemmas.insert(reading.second);
         }
     }
-    if (is_number_pos(number_pos))
-        lemma = first == last ? std::string() : *(last - 1);
-    else
-        lemma = choose_lemma(previous_lemmas, lexicon_lemmas, predicted_begin, predicted_end);
+    lemma = select_lemma(previous_lemmas, lexicon_lemmas, predicted_begin, predicted_end, m_pvocab.get(), m_plm.get(),
+                         m_current_language, m_pmain_cat);
 }
 
 void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
