@@ -2,7 +2,7 @@
 // of starting it with a large lexicon.
 //
 //   engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology]
-//                [--features LIST --selectors LIST]
+//                [--proposed | --features LIST --selectors LIST]
 //
 // Set-up (cached in <build>/bench/engine-work, rebuilt when its inputs change):
 // the shared treebank (../shared/corpora/ldt-2.1) gives a Latin lexicon of its
@@ -13,20 +13,22 @@
 // for the second run, the per-category models (case, gender, number, person,
 // mood, tense, voice, degree and the joint case-gender-number model).
 //
-// The feature and selector lists are those of the shipped Latin configuration:
+// The feature and selector lists are those of the shipped Latin configuration
+// (data/demo/quillan_la.cfg, with its letter-sequence model when they name
+// "markov"). --proposed measures the faster lists this benchmark proposes:
 //
 //   features  = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple"
 //   selectors = "pos_word,pos"
 //
 // that is: capitalisation of the token and its neighbours (+-2), the ending
 // the lexicon's suffix trie finds, the word length, whether the lexicon knows
-// the token and which parts of speech it gives it, and n-grams (n <= 3,
-// +-2) of two views of the context: the lexicon's part of speech where it is
+// the token and which parts of speech it gives it, and n-grams (n <= 3, +-2)
+// of two views of the context: the lexicon's part of speech where it is
 // unique ("pos") and the word itself unless the lexicon gives it one
-// open-class part of speech ("pos_word"). On the treebank this tags as
-// accurately as the word n-gram window (n <= 5, +-5) at about twice its
-// speed; measured, 96.97 % on held-out sentences against 96.90 % with
-// "word" in place of "pos_word" and "number" and "suffix" added.
+// open-class part of speech ("pos_word"). With a lexicon that knows the
+// words it tags as accurately as the word n-gram window (n <= 5, +-5) at
+// about twice its speed (96.97 % of the held-out tenth right against 96.90 %
+// with "word" in place of "pos_word" and "number" and "suffix" added).
 //
 // Figures (CPU time of this thread; the machine is shared, so wall-clock
 // figures are noisy):
@@ -39,6 +41,8 @@
 //   (callgrind, when valgrind is installed);
 // - init with a generated 1,000,000-line Latin lexicon: seconds and resident
 //   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process.
+#include <libconfig.h++>
+#include <libxml++/libxml++.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -70,19 +74,52 @@
 #include "treebank.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
+#include "letterseq/MarkovParser.h"
+#include "letterseq/Morvanel.h"
+#include "letterseq/MorvanelDataType.h"
 #include "lexicon/LetterTrieNode.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_loader.h"
 #include "lexicon/lexicon_utils.h"
 #include "lexicon/suffix_trie_words.h"
 #include "util/common_utils.h"
+#include "util/safe_xml.h"
 
 namespace {
 
 using namespace quillan;
 
-const char* const kDemoFeatures = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple";
-const char* const kDemoSelectors = "pos_word,pos";
+// The faster lists this benchmark proposes (--proposed).
+const char* const kProposedFeatures = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple";
+const char* const kProposedSelectors = "pos_word,pos";
+
+// The letter-sequence model index, when the features name "markov": the
+// shipped one, whose class files are named relative to data/demo (the
+// benchmark works in that folder).
+std::string g_markov_index;
+
+bool names_markov(const std::string& features) {
+    std::set<std::string> names;
+    tokenize_arg_set(features, ",", names);
+    return names.count("markov") != 0;
+}
+
+// The letter-sequence model, loaded as the engine loads it, for the training lines.
+struct MarkovModel {
+    MorvanelDataTypeHeader header;
+    std::vector<std::unique_ptr<MorvanelDataType>> owned;
+    std::vector<MorvanelDataType*> classes;
+    Morvanel classifier;
+    explicit MarkovModel(const std::string& index) {
+        MarkovParser parser;
+        xmlpp::DomParser dom_parser;
+        configure_safe_xml_parser(dom_parser);
+        parser.parse_XML_data_type(parser.read_XML(dom_parser, index), classes, header);
+        for (MorvanelDataType* c : classes)
+            owned.emplace_back(c);
+        classifier.init_ngrams_generic(classes);
+    }
+};
 
 double thread_seconds() { return bench::thread_cpu_seconds(); }
 
@@ -258,6 +295,13 @@ void write_training_files(const std::string& lexicon_path, const std::vector<con
     CrfFeatureResources feature_resources;
     feature_resources.lexicon = &resources.lexicon;
     feature_resources.suffix_trie = &resources.suffix_trie;
+    std::unique_ptr<MarkovModel> markov;
+    if (names_markov(features) && !g_markov_index.empty()) {
+        markov = std::make_unique<MarkovModel>(g_markov_index);
+        feature_resources.markov_header = &markov->header;
+        feature_resources.markov_classes = &markov->classes;
+        feature_resources.markov = &markov->classifier;
+    }
     CrfFeatureSet feature_set(feature_resources);
     feature_set.select(features, selectors);
     std::ofstream main_file(dir + "/train.txt");
@@ -392,6 +436,8 @@ QuillanParams params_for(const Setup& s, const std::string& model) {
     p.crf_model = model;
     p.features = s.features;
     p.selectors = s.selectors;
+    if (names_markov(s.features))
+        p.xml_training_filename = g_markov_index;
     return p;
 }
 
@@ -540,6 +586,8 @@ int init_run(const std::string& lexicon, const std::string& model, const std::st
     p.crf_model = model;
     p.features = features;
     p.selectors = selectors;
+    if (names_markov(features))
+        p.xml_training_filename = g_markov_index;
     const long rss_before = bench::status_kib("VmRSS:");
     const double wall_start = wall_seconds();
     const double cpu_start = thread_seconds();
@@ -554,48 +602,80 @@ int init_run(const std::string& lexicon, const std::string& model, const std::st
 
 }  // namespace
 
+// The lists of the shipped Latin configuration (data/demo/quillan_la.cfg)
+// and its letter-sequence model index; false when the file cannot be read.
+bool shipped_lists(std::string& features, std::string& selectors, std::string& markov_index) {
+    const std::string demo = QUILLAN_SOURCE_DIR "/data/demo";
+    try {
+        libconfig::Config config;
+        config.readFile((demo + "/quillan_la.cfg").c_str());
+        std::string index;
+        if (!config.lookupValue("quillan.features", features) || !config.lookupValue("quillan.selectors", selectors))
+            return false;
+        if (config.lookupValue("quillan.xml_markov_filename", index))
+            markov_index = demo + "/" + index;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int main(int argc, char** argv) {
     int repeat = 3;
     std::size_t lexicon_lines = 1000000;
     bool profile = true;
     bool morphology = true;
-    std::string features = kDemoFeatures;
-    std::string selectors = kDemoSelectors;
+    std::string features;
+    std::string selectors;
+    if (!shipped_lists(features, selectors, g_markov_index)) {
+        std::fprintf(stderr, "engine_bench: cannot read the lists of data/demo/quillan_la.cfg\n");
+        return 1;
+    }
+    const std::string shipped_features = features;
+    const std::string shipped_selectors = selectors;
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string bin = std::filesystem::path(self).parent_path().string();
     std::string work = bin + "/engine-work";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--repeat")
+        if (arg == "--repeat") {
             repeat = std::max(1, std::atoi(next().c_str()));
-        else if (arg == "--lines")
+        } else if (arg == "--lines") {
             lexicon_lines = std::strtoull(next().c_str(), nullptr, 10);
-        else if (arg == "--no-profile")
+        } else if (arg == "--no-profile") {
             profile = false;
-        else if (arg == "--no-morphology")
+        } else if (arg == "--no-morphology") {
             morphology = false;
-        else if (arg == "--features")
+        } else if (arg == "--features") {
             features = next();
-        else if (arg == "--selectors")
+        } else if (arg == "--selectors") {
             selectors = next();
-        else if (arg == "--work")
+        } else if (arg == "--proposed") {
+            features = kProposedFeatures;
+            selectors = kProposedSelectors;
+        } else if (arg == "--work") {
             work = next();
-        else if (arg == "--profile-run")
-            return profile_run(next(), features, selectors);
-        else if (arg == "--init-run") {
+        } else if (arg == "--profile-run") {
+            const std::string dir = next();
+            std::filesystem::current_path(QUILLAN_SOURCE_DIR "/data/demo");
+            return profile_run(dir, features, selectors);
+        } else if (arg == "--init-run") {
             const std::string lexicon = next();
             const std::string model = next();
+            std::filesystem::current_path(QUILLAN_SOURCE_DIR "/data/demo");
             return init_run(lexicon, model, features, selectors);
         } else {
             std::fprintf(stderr,
-                         "usage: engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology] [--features LIST "
-                         "--selectors LIST] [--work DIR]\n");
+                         "usage: engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology] [--proposed | "
+                         "--features LIST --selectors LIST] [--work DIR]\n");
             return 1;
         }
     }
-    if (features != kDemoFeatures || selectors != kDemoSelectors)
+    if (features != shipped_features || selectors != shipped_selectors)
         work += "-" + std::to_string(std::hash<std::string>()(features + "|" + selectors));
+    // The letter-sequence index names its class files relative to its folder's parent.
+    std::filesystem::current_path(QUILLAN_SOURCE_DIR "/data/demo");
 
     const std::string corpus = bench::treebank_dir();
     if (corpus.empty()) {

@@ -121,9 +121,18 @@ TEST(MarkovFeature, TheClassThatWinsClearly) {
 
     // Two classes within the tolerance of each other: no decision. ("natio"
     // has letters no verb of the model has, so only one class scores it.)
+    const double tolerance = model.header.tolerance;
     model.header.tolerance = 1e9;
     EXPECT_TRUE(tags(feature, sentence, 1).empty());
     EXPECT_EQ(tags(feature, sentence, 0), Strings{"MARKOV=NN"});
+
+    // The answers it remembers belong to the model it was given: another
+    // order of the classes names the same classes.
+    model.header.tolerance = tolerance;
+    std::vector<MorvanelDataType*> swapped{classes[1], classes[0]};
+    feature.init(&model.header, &swapped, &model.morvanel);
+    EXPECT_EQ(tags(feature, sentence, 0), Strings{"MARKOV=NN"});
+    EXPECT_EQ(tags(feature, sentence, 1), Strings{"MARKOV=V"});
 }
 
 }  // namespace
