@@ -2,7 +2,7 @@
 // of starting it with a large lexicon.
 //
 //   engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology]
-//                [--proposed | --features LIST --selectors LIST]
+//                [--features LIST --selectors LIST]
 //
 // Set-up (cached in <build>/bench/engine-work, rebuilt when its inputs change):
 // the shared treebank (../shared/corpora/ldt-2.1) gives a Latin lexicon of its
@@ -15,20 +15,25 @@
 //
 // The feature and selector lists are those of the shipped Latin configuration
 // (data/demo/quillan_la.cfg, with its letter-sequence model when they name
-// "markov"). --proposed measures the faster lists this benchmark proposes:
+// "markov"); --features and --selectors try others. The shipped lists are
 //
-//   features  = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple"
+//   features  = "markov,capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple"
 //   selectors = "pos_word,pos"
 //
-// that is: capitalisation of the token and its neighbours (+-2), the ending
-// the lexicon's suffix trie finds, the word length, whether the lexicon knows
-// the token and which parts of speech it gives it, and n-grams (n <= 3, +-2)
-// of two views of the context: the lexicon's part of speech where it is
-// unique ("pos") and the word itself unless the lexicon gives it one
-// open-class part of speech ("pos_word"). With a lexicon that knows the
-// words it tags as accurately as the word n-gram window (n <= 5, +-5) at
-// about twice its speed (96.97 % of the held-out tenth right against 96.90 %
-// with "word" in place of "pos_word" and "number" and "suffix" added).
+// that is: the letter-sequence class of the token, capitalisation of the
+// token and its neighbours (+-2), the ending the lexicon's suffix trie
+// finds, the word length, whether the lexicon knows the token and which parts
+// of speech it gives it, and n-grams (n <= 3, +-2) of two views of the
+// context: the lexicon's part of speech where it is unique ("pos") and the
+// word itself unless the lexicon gives it one open-class part of speech
+// ("pos_word"). Measured when they were chosen (tokens per second here;
+// part-of-speech accuracy of the words of three held-out works in
+// bench/accuracy):
+//
+//   these lists                                       110,000/s   88.2 %
+//   without "markov"                                  ~105,000/s  84.2 % (unknown words 58 % against 73 %)
+//   "markov" with word n-grams (n <= 5, +-5), "number"
+//   and suffix n-grams (selectors "word,pos,suffix")   39,000/s   88.8 %
 //
 // Figures (CPU time of this thread; the machine is shared, so wall-clock
 // figures are noisy):
@@ -88,10 +93,6 @@
 namespace {
 
 using namespace quillan;
-
-// The faster lists this benchmark proposes (--proposed).
-const char* const kProposedFeatures = "capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple";
-const char* const kProposedSelectors = "pos_word,pos";
 
 // The letter-sequence model index, when the features name "markov": the
 // shipped one, whose class files are named relative to data/demo (the
@@ -651,9 +652,6 @@ int main(int argc, char** argv) {
             features = next();
         } else if (arg == "--selectors") {
             selectors = next();
-        } else if (arg == "--proposed") {
-            features = kProposedFeatures;
-            selectors = kProposedSelectors;
         } else if (arg == "--work") {
             work = next();
         } else if (arg == "--profile-run") {
@@ -667,8 +665,8 @@ int main(int argc, char** argv) {
             return init_run(lexicon, model, features, selectors);
         } else {
             std::fprintf(stderr,
-                         "usage: engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology] [--proposed | "
-                         "--features LIST --selectors LIST] [--work DIR]\n");
+                         "usage: engine_bench [--repeat N] [--lines N] [--no-profile] [--no-morphology] [--features "
+                         "LIST --selectors LIST] [--work DIR]\n");
             return 1;
         }
     }
