@@ -136,8 +136,7 @@ bool Quillan::init(const QuillanParams& params) {
         if (m_ptagger->open(p.crf_model))
             std::cout << "done!" << std::endl;
         else
-            add_init_error("cannot open the CRF model " + p.crf_model +
-                           (file_exists(p.crf_model) ? " (not a model file of this version)" : " (no such file)"));
+            add_init_error("cannot open the CRF model: " + m_ptagger->last_error());
     }
     if (m_use_without_crf_model) {
         m_ptagger_without_lemmatizer = std::make_unique<CRFSuite::Tagger>();
@@ -146,8 +145,7 @@ bool Quillan::init(const QuillanParams& params) {
         if (m_ptagger_without_lemmatizer->open(name))
             std::cout << "done!" << std::endl;
         else
-            add_init_error("cannot open the CRF model " + name +
-                           (file_exists(name) ? " (not a model file of this version)" : " (no such file)"));
+            add_init_error("cannot open the CRF model: " + m_ptagger_without_lemmatizer->last_error());
     }
 
     m_pmain_cat->info("reading lexicon start: " + p.lexicon_filename);
@@ -395,7 +393,7 @@ bool Quillan::reread(const std::string& crf_filename) {
         if (opened)
             m_pmain_cat->info("reread crf model: " + crf_filename);
         else
-            m_pmain_cat->error("cannot open the CRF model " + crf_filename);
+            m_pmain_cat->error("cannot open the CRF model: " + m_ptagger->last_error());
     }
     return opened;
 }
@@ -415,8 +413,8 @@ std::string Quillan::initialize_morphological_tagging_hashmap(const std::string&
         auto tagger = std::make_unique<CRFSuite::Tagger>();
         std::cout << "open crf model" << std::endl;
         if (!tagger->open(filename)) {
-            const std::string warning = "the " + std::string(category) + " model " + filename +
-                                        " cannot be opened; that category is left out";
+            const std::string warning = "the " + std::string(category) + " model cannot be opened (" +
+                                        tagger->last_error() + "); that category is left out";
             if (m_pmain_cat)
                 m_pmain_cat->warn(warning);
             warnings += warning + "\n";

@@ -169,7 +169,8 @@ TEST(TaggingEndToEnd, MissingModelIsReportedAtStartAndTaggingFailsClearly) {
     test::TempDir dir;
     Quillan engine;
     EXPECT_FALSE(engine.init(fixture_params(dir.file("absent.crf"))));
-    EXPECT_NE(engine.get_init_error().find(dir.file("absent.crf")), std::string::npos) << engine.get_init_error();
+    EXPECT_NE(engine.get_init_error().find("cannot open " + dir.file("absent.crf")), std::string::npos)
+        << engine.get_init_error();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             tag(engine, kGallia);

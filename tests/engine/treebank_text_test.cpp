@@ -9,7 +9,7 @@
 #include "engine/Quillan.h"
 #include "engine_fixture.h"
 #include "support/test_support.h"
-#include "training/ldt_corpus.h"
+#include "support/treebank.h"
 #include "util/safe_xml.h"
 
 namespace quillan {
