@@ -271,7 +271,6 @@ private:
     void load_lexicon();
     bool load_language_model(const std::string& vocabulary_filename, const std::string& model_filename,
                              std::unique_ptr<lm::Vocab>& vocab, std::unique_ptr<lm::Ngram>& model);
-    void build_suffix_trie();
     void load_abbreviations();
     void load_rules();
     void build_feature_set();
