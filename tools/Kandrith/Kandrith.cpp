@@ -56,7 +56,7 @@ void Kandrith::free_own_lexicon() {
     }
 }
 
-void Kandrith::set_lexicon(Lexicon* lexicon) {
+void Kandrith::set_lexicon(const Lexicon* lexicon) {
     if (m_own_lexicon && m_own_lexicon.get() != lexicon) {
         // The id map points into the lexicon about to be freed.
         m_map_id_lex_repr.clear();
@@ -66,7 +66,7 @@ void Kandrith::set_lexicon(Lexicon* lexicon) {
     m_delete_lexicon = false;
 }
 
-void Kandrith::init(const KandrithParams& params, Lexicon* lexicon) {
+void Kandrith::init(const KandrithParams& params, const Lexicon* lexicon) {
     if (!params.svm_model_filename.empty()) {
         // A model without probability estimates is refused here: the SVM
         // attribute reads those estimates.

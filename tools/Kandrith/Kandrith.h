@@ -157,7 +157,7 @@ public:
     // statistics. A lent lexicon stays its owner's; only its LexicalEntry
     // entries enter the id map (others are skipped). Throws TrainingSetError
     // for an SVM model or table that cannot be read.
-    void init(const KandrithParams& params, Lexicon* lexicon);
+    void init(const KandrithParams& params, const Lexicon* lexicon);
 
     // Reads every corpus the settings name, prepares the sentences and writes
     // the training files (see the top of this file). May be called any number
@@ -174,7 +174,7 @@ public:
     std::map<int, LexicalEntry*>* get_map_id_lex_repr() { return &m_map_id_lex_repr; }
     // Uses `lexicon` from now on, lent by the caller. A lexicon the creator had
     // read itself is freed.
-    void set_lexicon(Lexicon* lexicon);
+    void set_lexicon(const Lexicon* lexicon);
     const Lexicon* get_lexicon() const { return m_pmap_lexicon; }
     LetterTrieNode* get_suffix_trie() { return &m_letter_trie_node; }
     log4cpp::Category* get_logger() const { return m_pmain_cat; }
@@ -224,7 +224,7 @@ private:
 
     TaggerRules m_tagger_rules;
     log4cpp::Category* m_pmain_cat = nullptr;
-    Lexicon* m_pmap_lexicon = nullptr;
+    const Lexicon* m_pmap_lexicon = nullptr;
     LetterTrieNode m_letter_trie_node;
     MarkovParser m_markov_parser;
     bool m_delete_lexicon = true;
