@@ -75,10 +75,11 @@ function(quillan_add_fuzzer name)
   endif()
 endfunction()
 
-# quillan_glob_tests(LIBS ...): one test program per *_test.cpp file of the
-# calling folder, named test_<folder>_<file>, linked against LIBS.
+# quillan_glob_tests(LIBS ... [USES <program>...]): one test program per
+# *_test.cpp file of the calling folder, named test_<folder>_<file>, linked
+# against LIBS; each depends on the programs it USES (it runs them).
 function(quillan_glob_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;USES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   list(SORT tests)
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
@@ -86,25 +87,25 @@ function(quillan_glob_tests)
     get_filename_component(base "${t}" NAME_WE)
     string(REGEX REPLACE "_test$" "" base "${base}")
     quillan_add_gtest(test_${folder}_${base} SOURCES "${t}" LIBS ${ARG_LIBS})
+    quillan_test_uses(test_${folder}_${base} ${ARG_USES})
   endforeach()
 endfunction()
 
-# quillan_glob_tool_tests(<program> [LIBS ...]): as quillan_glob_tests, for the
-# test folder of a program; every test program depends on the program (when it
-# is built), so that the subprocess tests always run the fresh build.
+# quillan_glob_tool_tests(<program> [LIBS ...] [USES <program>...]): as
+# quillan_glob_tests, for the test folder of a program; every test program
+# depends on the program too, so that the subprocess tests run the fresh build.
 function(quillan_glob_tool_tests program)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  quillan_glob_tests(LIBS ${ARG_LIBS})
-  if(NOT TARGET ${program})
-    return()
-  endif()
-  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
-  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
-  foreach(t IN LISTS tests)
-    get_filename_component(base "${t}" NAME_WE)
-    string(REGEX REPLACE "_test$" "" base "${base}")
-    if(TARGET test_${folder}_${base})
-      add_dependencies(test_${folder}_${base} ${program})
+  cmake_parse_arguments(ARG "" "" "LIBS;USES" ${ARGN})
+  quillan_glob_tests(LIBS ${ARG_LIBS} USES ${program} ${ARG_USES})
+endfunction()
+
+# quillan_test_uses(<test program> <program>...): the test runs these programs,
+# so building it builds them. Nothing happens in builds without that test (the
+# fuzz build has no GoogleTest programs).
+function(quillan_test_uses test)
+  foreach(program IN LISTS ARGN)
+    if(TARGET ${test} AND TARGET ${program})
+      add_dependencies(${test} ${program})
     endif()
   endforeach()
 endfunction()
