@@ -1,0 +1,88 @@
+// Clients that misbehave on purpose: a raw TCP connection to a test server on
+// 127.0.0.1 that sends exactly the bytes a test chooses.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "pelmora/frame_protocol.h"
+
+namespace quillan::test {
+
+// The frame header of a payload of n bytes, as bytes.
+inline std::string frame_header(std::uint64_t n) {
+    unsigned char header[4];
+    encode_frame_length(n, header);
+    return std::string(reinterpret_cast<char*>(header), 4);
+}
+
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_fd < 0 || ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ADD_FAILURE() << "cannot connect to 127.0.0.1:" << port;
+    }
+    ~RawConnection() { close(); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // False when the server has already gone away.
+    bool send(const std::string& bytes) {
+        return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // The reply frame (status ok with its payload, or how it failed).
+    ReceivedFrame reply(std::chrono::milliseconds within = std::chrono::milliseconds(20000)) {
+        FrameLimits limits;
+        limits.max_length = kLargestFrameLength;
+        limits.frame_deadline = within;
+        limits.call_timeout = within;
+        return receive_frame(m_fd, limits);
+    }
+    void close() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// A request framed and sent whole; gives the reply payload, or a text that
+// says why there was none.
+inline std::string exchange(int port, const std::string& request) {
+    RawConnection connection(port);
+    connection.send(frame_header(request.size()) + request);
+    const ReceivedFrame frame = connection.reply();
+    return frame.status == FrameStatus::ok ? frame.payload : std::string("<no reply: ") + describe(frame.status) + ">";
+}
+
+// A port on 127.0.0.1 that nothing listened on a moment ago.
+inline int free_loopback_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+}  // namespace quillan::test

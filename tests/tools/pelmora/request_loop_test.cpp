@@ -1,0 +1,121 @@
+// The request loop over a real socket, with an engine of the test's own
+// behind it: one that fails on some requests must not stop the loop.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "pelmora/PelmoraServer.h"
+#include "pelmora/pelmora_client.h"
+#include "raw_client.h"
+
+namespace {
+
+// Echoes text requests; "throw" makes every road throw.
+class FragileRoads : public quillan::TaggingRoads {
+public:
+    std::string tag_text(const std::string& text, bool) override { return check(text), "tagged:" + text; }
+    std::string tag_xml(const std::string& xml, bool) override { return check(xml), "xml"; }
+    std::string tag_json(const Glib::ustring& json, bool, bool) override { return check(json.raw()), "json"; }
+
+private:
+    static void check(const std::string& contents) {
+        if (contents.find("throw") != std::string::npos)
+            throw std::runtime_error("the engine broke on this one");
+        if (contents.find("abort") != std::string::npos)
+            throw "not even an exception class";
+    }
+};
+
+// A server over FragileRoads on 127.0.0.1 that serves `connections`
+// connections on a thread of its own.
+class LoopUnderTest {
+public:
+    explicit LoopUnderTest(long connections) {
+        std::string error;
+        m_socket = quillan::open_server_socket("127.0.0.1", 0, error);
+        EXPECT_GE(m_socket, 0) << error;
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_settings.internet_address = "127.0.0.1";
+        m_settings.port_number = ntohs(address.sin_port);
+        m_settings.request_deadline_seconds = 2;
+        // Listening before the thread starts: a client may connect at once.
+        EXPECT_EQ(::listen(m_socket, 1), 0);
+        m_thread = std::thread([this, connections] {
+            quillan::PelmoraServer server(m_roads, m_settings, nullptr, m_trace);
+            m_status = server.serve(m_socket, connections);
+            m_done = true;
+        });
+    }
+    ~LoopUnderTest() { finish(); }
+    int port() const { return m_settings.port_number; }
+    // Waits until the loop has served its connections; gives its status.
+    int finish() {
+        // After a failed check the loop may still wait for connections the
+        // test never made: give it empty ones until it is through.
+        while (m_thread.joinable() && !m_done) {
+            quillan::test::RawConnection knock(port());
+            knock.close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
+        return m_status;
+    }
+    std::string trace() const { return m_trace.str(); }
+
+private:
+    FragileRoads m_roads;
+    quillan::PelmoraServerSettings m_settings;
+    std::ostringstream m_trace;
+    int m_socket = -1;
+    int m_status = -1;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST(PelmoraLoop, AnEngineThatThrowsGetsAnErrorReplyAndTheNextRequestIsServed) {
+    LoopUnderTest loop(5);
+    EXPECT_EQ(quillan::pelmora_request("127.0.0.1", loop.port(), ":Gallia est"), "tagged:Gallia est");
+    EXPECT_EQ(quillan::pelmora_request("127.0.0.1", loop.port(), ":throw"), "Error: the engine broke on this one");
+    EXPECT_EQ(quillan::pelmora_request("127.0.0.1", loop.port(), "lemmatizer=unk:{\"throw\":1}"),
+              "Error: the engine broke on this one");
+    EXPECT_EQ(quillan::pelmora_request("127.0.0.1", loop.port(), ":abort"),
+              "Error: the tagger failed on this request");
+    EXPECT_EQ(quillan::pelmora_request("127.0.0.1", loop.port(), ":omnis divisa"), "tagged:omnis divisa");
+    EXPECT_EQ(loop.finish(), 0);
+    const std::string trace = loop.trace();
+    EXPECT_NE(trace.find("listen\ndone\nreceive string start\nreceived string: :Gallia est\ni: 0\n"),
+              std::string::npos)
+        << trace;
+    // The reply header is traced as the bytes taken as signed numbers.
+    EXPECT_NE(trace.find("result: tagged:Gallia est\n0: 4294967168\n1: 4294967168\n2: 4294967168\n3: 4294967185\n"),
+              std::string::npos)
+        << trace;
+}
+
+TEST(PelmoraLoop, ClientReportsAServerThatIsNotThere) {
+    const int port = quillan::test::free_loopback_port();
+    try {
+        quillan::pelmora_request("127.0.0.1", port, ":x", 2);
+        FAIL() << "no server, yet a reply";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot connect to 127.0.0.1:" + std::to_string(port)),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace
