@@ -165,7 +165,7 @@ bool PelmoraServer::send_string(int socket, const std::string& text) {
     m_trace.flush();
     const SentFrame sent = send_frame(socket, payload, m_limits);
     if (sent.status != FrameStatus::ok) {
-        log_error(std::string("Socket error, the reply could not be sent: ") + describe(sent.status) +
+        log_error(std::string("Socket error, the reply could not be sent: ") + frame_status_text(sent.status) +
                   (sent.error_number != 0 ? std::string(" (") + std::strerror(sent.error_number) + ")" : ""));
         return false;
     }
@@ -176,7 +176,7 @@ std::string PelmoraServer::receive_string(int socket, ReceivedFrame* details) {
     m_trace << "receive string start" << std::endl;
     ReceivedFrame frame = receive_frame(socket, m_limits);
     if (frame.header_bytes < kFrameHeaderSize) {
-        log_error(std::string("Socket error, recv failed! (") + describe(frame.status) + ")");
+        log_error(std::string("Socket error, recv failed! (") + frame_status_text(frame.status) + ")");
     } else {
         log_info("received string");
         log_info("num bytes received: " + std::to_string(frame.header_bytes));
@@ -184,7 +184,7 @@ std::string PelmoraServer::receive_string(int socket, ReceivedFrame* details) {
             log_error("Request refused: it declares " + std::to_string(frame.declared_length) +
                       " bytes, the limit is " + std::to_string(m_limits.max_length));
         else if (frame.status != FrameStatus::ok)
-            log_error(std::string("Socket error (2), recv failed! (") + describe(frame.status) + ")");
+            log_error(std::string("Socket error (2), recv failed! (") + frame_status_text(frame.status) + ")");
         else
             log_info("read completed");
     }

@@ -80,7 +80,7 @@ std::uint32_t decode_frame_length(const unsigned char* header) {
     return value;
 }
 
-const char* describe(FrameStatus status) {
+const char* frame_status_text(FrameStatus status) {
     switch (status) {
     case FrameStatus::ok:
         return "ok";

@@ -51,8 +51,9 @@ enum class FrameStatus {
     failed,     // the socket reported an error (see error_number)
 };
 
-// Short English words for a status ("ok", "connection closed", ...), for logs.
-const char* describe(FrameStatus status);
+// Short English words for a status ("ok", "connection closed", ...), for logs
+// and messages.
+const char* frame_status_text(FrameStatus status);
 
 struct ReceivedFrame {
     FrameStatus status = FrameStatus::failed;

@@ -55,12 +55,12 @@ std::string pelmora_request(const std::string& address, int port, const std::str
     limits.call_timeout = limits.frame_deadline;
     const SentFrame sent = send_frame(socket.get(), request, limits);
     if (sent.status != FrameStatus::ok)
-        throw std::runtime_error("cannot send the request to " + where + ": " + describe(sent.status) +
+        throw std::runtime_error("cannot send the request to " + where + ": " + frame_status_text(sent.status) +
                                  (sent.error_number != 0 ? std::string(" (") + std::strerror(sent.error_number) + ")"
                                                          : std::string()));
     ReceivedFrame reply = receive_frame(socket.get(), limits);
     if (reply.status != FrameStatus::ok)
-        throw std::runtime_error("no whole reply from " + where + ": " + describe(reply.status) +
+        throw std::runtime_error("no whole reply from " + where + ": " + frame_status_text(reply.status) +
                                  (reply.error_number != 0 ? std::string(" (") + std::strerror(reply.error_number) + ")"
                                                           : std::string()));
     return std::move(reply.payload);

@@ -24,6 +24,9 @@ inline std::string frame_header(std::uint64_t n) {
     return std::string(reinterpret_cast<char*>(header), 4);
 }
 
+// A whole frame holding `payload`.
+inline std::string frame(const std::string& payload) { return frame_header(payload.size()) + payload; }
+
 class RawConnection {
 public:
     explicit RawConnection(int port) {
@@ -63,12 +66,36 @@ private:
 
 // A request framed and sent whole; gives the reply payload, or a text that
 // says why there was none.
-inline std::string exchange(int port, const std::string& request) {
+inline std::string request_reply(int port, const std::string& request) {
     RawConnection connection(port);
     connection.send(frame_header(request.size()) + request);
     const ReceivedFrame frame = connection.reply();
-    return frame.status == FrameStatus::ok ? frame.payload : std::string("<no reply: ") + describe(frame.status) + ">";
+    return frame.status == FrameStatus::ok ? frame.payload : std::string("<no reply: ") + frame_status_text(frame.status) + ">";
 }
+
+// A socket that listens on 127.0.0.1:port for as long as it lives.
+class RawListener {
+public:
+    explicit RawListener(int port) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(m_fd, 1) != 0)
+            ADD_FAILURE() << "cannot listen on 127.0.0.1:" << port;
+    }
+    ~RawListener() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RawListener(const RawListener&) = delete;
+    RawListener& operator=(const RawListener&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 // A port on 127.0.0.1 that nothing listened on a moment ago.
 inline int free_loopback_port() {
