@@ -1,0 +1,43 @@
+// Settings of the tagging server program: every engine setting first, then
+// the server's own; the command line and the configuration file that fill
+// them.
+//
+// Configuration file: the language's engine file, "quillan_<language>.cfg",
+// found by get_config_path ($HOME/.quillan_<language>.cfg, else the system
+// configuration directory). The server's keys, all optional:
+//
+//   pelmora: {
+//     port_number = 9000;                 # replaces -r
+//     internet_address = "127.0.0.1";     # used only without -i
+//     max_request_bytes = 67108864;       # longest request accepted (64 MiB)
+//     request_deadline_seconds = 60.0;    # time for a whole request, and for a whole reply
+//   };
+//
+// The engine's own keys are read from the engine's file by Quillan::read_config.
+#pragma once
+
+#include <string>
+
+#include "PelmoraServerSettings.h"
+#include "engine/QuillanParams.h"
+
+namespace quillan {
+
+// The long names of -i and -r: empty, so those two options have no long form.
+const std::string OPTION_INTERNET_ADDRESS = "";
+const std::string OPTION_PORT = "";
+
+struct PelmoraParams : QuillanParams, PelmoraServerSettings {};
+
+}  // namespace quillan
+
+// Reads the command line into the settings. False after -h (the usage has
+// been printed to standard output); true otherwise. Unknown options draw
+// getopt's complaint and are skipped.
+bool read_cmd(quillan::PelmoraParams& params, int argc, char** argv);
+
+// Reads the server's keys from the language's configuration file (printing
+// "reading config from: " and its path). Throws std::runtime_error naming the
+// file, and the line for a syntax error, when the file is missing, cannot be
+// read or does not parse.
+void read_config(quillan::PelmoraParams& params, const std::string& language);

@@ -1,0 +1,32 @@
+// pelmora: the tagging server. Loads the engine for one language and tags
+// what clients send over one TCP socket, one connection at a time, until it
+// is stopped. The protocol has no access control: bind it to the loopback
+// address or to a trusted network.
+#include <iostream>
+#include <stdexcept>
+
+#include "Pelmora.h"
+#include "PelmoraParams.h"
+
+int main(int argc, char** argv) {
+    quillan::PelmoraParams params;
+    if (!read_cmd(params, argc, argv))
+        return 0;
+    if (params.language.empty()) {
+        std::cerr << "option language is missing!" << std::endl;
+        return 10;
+    }
+    try {
+        read_config(params, params.language);
+    } catch (const std::exception& e) {
+        std::cerr << "pelmora: " << e.what() << std::endl;
+        return 1;
+    }
+    const std::string problem = quillan::check_server_settings(params);
+    if (!problem.empty()) {
+        std::cerr << "pelmora: " << problem << std::endl;
+        return 10;
+    }
+    quillan::Pelmora server;
+    return server.tag_socket(params);
+}
