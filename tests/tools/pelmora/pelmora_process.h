@@ -1,0 +1,235 @@
+// The real pelmora program, started in the background for a test or a
+// benchmark: its standard output and error go to files, it is told where its
+// home and configuration folders are, and it never outlives its starter (it
+// is stopped when the object goes, and killed by the system if the starter
+// dies first).
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace quillan::test {
+
+class PelmoraProcess {
+public:
+    // Starts `program` (a path) with `args`; `env` settings ("NAME=value")
+    // replace or join the starter's environment. Standard error goes to
+    // `output_dir`/pelmora.err, standard output to pelmora.out there, or to
+    // /dev/null without `keep_output` (the trace of a long run is large).
+    PelmoraProcess(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env, const std::string& output_dir, bool keep_output = true)
+        : m_out_path(keep_output ? output_dir + "/pelmora.out" : "/dev/null"),
+          m_err_path(output_dir + "/pelmora.err") {
+        std::vector<std::string> argv_strings{program};
+        argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+        std::vector<std::string> env_strings = merged_environment(env);
+        // Everything the child needs is made before fork: after it, only
+        // calls that are safe in a copy of a threaded process are made.
+        std::vector<char*> argv;
+        for (std::string& s : argv_strings)
+            argv.push_back(&s[0]);
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& s : env_strings)
+            envp.push_back(&s[0]);
+        envp.push_back(nullptr);
+        const pid_t parent = ::getpid();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int out = ::open(m_out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(m_err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0)
+                ::_exit(127);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+
+    ~PelmoraProcess() { stop(); }
+    PelmoraProcess(const PelmoraProcess&) = delete;
+    PelmoraProcess& operator=(const PelmoraProcess&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    bool started() const { return m_pid > 0; }
+
+    // True once the program listens on `port`; false when it has ended
+    // first (see exit_status) or `within` has passed.
+    bool wait_until_listening(int port, std::chrono::milliseconds within = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!running())
+                return false;
+            if (listens_on(port))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // Waits for the program to end by itself; its exit status, or -1 when it
+    // was still running after `within` (it is then stopped) or ended by a signal.
+    int wait_for_exit(std::chrono::milliseconds within = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (running())
+            stop();
+        return m_exit_status;
+    }
+
+    // True while the process has not ended.
+    bool running() {
+        if (m_pid <= 0 || m_reaped)
+            return false;
+        int status = 0;
+        const pid_t r = ::waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) {
+            record(status);
+            return false;
+        }
+        return r == 0;
+    }
+
+    // Ends the program (SIGTERM, then SIGKILL after 5 s) and reaps it.
+    void stop() {
+        if (m_pid <= 0 || m_reaped)
+            return;
+        ::kill(m_pid, SIGTERM);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            if (::waitpid(m_pid, &status, 0) == m_pid)
+                record(status);
+        }
+    }
+
+    // The exit status once the program has ended by itself; -1 otherwise.
+    int exit_status() const { return m_exit_status; }
+    // True when the program was ended by a signal other than the stop's.
+    bool crashed() const { return m_crash_signal != 0 && m_crash_signal != SIGTERM && m_crash_signal != SIGKILL; }
+
+    std::string out() const { return m_out_path == "/dev/null" ? "" : read_all(m_out_path); }
+    std::string err() const { return read_all(m_err_path); }
+
+    // CPU time the process has run, in seconds (from the scheduler's own
+    // nanosecond count, so short pieces of work are measured exactly), or -1.
+    double cpu_seconds() const {
+        std::ifstream stat("/proc/" + std::to_string(m_pid) + "/schedstat");
+        double nanoseconds = -1;
+        return stat >> nanoseconds ? nanoseconds / 1e9 : -1;
+    }
+
+    // Resident memory in kB (VmRSS), or -1.
+    long resident_kb() const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                return std::strtol(line.c_str() + 6, nullptr, 10);
+        return -1;
+    }
+
+private:
+    static std::vector<std::string> merged_environment(const std::vector<std::string>& env) {
+        std::vector<std::string> merged;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            const std::string name = entry.substr(0, entry.find('='));
+            bool replaced = false;
+            for (const std::string& setting : env)
+                replaced = replaced || setting.substr(0, setting.find('=')) == name;
+            if (!replaced)
+                merged.push_back(entry);
+        }
+        merged.insert(merged.end(), env.begin(), env.end());
+        return merged;
+    }
+
+    void record(int status) {
+        m_reaped = true;
+        if (WIFEXITED(status))
+            m_exit_status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            m_crash_signal = WTERMSIG(status);
+    }
+
+    // A listening TCP socket on the port that belongs to this process:
+    // /proc/net/tcp lists the listening sockets with their inodes, the
+    // process's descriptors name the inodes it holds.
+    bool listens_on(int port) const {
+        std::set<std::string> inodes;
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);
+        char port_hex[8];
+        std::snprintf(port_hex, sizeof(port_hex), ":%04X", port);
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (state == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, port_hex) == 0)
+                inodes.insert("socket:[" + inode + "]");
+        }
+        if (inodes.empty())
+            return false;
+        const std::string fd_dir = "/proc/" + std::to_string(m_pid) + "/fd";
+        DIR* dir = ::opendir(fd_dir.c_str());
+        if (dir == nullptr)
+            return false;
+        bool found = false;
+        while (dirent* entry = ::readdir(dir)) {
+            char target[256];
+            const std::string link = fd_dir + "/" + entry->d_name;
+            const ssize_t n = ::readlink(link.c_str(), target, sizeof(target) - 1);
+            if (n > 0 && inodes.count(std::string(target, static_cast<std::size_t>(n))) > 0) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        return found;
+    }
+
+    static std::string read_all(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream os;
+        os << in.rdbuf();
+        return os.str();
+    }
+
+    std::string m_out_path;
+    std::string m_err_path;
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    int m_exit_status = -1;
+    int m_crash_signal = 0;
+};
+
+}  // namespace quillan::test
