@@ -1,0 +1,284 @@
+// The tagging server under load, against the same engine in-process.
+//
+//   server_bench [--soak N]
+//
+// Set-up: the engine of the tests' Latin fixture (tests/data/engine: lexicon,
+// abbreviations, part-of-speech hierarchy; the part-of-speech model trained
+// here by crfsuite), configured through a private home folder that the real
+// pelmora program and the in-process engine both read. Requests are Latin
+// running text from the treebank (the fixture's sentences when the corpora
+// are absent), cut at sentence ends to about 1 kB, 10 kB and 100 kB.
+//
+// Figures:
+// - for each size, requests/s and tokens/s through pelmora over loopback
+//   (wall clock, one request after another) and in-process (Quillan::tag),
+//   and the server's overhead: the CPU time of the server process per
+//   request against the in-process thread's CPU time for the same text
+//   (target < 10 %), with the client's share (its thread's CPU time, the
+//   kernel's work on the loopback connection included) and the wall-clock
+//   difference beside it;
+// - a soak of N (default 10,000) requests, good ones mixed with requests
+//   that are malformed, oversized, not UTF-8, cut off or abandoned: the
+//   server must not crash (target: it still runs), its resident memory may
+//   grow by at most 10 % from after the warm-up to the end, and every good
+//   request must get the right reply (target: no wrong reply).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench_report.h"
+#include "engine/Quillan.h"
+#include "pelmora/pelmora_client.h"
+#include "pelmora_fixture.h"
+#include "treebank.h"
+
+namespace {
+
+using namespace quillan;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::size_t count_words(const std::string& tei) {
+    std::size_t n = 0;
+    for (std::size_t at = tei.find("<w "); at != std::string::npos; at = tei.find("<w ", at + 3))
+        ++n;
+    return n;
+}
+
+// Latin text cut at a line end (one sentence a line) once it reaches `bytes`.
+std::string text_of_size(const std::string& source, std::size_t bytes) {
+    std::string text;
+    std::size_t at = 0;
+    while (text.size() < bytes) {
+        std::size_t end = source.find('\n', at);
+        if (end == std::string::npos) {
+            text += source.substr(at) + "\n";
+            at = 0;
+            continue;
+        }
+        text += source.substr(at, end + 1 - at);
+        at = end + 1 >= source.size() ? 0 : end + 1;
+    }
+    return text;
+}
+
+std::string latin_source() {
+    const std::string dir = bench::treebank_dir();
+    if (!dir.empty()) {
+        std::cout << "text: the treebank's running text (" << dir << ")\n";
+        return bench::running_text(bench::read_treebank(dir));
+    }
+    std::cout << "text: the fixture's sentences (the corpora are absent)\n";
+    std::string text;
+    for (const auto& sentence : test::read_training_sentences(test::engine_data("training.txt"))) {
+        for (const auto& token : sentence)
+            text += token.form + " ";
+        text += "\n";
+    }
+    return text;
+}
+
+// The best of several rounds of one road.
+struct Road {
+    double best_seconds_per_request = 1e300;  // wall clock
+    double best_cpu_per_request = 1e300;      // the tagging process (the server or this thread)
+    double best_client_cpu_per_request = 1e300;
+    void add_round(double wall, double cpu, double client_cpu, int requests) {
+        best_seconds_per_request = std::min(best_seconds_per_request, wall / requests);
+        best_cpu_per_request = std::min(best_cpu_per_request, cpu / requests);
+        best_client_cpu_per_request = std::min(best_client_cpu_per_request, client_cpu / requests);
+    }
+    double requests_per_second() const { return 1.0 / best_seconds_per_request; }
+};
+
+int run(int soak_requests) {
+    bench::print_machine();
+    test::TempDir work;
+    work.write("home/.keep", "");
+    work.write("etc/.keep", "");
+    work.write("log/.keep", "");
+    const int port = test::free_loopback_port();
+    work.write("home/.quillan_la.cfg", test::fixture_engine_keys() + "pelmora: {\n  port_number = " +
+                                           std::to_string(port) +
+                                           ";\n  internet_address = \"127.0.0.1\";\n"
+                                           "  request_deadline_seconds = 0.25;\n  max_request_bytes = 1000000;\n};\n");
+    // The in-process engine reads the same file as the server.
+    ::setenv("HOME", work.file("home").c_str(), 1);
+    ::setenv("QUILLAN_CONFIG_DIR", work.file("etc").c_str(), 1);
+    QuillanParams params;
+    Quillan::read_config("la", params);
+    Quillan engine;
+    if (!engine.init(params)) {
+        std::cerr << "server_bench: the engine does not load: " << engine.get_init_error() << "\n";
+        return 1;
+    }
+    test::PelmoraProcess server(test::program_path("pelmora"), {"-l", "la"},
+                                {"HOME=" + work.file("home"), "QUILLAN_CONFIG_DIR=" + work.file("etc"),
+                                 "QUILLAN_LOG_DIR=" + work.file("log")},
+                                work.path(), false);
+    if (!server.wait_until_listening(port, std::chrono::seconds(120))) {
+        std::cerr << "server_bench: pelmora does not start:\n" << server.err() << "\n";
+        return 1;
+    }
+
+    const std::string source = latin_source();
+    // Each size is measured in rounds that alternate the two roads; the best
+    // round of each road counts, which keeps out most of what other programs
+    // on the machine add.
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        int per_round;
+    } sizes[] = {{"1 kB", 1000, 100}, {"10 kB", 10000, 12}, {"100 kB", 100000, 2}};
+    constexpr int kRounds = 5;
+    for (const auto& size : sizes) {
+        const std::string text = text_of_size(source, size.bytes);
+        int index = -1;
+        const std::string expected = engine.tag(text, false, true, index);
+        const std::size_t words = count_words(expected);
+        if (pelmora_request("127.0.0.1", port, ":" + text) != expected) {
+            std::cerr << "server_bench: the server's reply differs from the engine's\n";
+            return 1;
+        }
+        Road local, remote;
+        for (int round = 0; round < kRounds; ++round) {
+            double cpu_start = bench::thread_cpu_seconds();
+            Clock::time_point start = Clock::now();
+            for (int i = 0; i < size.per_round; ++i) {
+                index = -1;
+                engine.tag(text, false, true, index);
+            }
+            local.add_round(seconds_since(start), bench::thread_cpu_seconds() - cpu_start, 0, size.per_round);
+
+            const double server_cpu_start = server.cpu_seconds();
+            cpu_start = bench::thread_cpu_seconds();
+            start = Clock::now();
+            for (int i = 0; i < size.per_round; ++i)
+                pelmora_request("127.0.0.1", port, ":" + text);
+            remote.add_round(seconds_since(start), server.cpu_seconds() - server_cpu_start,
+                             bench::thread_cpu_seconds() - cpu_start, size.per_round);
+        }
+        const std::string what = std::string(size.name) + " requests (" + std::to_string(words) + " words)";
+        bench::inform(what + ", in-process", local.requests_per_second(), "requests/s", "wall clock, best round", 1);
+        bench::inform(what + ", through pelmora", remote.requests_per_second(), "requests/s", "wall clock, best round",
+                      1);
+        bench::inform(what + ", in-process", local.requests_per_second() * words, "tokens/s", "wall clock, best round");
+        bench::inform(what + ", through pelmora", remote.requests_per_second() * words, "tokens/s",
+                      "wall clock, best round");
+        const double local_cpu = local.best_cpu_per_request;
+        bench::inform(what + ", client's share", 100.0 * remote.best_client_cpu_per_request / local_cpu, "%",
+                      "CPU time of the client thread against the in-process thread", 1);
+        bench::inform(what + ", wall-clock overhead",
+                      100.0 * (remote.best_seconds_per_request - local.best_seconds_per_request) /
+                          local.best_seconds_per_request,
+                      "%", "wall clock, best round", 1);
+        bench::report(what + ", server overhead", 100.0 * (remote.best_cpu_per_request - local_cpu) / local_cpu, "%",
+                      bench::at_most(10),
+                      "CPU time of the server process against the in-process thread, best of " +
+                          std::to_string(kRounds) + " rounds",
+                      1);
+    }
+
+    if (soak_requests <= 0) {
+        server.stop();
+        return bench::finish("server_bench");
+    }
+    // The soak: every bad request is followed by a good one, which waits for
+    // its reply. (The server listens with a backlog of one: a client that
+    // arrives while two wait is put off by the system for a second.)
+    const std::string good_text = text_of_size(source, 300);
+    int index = -1;
+    const std::string good_reply = engine.tag(good_text, false, true, index);
+    const std::string good_frame = test::frame(":" + good_text);
+    long wrong = 0, good = 0, silent = 0;
+    long rss_after_warmup = -1;
+    const Clock::time_point soak_start = Clock::now();
+    for (int i = 0; i < soak_requests; ++i) {
+        if (i == soak_requests / 10)
+            rss_after_warmup = server.resident_kb();
+        {
+            test::RawConnection client(port);
+            switch (i % 10) {
+            case 0:  // connects and leaves
+                break;
+            case 1:  // half a header and leaves
+                client.send(test::frame_header(50).substr(0, 2));
+                break;
+            case 2:  // part of the payload and leaves
+                client.send(good_frame.substr(0, good_frame.size() / 2));
+                break;
+            case 3:  // over the limit
+                client.send(test::frame_header(2000000));
+                client.reply();
+                break;
+            case 4:  // not UTF-8
+                client.send(test::frame(":Gallia \xC3\x28 est."));
+                client.reply();
+                break;
+            case 5:  // no colon
+                client.send(test::frame("Gallia"));
+                client.reply();
+                break;
+            case 6:  // malformed XML
+                client.send(test::frame(":<?xml version=\"1.0\"?><a>"));
+                client.reply();
+                break;
+            case 7:  // malformed JSON
+                client.send(test::frame(":{\"lang\":la}"));
+                client.reply();
+                break;
+            case 8:  // a header, then silence until the deadline answers (now and then) or leaving
+                client.send(test::frame_header(50));
+                if (++silent % 20 == 0)
+                    client.reply();
+                break;
+            default:  // leaves while the reply is on its way
+                client.send(good_frame);
+                break;
+            }
+        }
+        test::RawConnection client(port);
+        client.send(good_frame);
+        const auto reply = client.reply();
+        wrong += reply.status != FrameStatus::ok || reply.payload != good_reply;
+        ++good;
+    }
+    const double soak_seconds = seconds_since(soak_start);
+    // A last good request: everything sent before has been served.
+    const bool last_ok = pelmora_request("127.0.0.1", port, ":" + good_text) == good_reply;
+    const long rss_end = server.resident_kb();
+    const bool alive = server.running() && last_ok;
+    std::cout << "soak: " << soak_requests << " bad and " << good << " good requests in " << bench::format_number(soak_seconds, 1)
+              << " s (wall clock); resident memory " << rss_after_warmup << " kB after the warm-up, " << rss_end
+              << " kB at the end\n";
+    bench::report("soak: server still serving", alive ? 1 : 0, "(1 = yes)", bench::at_least(1), "after the soak");
+    bench::report("soak: resident memory growth", 100.0 * (rss_end - rss_after_warmup) / rss_after_warmup, "%",
+                  bench::at_most(10), "VmRSS of the server, after the first tenth to the end", 1);
+    bench::report("soak: good requests answered wrongly", static_cast<double>(wrong), "", bench::at_most(0),
+                  "of " + std::to_string(good));
+    server.stop();
+    return bench::finish("server_bench");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int soak = 10000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--soak") == 0)
+            soak = std::atoi(argv[i + 1]);
+    try {
+        return run(soak);
+    } catch (const std::exception& e) {
+        std::cerr << "server_bench: " << e.what() << "\n";
+        return 1;
+    }
+}
