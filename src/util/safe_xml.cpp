@@ -181,4 +181,23 @@ std::string sax_attribute_text(const Glib::ustring& value) {
     return text;
 }
 
+void append_parsed_text_escaped(std::string& out, const std::string& text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* reference = nullptr;
+        switch (text[i]) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        case '"': reference = "&quot;"; break;
+        case '\'': reference = "&apos;"; break;
+        default: continue;
+        }
+        out.append(text, from, i - from);
+        out += reference;
+        from = i + 1;
+    }
+    out.append(text, from, std::string::npos);
+}
+
 }  // namespace quillan

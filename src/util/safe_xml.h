@@ -76,4 +76,12 @@ std::string parse_xml_file(xmlpp::SaxParser& parser, const std::string& filename
 // the value's text exactly.
 std::string sax_attribute_text(const Glib::ustring& value);
 
+// Text a parser handed over (character data, or an attribute value through
+// sax_attribute_text), written back as XML: every '&' (none of them begins a
+// reference any more), '<', '>', '"' and '\'' escaped, so that the text reads
+// back exactly as it was parsed. (xml_escape keeps what looks like a
+// reference, which is right for text that may hold references, and wrong
+// for parsed text: "&amp;lt;" would come back as "&lt;".) Appends to `out`.
+void append_parsed_text_escaped(std::string& out, const std::string& text);
+
 }  // namespace quillan
