@@ -67,6 +67,12 @@ bool is_markup(const std::string& w) { return w.size() > 1 && w[0] == '<'; }
 }  // namespace
 
 void Quillan::write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const {
+    os << kTeiStart;
+    write_tei_tokens(wtags, os);
+    os << kTeiEnd;
+}
+
+void Quillan::write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os) const {
     // Input markup is copied where it is a well-formed tag in balance, so
     // that the document stays well-formed whatever the text held.
     std::vector<std::string> markup;
@@ -75,7 +81,6 @@ void Quillan::write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const
         markup.push_back(is_markup(wtag->word_form) ? wtag->word_form : std::string());
     const std::vector<bool> copied = markup_in_balance(markup);
 
-    os << kTeiStart;
     for (std::size_t i = 0; i < wtags.size(); ++i) {
         const WTag& wtag = *wtags[i];
         const std::string& w = wtag.word_form;
@@ -101,7 +106,6 @@ void Quillan::write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const
             os << "</c>\n";
         }
     }
-    os << kTeiEnd;
 }
 
 void Quillan::write_conll(const std::vector<WTag*>& wtags, std::ostream& os) const {

@@ -29,15 +29,9 @@ namespace {
 
 using engine_detail::is_open_class;
 using engine_detail::is_white_space_token;
+using engine_detail::lemmatizer_pos_set;
 using engine_detail::passes_choice_filter;
 using engine_detail::passes_lookup_filter;
-
-// The parts of speech the outside lemmatizer knows models for.
-const std::set<std::string>& lemmatizer_pos_set() {
-    static const std::set<std::string> tags{"ADJ", "ADV", "AP",  "CON", "DIST", "FM",  "ITJ", "NE",
-                                            "NN",  "NP",  "NUM", "ORD", "PRO",  "PTC", "V"};
-    return tags;
-}
 
 // Runs its function when it goes out of scope.
 template <typename F>
@@ -76,7 +70,7 @@ std::string Quillan::tag(const std::string& text, bool debug_info, bool write_te
 }
 
 std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentence_tokens, bool /*debug_info*/,
-                                   bool /*write_tei_header*/, int& current_sentence_index,
+                                   bool write_tei_header, int& current_sentence_index,
                                    const std::vector<Glib::ustring>* pgold_standard_lemmas,
                                    const std::vector<Glib::ustring>* pgold_standard_pos,
                                    const std::vector<Glib::ustring>* pgold_standard_morpho_tags) {
@@ -133,8 +127,10 @@ std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentenc
     std::ostringstream os;
     if (m_conll_format)
         write_conll(r.wtags, os);
-    else
+    else if (write_tei_header)
         write_tei(r.wtags, os);
+    else
+        write_tei_tokens(r.wtags, os);
     return os.str();
 }
 
