@@ -84,6 +84,10 @@ namespace log4cpp {
 class Category;
 }
 
+namespace Json {
+class Value;
+}
+
 namespace quillan {
 
 namespace lm {
@@ -93,6 +97,9 @@ class Vocab;
 
 class BaseLexicalEntry;
 class CrfFeatureSet;
+class JsonLexicalEntry;
+class QuillanSaxParser;
+class XmlRegion;
 class LexicalEntry;
 class MorvanelDataType;
 class WordFormContainer;
@@ -149,8 +156,9 @@ public:
 
     // Tokenizes `text` (UTF-8; CRLF read as LF), marks its sentences and tags
     // them (tag_sentences). Text that is not valid UTF-8 throws
-    // std::invalid_argument naming the byte offset. `debug_info` and
-    // `write_tei_header` do not change the result.
+    // std::invalid_argument naming the byte offset. `debug_info` does not
+    // change the result; `write_tei_header` false leaves out the TEI frame
+    // (see tag_sentences).
     std::string tag(const std::string& text, bool debug_info, bool write_tei_header,
                     int& current_sentence_index) override;
 
@@ -163,11 +171,125 @@ public:
     // in that group. The gold lists, when given, have one element per
     // token and go to the gold columns of the result.
     // `current_sentence_index` advances once per "<s>" in every iteration.
+    // TEI output with `write_tei_header` false is the token elements alone,
+    // without the document frame (DOCTYPE, TEI, teiHeader, text, body, div
+    // and p), for results that go inside another document (the XML roads);
+    // CoNLL output is the same either way.
     std::string tag_sentences(const std::vector<Glib::ustring>& vec_sentence_tokens, bool debug_info,
                               bool write_tei_header, int& current_sentence_index,
                               const std::vector<Glib::ustring>* pgold_standard_lemmas = nullptr,
                               const std::vector<Glib::ustring>* pgold_standard_pos = nullptr,
                               const std::vector<Glib::ustring>* pgold_standard_morpho_tags = nullptr);
+
+    // --- Files, CoNLL, XML and JSON ------------------------------------------
+    //
+    // Every road checks its input as UTF-8 before it tags anything: invalid
+    // bytes throw std::invalid_argument naming the byte offset (tag_json
+    // answers with an error text instead). A file that cannot be read throws
+    // std::runtime_error naming it, before anything is written to `out`.
+
+    // Tags one file into `out`, the road chosen by the name's ending
+    // (case-sensitive): ".xml" or ".tei" tag_xml_file with the two sets,
+    // ".json" tag_json_file, ".conll" tag_conll_file, anything else
+    // tag_text_file.
+    void tag_file(const std::string& filename, std::ostream& out, bool debug_info,
+                  const std::set<std::string>& xml_tags, const std::set<std::string>& xml_exclude_tags);
+    // The whole file through tag (TEI with its frame, sentence index from
+    // -1); no line break is added.
+    void tag_text_file(const std::string& filename, std::ostream& out, bool debug_info);
+    // The whole file through tag_json (lemmatizer on, for all forms), then a
+    // line break.
+    void tag_json_file(const std::string& filename, std::ostream& out);
+    // The whole file through tag_conll, then a line break.
+    void tag_conll_file(const std::string& filename, std::ostream& out, bool debug_info);
+
+    // Tags CoNLL rows: one token a line, tab-separated columns, column 2 the
+    // word form, 3 the gold lemma, 5 the gold part of speech, 7 the gold
+    // morphological tags (further columns not read). Empty columns count,
+    // so columns never shift; a missing gold column reads as empty. A line
+    // that is empty or holds only blanks and tabs ends a sentence (several in
+    // a row, or at the end, make no empty sentence); CR LF reads as LF. The
+    // word form becomes a token as the tokenizer writes words (xml_escape;
+    // a single separator character as it stands), so "<" or "<s>" in a corpus
+    // is a word and the engine's own CoNLL output reads back to the same
+    // tokens. A row without a word form throws std::invalid_argument naming
+    // its line. Gives the result of tag_sentences with the gold columns
+    // filled (TEI with its frame, or CoNLL rows with conll_format).
+    std::string tag_conll(const std::string& conll, bool debug_info);
+
+    // Tags every ".txt", ".xml" and ".json" file of the tree below
+    // `input_directory` with tag_file into `output_directory`, as
+    // "<name without its last suffix>.tei", making the subdirectories (0700)
+    // as it goes; a subdirectory whose target exists already is passed over,
+    // and so is a file whose output an earlier file of the run wrote. A
+    // directory reached twice through a symbolic link is walked once.
+    // Problems go to standard error ("Error(<errno>) opening <directory>",
+    // "directory creation failed! Exiting!", "<file>: <reason>") and the walk
+    // goes on with the next entry.
+    void tag_directory(const std::string& input_directory, const std::string& output_directory, bool debug_info,
+                       const std::set<std::string>& xml_tags, const std::set<std::string>& xml_exclude_tags);
+
+    // Copies the XML document, with the text of every "body" element
+    // replaced by its tagging result (TEI token elements without the frame,
+    // or CoNLL rows as escaped text), see QuillanSaxParser. Parsed with
+    // entity substitution off, no DTD, no network; a document whose DTD
+    // declares an entity is refused. XML that does not parse throws
+    // xmlpp::exception (a std::exception) before anything is tagged.
+    std::string tag_xml(const std::string& xml, bool debug_info);
+    // Writes the file to `out` with the text of the elements named in
+    // `xml_tags` tagged, scanning it as characters without parsing it: an
+    // XML declaration of its own first (the file's is left out), then the
+    // file, where from a start tag "<T>" or "<T ...>" of a name in
+    // `xml_tags` up to the next "</T>" the text in between is replaced by
+    // its tagging result (TEI token elements without the frame, or escaped
+    // CoNLL rows; sentence numbering running on through the file). The
+    // region's text is read as XML text (the predefined entities and
+    // character references decoded), nested elements stay in it as markup,
+    // and comments, processing instructions and references to other
+    // entities come back unchanged in their place. Comments outside the
+    // regions are passed over, so a tag in a comment opens no region; a
+    // region that is never closed is tagged up to the end of the file.
+    // Every byte outside the regions is copied as it stands.
+    // `xml_exclude_tags` is not used.
+    void tag_xml_file(const std::string& filename, std::ostream& out, bool debug_info,
+                      const std::set<std::string>& xml_tags, const std::set<std::string>& xml_exclude_tags);
+
+    // Tags a pre-tokenised request:
+    //
+    //   { "lang": "la", "sentences": [ { "elements": [
+    //       { "word_form": "Gallia", "tag_name": "w", "pos": ["NE"], "lemma": ["Gallia"], "id": 1 },
+    //       ... ] }, ... ] }
+    //
+    // and gives the same document (JsonCpp's styled writer, comments kept)
+    // with "lemma" and "pos" of every element replaced by one string each.
+    // Absent members read as null (an absent "lang", "sentences" or
+    // "elements" comes back as null). A text that begins with '[' and ends
+    // with ']' is read without them, so "[{...}]" is the request "{...}".
+    // Never throws; every failure is a text beginning "Error: ":
+    //   "Error: parse failure"          not JSON (or more than one value)
+    //   "Error: invalid request: ..."   JSON, but not a request: a root that
+    //       is not an object (a JSON array of requests included, which is
+    //       no request), a member of the wrong type (says which)
+    //   "Error: ..."                    invalid UTF-8 (byte offset), an
+    //       engine that cannot tag (the CRF library's message)
+    // Word forms holding white space or control characters are looked up
+    // but never handed to the outside lemmatizer or stemmer.
+    std::string tag_json(const Glib::ustring& json, bool use_lemmatizer, bool lemmatize_only_unknowns);
+    // One new record per element of every sentence, in order, appended to a
+    // new vector per sentence (`sentences`) and to `entries`; each record
+    // refers to its element. Throws std::invalid_argument naming the member
+    // when the document is not a request; what was made so far is in the
+    // vectors for the caller to free.
+    void parse_json_sequence(Json::Value& root, std::vector<std::vector<WordFormContainer*>*>& sentences,
+                             std::vector<JsonLexicalEntry*>& entries);
+    // Fills the record from one element ("word_form", "tag_name", "pos",
+    // "lemma", "id"); throws std::invalid_argument for a member of the wrong
+    // type or a word form that is not valid UTF-8.
+    void parse_json(const Json::Value& element, JsonLexicalEntry& entry);
+    // Deletes every record and empties the vector.
+    void delete_json_entries(std::vector<JsonLexicalEntry*>& entries);
+    // Deletes every sentence vector (not the records in it) and empties the vector.
+    void delete_word_form_container(std::vector<std::vector<WordFormContainer*>*>& sentences);
 
     // --- Lexicon access ---------------------------------------------------
 
@@ -257,6 +379,8 @@ public:
     // --- Writers ------------------------------------------------------------
 
     void write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const;
+    // The token elements of write_tei alone, without the document frame.
+    void write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os) const;
     void write_conll(const std::vector<WTag*>& wtags, std::ostream& os) const;
     // The morphological feature column: "gender=...|case=...|number=...|
     // person=...|degree=...|mood=...|voice=...|tense=..." without empty and
@@ -265,6 +389,12 @@ public:
 
 private:
     struct Request;
+    friend class QuillanSaxParser;
+
+    // Tags the text of one element of an XML road: tokenized as plain text,
+    // each '<' mark a word "&lt;", written without the TEI frame (or as
+    // escaped CoNLL rows), with the region's kept pieces put back.
+    std::string tag_xml_region(const XmlRegion& region, bool debug_info, int& current_sentence_index);
 
     // Loading steps of init.
     void load_letter_sequence_model();
@@ -276,6 +406,9 @@ private:
     void build_feature_set();
     void add_init_error(const std::string& message);
     bool debug_enabled() const;
+
+    // tag_json without its catch: throws what goes wrong.
+    std::string tag_json_request(const std::string& text, bool use_lemmatizer, bool lemmatize_only_unknowns);
 
     // Steps of tag_sentences.
     void group_sentences(const std::vector<Glib::ustring>& tokens, Request& request);

@@ -1,6 +1,7 @@
 // Fixed names and token tests shared by the engine's source files.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "lemmatizer/lemmatizer_cache.h"
@@ -50,6 +51,13 @@ inline bool passes_choice_filter(const std::string& w) {
 // The tags whose entries make a word worth handing to the lemmatizer.
 inline bool is_open_class(const std::string& pos) {
     return pos == "NN" || pos == "V" || pos == "ADJ" || pos == "NP" || pos == "NE";
+}
+
+// The parts of speech the outside lemmatizer knows models for.
+inline const std::set<std::string>& lemmatizer_pos_set() {
+    static const std::set<std::string> tags{"ADJ", "ADV", "AP",  "CON", "DIST", "FM",  "ITJ", "NE",
+                                            "NN",  "NP",  "NUM", "ORD", "PRO",  "PTC", "V"};
+    return tags;
 }
 
 }  // namespace engine_detail

@@ -1,0 +1,403 @@
+// The JSON road: a pre-tokenised request is looked up in the lexicon, handed
+// to the stemmer and the lemmatizer where they are configured, labelled by the
+// main CRF model, and every token gets a lemma and a part of speech, written
+// back into the request document. No tokenizer, sentence detector, rules,
+// number recogniser, OCR correction, iterations or morphology.
+#include <glib.h>
+#include <json/json.h>
+#include <log4cpp/Category.hh>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/JsonLexicalEntry.h"
+#include "engine/Quillan.h"
+#include "engine/engine_names.h"
+#include "lemmatizer/lemmatizer_drivers.h"
+#include "lexicon/BaseLexicalEntry.h"
+#include "lm/Ngram.h"
+#include "lm/Vocab.h"
+#include "text/utf8_input.h"
+
+namespace quillan {
+
+JsonLexicalEntry::JsonLexicalEntry() = default;
+
+JsonLexicalEntry::~JsonLexicalEntry() = default;
+
+std::string JsonLexicalEntry::get_word_form() const { return m_word_form; }
+
+void JsonLexicalEntry::set_word_form(const std::string& word_form) { m_word_form = word_form; }
+
+namespace {
+
+using engine_detail::is_open_class;
+using engine_detail::lemmatizer_pos_set;
+using engine_detail::passes_choice_filter;
+using engine_detail::passes_lookup_filter;
+
+const char kParseFailure[] = "Error: parse failure";
+
+// JSON that is no request of this road: a text for the client.
+class InvalidRequest : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Reads one JSON value from [begin, end) and nothing beyond; anything but
+// white space and comments after it is a failure, so that a second value is
+// never dropped unseen.
+bool parse_json_text(const char* begin, const char* end, Json::Value& root) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = true;
+    builder["allowComments"] = true;
+    builder["strictRoot"] = false;
+    builder["failIfExtra"] = true;
+    builder["stackLimit"] = 1000;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    return reader->parse(begin, end, &root, &errors);
+}
+
+// A form that may be written as one line of a word list for the outside
+// lemmatizer or stemmer (and so become a key of the lemmatizer cache): not
+// empty, no white space, no control character. (Forms of this road come from
+// the client as they are; the tokenizer never makes such forms.)
+bool fit_for_outside_programs(const std::string& form) {
+    if (form.empty())
+        return false;
+    gunichar c = 0;
+    for (std::size_t i = 0; i < form.size();) {
+        i = text_detail::next_char(form, i, c);
+        if (g_unichar_isspace(c) || g_unichar_iscntrl(c))
+            return false;
+    }
+    return true;
+}
+
+// The member `name` of an element as a string: absent or null reads as "".
+std::string string_member(const Json::Value& element, const char* name) {
+    const Json::Value& value = element[name];
+    if (value.isNull())
+        return "";
+    if (!value.isString())
+        throw InvalidRequest(std::string("\"") + name + "\" is not a string");
+    return value.asString();
+}
+
+// The strings of the array member `name` into `target`: absent or null adds nothing.
+void string_array_member(const Json::Value& element, const char* name, std::set<std::string>& target) {
+    const Json::Value& value = element[name];
+    if (value.isNull())
+        return;
+    if (!value.isArray())
+        throw InvalidRequest(std::string("\"") + name + "\" is not an array");
+    for (const Json::Value& item : value) {
+        if (!item.isString())
+            throw InvalidRequest(std::string("\"") + name + "\" holds a value that is not a string");
+        target.insert(item.asString());
+    }
+}
+
+// Frees the records of a request however the request ends.
+class RecordsOwner {
+public:
+    RecordsOwner(Quillan& engine, std::vector<std::vector<WordFormContainer*>*>& sentences,
+                 std::vector<JsonLexicalEntry*>& entries, CRFSuite::ItemSequence& items)
+        : m_engine(engine), m_sentences(sentences), m_entries(entries), m_items(items) {}
+    ~RecordsOwner() {
+        m_engine.recycle_items(m_items);
+        m_engine.delete_json_entries(m_entries);
+        m_engine.delete_word_form_container(m_sentences);
+    }
+    RecordsOwner(const RecordsOwner&) = delete;
+    RecordsOwner& operator=(const RecordsOwner&) = delete;
+
+private:
+    Quillan& m_engine;
+    std::vector<std::vector<WordFormContainer*>*>& m_sentences;
+    std::vector<JsonLexicalEntry*>& m_entries;
+    CRFSuite::ItemSequence& m_items;
+};
+
+}  // namespace
+
+std::string Quillan::tag_json(const Glib::ustring& json, bool use_lemmatizer, bool lemmatize_only_unknowns) {
+    try {
+        return tag_json_request(json.raw(), use_lemmatizer, lemmatize_only_unknowns);
+    } catch (const InvalidRequest& e) {
+        return std::string("Error: invalid request: ") + e.what();
+    } catch (const std::exception& e) {
+        return std::string("Error: ") + e.what();
+    } catch (...) {
+        return "Error: the request could not be tagged";
+    }
+}
+
+std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatizer, bool lemmatize_only_unknowns) {
+    if (!m_initialized)
+        throw std::logic_error("the engine has not been started (Quillan::init)");
+    m_pmain_cat->info(std::string("use lemmatizer: ") + (use_lemmatizer ? "true" : "false"));
+    m_pmain_cat->info(std::string("lemmatize only unknowns: ") + (lemmatize_only_unknowns ? "true" : "false"));
+    const std::size_t bad = text_detail::invalid_utf8_offset(text);
+    if (bad != std::string::npos)
+        throw std::invalid_argument("the request is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        ++begin;
+        --end;
+    }
+    Json::Value root;
+    if (!parse_json_text(begin, end, root)) {
+        std::cerr << "Failed to parse " << text << "\n";
+        Json::Value whole;
+        if (begin != text.data() && parse_json_text(text.data(), text.data() + text.size(), whole) && whole.isArray())
+            throw InvalidRequest("a JSON array is no request; send one object");
+        return kParseFailure;
+    }
+    if (root.isArray())
+        throw InvalidRequest("a JSON array is no request; send one object");
+    if (!root.isObject())
+        throw InvalidRequest("the root is not a JSON object");
+
+    // Read, not used: the engine tags in its own language. An absent
+    // member is thereby added, and comes back as null.
+    root["lang"];
+
+    std::vector<std::vector<WordFormContainer*>*> sentences;
+    std::vector<JsonLexicalEntry*> entries;
+    CRFSuite::ItemSequence items;
+    const RecordsOwner owner(*this, sentences, entries, items);
+    parse_json_sequence(root, sentences, entries);
+
+    // Candidate collection.
+    const bool debug = debug_enabled();
+    const bool lemma_model = !m_lemma_model.empty();
+    std::set<std::string> lemmatizer_forms;
+    std::set<std::string> stemmer_forms;
+    ContainerMap form_to_records;
+    std::vector<BaseLexicalEntry*> found;
+    std::set<std::string> lemmas;
+    for (JsonLexicalEntry* record : entries) {
+        const std::string w = record->get_word_form();
+        if (!passes_lookup_filter(w))
+            continue;
+        found.clear();
+        getLexicalEntriesFromLexicon(w, found);
+        const bool outside = fit_for_outside_programs(w);
+        if (lemma_model && found.empty()) {
+            if (outside) {
+                if (use_lemmatizer)
+                    lemmatizer_forms.insert(w);
+                stemmer_forms.insert(w);
+                form_to_records.emplace(w, record);
+            }
+            continue;
+        }
+        bool open_class = false;
+        lemmas.clear();
+        for (BaseLexicalEntry* e : found) {
+            record->push_back_referred_lexical_entry(e);
+            open_class = open_class || is_open_class(e->get_pos());
+            lemmas.insert(e->get_lemma());
+        }
+        if (debug) {
+            m_pmain_cat->debug("lemmas: ");
+            for (const std::string& lemma : lemmas)
+                m_pmain_cat->debug(lemma);
+        }
+        if (!outside)
+            continue;
+        if (lemma_model && found.size() > 1 && lemmas.size() > 1 && open_class) {
+            if (use_lemmatizer && !lemmatize_only_unknowns)
+                lemmatizer_forms.insert(w);
+            stemmer_forms.insert(w);
+        }
+        if (open_class) {
+            stemmer_forms.insert(w);
+            form_to_records.emplace(w, record);
+        }
+    }
+    if (debug) {
+        m_pmain_cat->debug("lookup word form");
+        for (const std::string& w : lemmatizer_forms)
+            m_pmain_cat->debug(w);
+    }
+
+    if (!m_stemming_model_filename.empty())
+        call_stemmer(m_temp_directory, m_pmain_cat, stemmer_forms, m_stemmer, m_stemming_model_filename,
+                     form_to_records);
+
+    m_pmain_cat->info("start lemmatizer");
+    bool modified = false;
+    if (lemma_model && use_lemmatizer) {
+        call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, lemmatizer_forms, m_lemmatizer_path, m_lemma_model,
+                                m_lemma_seg_model, form_to_records, &m_map_lemmatizer, lemmatizer_pos_set(),
+                                modified);
+        // The language model's history: emptied at each sentence start and
+        // otherwise left empty, as the lemma models are unigram models.
+        const std::vector<std::string> previous_lemmas;
+        std::set<std::string> lexicon_lemmas;
+        for (JsonLexicalEntry* record : entries) {
+            const std::string w = record->get_word_form();
+            if (!passes_choice_filter(w))
+                continue;
+            lexicon_lemmas.clear();
+            const std::vector<BaseLexicalEntry*>& referred = *record->get_referred_lexical_entries();
+            for (BaseLexicalEntry* e : referred)
+                lexicon_lemmas.insert(e->get_lemma());
+            const WordFormContainer& cc = *record;
+            const std::string best = select_lemma(previous_lemmas, lexicon_lemmas, cc.begin_predicted_lemmas(),
+                                                  cc.end_predicted_lemmas(), m_pvocab.get(), m_plm.get(),
+                                                  m_current_language, m_pmain_cat);
+            const std::string suffix = get_suffix(Glib::ustring(best), Glib::ustring(w)).raw();
+            if (debug) {
+                m_pmain_cat->debug("best lemma found: " + best);
+                m_pmain_cat->debug("best suffix: " + suffix);
+            }
+            record->set_best_lemma(best);
+            record->set_best_suffix(suffix);
+            record->set_best_pos(get_pos(referred, best));
+        }
+    }
+    m_pmain_cat->info("end lemmatizer");
+
+    ConstraintMap constraints;
+    create_crf_sequence_for_sentences(items, sentences, constraints);
+    if (debug) {
+        std::ostringstream os;
+        display_item_sequence(items, os);
+        m_pmain_cat->debug("crf sequence: " + os.str());
+    }
+    CRFSuite::StringList labels;
+    if (!items.empty()) {
+        if (!m_ptagger)
+            throw std::runtime_error("no main CRF model is loaded");
+        labels = m_ptagger->tag(items);
+    }
+    if (labels.size() < entries.size())
+        throw std::runtime_error("the CRF model gave fewer labels than the request has tokens");
+
+    initialize_ranking_pos();
+    const std::map<std::string, std::string>* separator_pos = m_current_language == "la"   ? &m_map_separator_pos_stts
+                                                              : m_current_language == "en" ? &m_map_separator_pos_brown
+                                                                                           : nullptr;
+    const bool ignore_lexicon = m_tagger_params.ignore_lexicon;
+    WTag wtag;
+    std::size_t next_label = 0;
+    std::vector<std::string> sentence_lemmas;
+    for (std::vector<WordFormContainer*>* sentence : sentences) {
+        sentence_lemmas.clear();
+        bool sentence_beginning = true;
+        for (WordFormContainer* container : *sentence) {
+            auto* record = static_cast<JsonLexicalEntry*>(container);
+            wtag.reset();
+            wtag.word_form = record->get_word_form();
+            wtag.crf_pos = labels[next_label++];
+            wtag.pvec_referred_lexical_entries = record->get_referred_lexical_entries();
+            if (debug) {
+                m_pmain_cat->debug("word form: " + wtag.word_form);
+                m_pmain_cat->debug("crf pos: " + wtag.crf_pos);
+            }
+            const WordFormContainer& cc = *record;
+            get_lemma_pos(wtag, sentence_beginning, "", "", "", "", sentence_lemmas, cc.begin_predicted_lemmas(),
+                          cc.end_predicted_lemmas(), "", ignore_lexicon);
+            sentence_beginning = false;
+            sentence_lemmas.push_back(wtag.lemma);
+
+            const std::string& w = wtag.word_form;
+            if (separator_pos != nullptr) {
+                const auto it = separator_pos->find(w);
+                if (it != separator_pos->end() && !it->second.empty())
+                    wtag.pos = it->second;
+            }
+            if (!w.empty() && g_utf8_next_char(w.data()) == w.data() + w.size() &&
+                !g_unichar_isalnum(g_utf8_get_char(w.data())))
+                wtag.lemma = w;
+            Json::Value& element = *record->m_passociated_value;
+            element["lemma"] = wtag.lemma;
+            element["pos"] = wtag.pos;
+        }
+    }
+    wtag.pvec_referred_lexical_entries = nullptr;
+
+    if (modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
+        export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
+
+    return Json::StyledWriter().write(root);
+}
+
+void Quillan::parse_json_sequence(Json::Value& root, std::vector<std::vector<WordFormContainer*>*>& sentences,
+                                  std::vector<JsonLexicalEntry*>& entries) {
+    if (!root.isObject())
+        throw InvalidRequest("the root is not a JSON object");
+    Json::Value& all = root["sentences"];
+    if (all.isNull())
+        return;
+    if (!all.isArray())
+        throw InvalidRequest("\"sentences\" is not an array");
+    for (Json::ArrayIndex i = 0; i < all.size(); ++i) {
+        const std::string where = "sentences[" + std::to_string(i) + "]";
+        Json::Value& sentence = all[i];
+        if (!sentence.isObject())
+            throw InvalidRequest(where + " is not an object");
+        sentences.push_back(nullptr);
+        sentences.back() = new std::vector<WordFormContainer*>();
+        std::vector<WordFormContainer*>& group = *sentences.back();
+        Json::Value& elements = sentence["elements"];
+        if (elements.isNull())
+            continue;
+        if (!elements.isArray())
+            throw InvalidRequest(where + ".elements is not an array");
+        group.reserve(elements.size());
+        for (Json::ArrayIndex k = 0; k < elements.size(); ++k) {
+            Json::Value& element = elements[k];
+            auto record = std::make_unique<JsonLexicalEntry>();
+            record->m_passociated_value = &element;
+            try {
+                parse_json(element, *record);
+            } catch (const InvalidRequest& e) {
+                throw InvalidRequest(where + ".elements[" + std::to_string(k) + "]: " + e.what());
+            }
+            entries.push_back(record.get());
+            group.push_back(record.release());
+        }
+    }
+}
+
+void Quillan::parse_json(const Json::Value& element, JsonLexicalEntry& entry) {
+    if (!element.isObject())
+        throw InvalidRequest("not an object");
+    const std::string form = string_member(element, "word_form");
+    if (text_detail::invalid_utf8_offset(form) != std::string::npos)
+        throw InvalidRequest("\"word_form\" is not valid UTF-8 text");
+    entry.set_word_form(form);
+    entry.m_tag_name = string_member(element, "tag_name");
+    string_array_member(element, "pos", entry.m_pos);
+    string_array_member(element, "lemma", entry.m_lemmas);
+    const Json::Value& id = element["id"];
+    if (id.isNull())
+        entry.m_id = 0;
+    else if (id.isInt())
+        entry.m_id = id.asInt();
+    else
+        throw InvalidRequest("\"id\" is not an integer");
+}
+
+void Quillan::delete_json_entries(std::vector<JsonLexicalEntry*>& entries) {
+    for (JsonLexicalEntry* entry : entries)
+        delete entry;
+    entries.clear();
+}
+
+void Quillan::delete_word_form_container(std::vector<std::vector<WordFormContainer*>*>& sentences) {
+    for (std::vector<WordFormContainer*>* sentence : sentences)
+        delete sentence;
+    sentences.clear();
+}
+
+}  // namespace quillan

@@ -1,0 +1,253 @@
+// The JSON road: pre-tokenised requests in, the same document with lemma and
+// part of speech out; every bad request an "Error: ..." text, never an
+// exception; the JSON token lists the Hollivex program writes are requests.
+//
+// Golden files live in tests/data/engine; run the test with
+// QUILLAN_UPDATE_GOLDEN=1 to rewrite them after an intended change.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <libxml++/libxml++.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Quillan.h"
+#include "engine_fixture.h"
+#include "lemmatizer/lemmatizer_test_support.h"
+#include "support/test_support.h"
+#include "util/safe_xml.h"
+
+namespace quillan {
+namespace {
+
+using test::engine_data;
+using test::fixture_models;
+using test::fixture_params;
+
+void expect_golden(const std::string& actual, const std::string& name) {
+    const std::string path = engine_data(name);
+    if (std::getenv("QUILLAN_UPDATE_GOLDEN") != nullptr) {
+        test::write_file(path, actual);
+        return;
+    }
+    EXPECT_EQ(actual, test::read_file(path)) << "golden file " << path;
+}
+
+std::unique_ptr<Quillan> fixture_engine() {
+    auto engine = std::make_unique<Quillan>();
+    EXPECT_TRUE(engine->init(fixture_params(fixture_models().model))) << engine->get_init_error();
+    return engine;
+}
+
+Json::Value parse(const std::string& text) {
+    Json::Value root;
+    std::string errors;
+    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors << text;
+    return root;
+}
+
+// (word form, lemma, part of speech) of every element, in order.
+using Reading = std::tuple<std::string, std::string, std::string>;
+std::vector<Reading> readings(const Json::Value& response) {
+    std::vector<Reading> out;
+    for (const Json::Value& sentence : response["sentences"])
+        for (const Json::Value& element : sentence["elements"]) {
+            EXPECT_TRUE(element["lemma"].isString() && element["pos"].isString()) << element.toStyledString();
+            out.emplace_back(element["word_form"].asString(), element["lemma"].asString(),
+                             element["pos"].asString());
+        }
+    return out;
+}
+
+// The same readings from the TEI of the text road (blanks left out).
+std::vector<Reading> tei_readings(const std::string& tei) {
+    xmlpp::DomParser parser;
+    parse_safe_xml_memory(parser, tei, "tei");
+    std::vector<Reading> out;
+    for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//w|//c")) {
+        auto* element = dynamic_cast<xmlpp::Element*>(node);
+        const std::string text = element->get_child_text() ? element->get_child_text()->get_content().raw() : "";
+        if (text == " " || text == "\n")
+            continue;
+        const std::string lemma = element->get_name() == "w" ? element->get_attribute_value("lemma").raw() : text;
+        out.emplace_back(text, lemma, element->get_attribute_value("type").raw());
+    }
+    return out;
+}
+
+const char kRequest[] = R"({
+   // The client's own notes stay with the values they belong to.
+   "lang" : "la",
+   "sentences" : [
+      { "elements" : [
+         { "id" : 1, "tag_name" : "w", "word_form" : "Gallia", "lemma" : [], "pos" : [] },
+         { "id" : 2, "tag_name" : "w", "word_form" : "est", "lemma" : [ "sum", "edo" ], "pos" : [ "V" ] },
+         { "id" : 3, "tag_name" : "w", "word_form" : "omnis" },
+         { "id" : 4, "tag_name" : "w", "word_form" : "divisa" },
+         { "id" : 5, "tag_name" : "c", "word_form" : "," },
+         { "id" : 6, "tag_name" : "w", "word_form" : "in" },
+         { "id" : 7, "tag_name" : "w", "word_form" : "partes" },
+         { "id" : 8, "tag_name" : "w", "word_form" : "tres" },
+         { "id" : 9, "tag_name" : "c", "word_form" : "." } ] },
+      { "elements" : [
+         { "id" : 10, "word_form" : "Belgae" },
+         { "id" : 11, "word_form" : "agricolam" },
+         { "id" : 12, "word_form" : "-que" } ] }
+   ]
+})";
+
+TEST(JsonRoad, RequestGivesGoldenResponse) {
+    auto engine = fixture_engine();
+    const std::string response = engine->tag_json(kRequest, true, false);
+    expect_golden(response, "request.json.out");
+    const Json::Value root = parse(response);
+    EXPECT_EQ(root["lang"].asString(), "la");
+    const Json::Value& first = root["sentences"][0]["elements"];
+    EXPECT_EQ(first[0]["id"].asInt(), 1);
+    EXPECT_EQ(first[0]["tag_name"].asString(), "w");
+    EXPECT_EQ(first[4]["pos"].asString(), "$,");
+    EXPECT_EQ(first[4]["lemma"].asString(), ",");
+    EXPECT_EQ(root["sentences"][1]["elements"][2]["word_form"].asString(), "-que");
+    // The same request in brackets is the same request.
+    EXPECT_EQ(engine->tag_json(std::string("[") + kRequest + "]", true, false), response);
+}
+
+// Every request that is no request gives a text beginning "Error: ", and the
+// engine serves the next request as before.
+TEST(JsonRoad, BadRequestsGiveErrorTexts) {
+    auto engine = fixture_engine();
+    const struct {
+        std::string request;
+        std::string response;  // exact, or the beginning when it ends in "..."
+    } cases[] = {
+        {"", "Error: parse failure"},
+        {"{", "Error: parse failure"},
+        {"[]", "Error: invalid request: a JSON array is no request..."},
+        {R"({"sentences":[{"elements":[{"word_form":"Gal)", "Error: parse failure"},
+        {R"({"sentences":[]} {"sentences":[]})", "Error: parse failure"},
+        {R"([{"sentences":[]},{"sentences":[]}])", "Error: invalid request: a JSON array is no request..."},
+        {R"([[{"sentences":[]}]])", "Error: invalid request: a JSON array is no request..."},
+        {"5", "Error: invalid request: the root is not a JSON object"},
+        {R"("text")", "Error: invalid request: the root is not a JSON object"},
+        {R"({"sentences":5})", "Error: invalid request: \"sentences\" is not an array"},
+        {R"({"sentences":[5]})", "Error: invalid request: sentences[0] is not an object"},
+        {R"({"sentences":[{"elements":{}}]})", "Error: invalid request: sentences[0].elements is not an array"},
+        {R"({"sentences":[{"elements":[null]}]})", "Error: invalid request: sentences[0].elements[0]: not an object"},
+        {R"({"sentences":[{"elements":[{"word_form":5}]}]})",
+         "Error: invalid request: sentences[0].elements[0]: \"word_form\" is not a string"},
+        {R"({"sentences":[{"elements":[{"word_form":"a","pos":[1]}]}]})",
+         "Error: invalid request: sentences[0].elements[0]: \"pos\" holds a value that is not a string"},
+        {R"({"sentences":[{"elements":[{"word_form":"a","lemma":"x"}]}]})",
+         "Error: invalid request: sentences[0].elements[0]: \"lemma\" is not an array"},
+        {R"({"sentences":[{"elements":[{"word_form":"a","id":"1"}]}]})",
+         "Error: invalid request: sentences[0].elements[0]: \"id\" is not an integer"},
+        {R"({"sentences":[{"elements":[{"word_form":"a\u0000b"}]}]})",
+         "Error: invalid request: sentences[0].elements[0]: \"word_form\" is not valid UTF-8 text"},
+        {R"({"sentences":[{"elements":[{"word_form":"\udc00"}]}]})",
+         "Error: invalid request: sentences[0].elements[0]: \"word_form\" is not valid UTF-8 text"},
+        {"{\"sentences\":[{\"elements\":[{\"word_form\":\"Gall\xff\"}]}]}",
+         "Error: the request is not valid UTF-8 (byte 45)"},
+    };
+    for (const auto& c : cases) {
+        std::string response;
+        ASSERT_NO_THROW(response = engine->tag_json(c.request, true, false)) << c.request;
+        const std::string& expected = c.response;
+        if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(response.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << c.request;
+        else
+            EXPECT_EQ(response, expected) << c.request;
+    }
+    // Documents without sentences come back re-written, an absent "lang" as null.
+    EXPECT_EQ(parse(engine->tag_json(R"({"sentences":[]})", true, false)),
+              parse(R"({"lang":null,"sentences":[]})"));
+    EXPECT_EQ(parse(engine->tag_json("{}", true, false)), parse(R"({"lang":null,"sentences":null})"));
+    EXPECT_EQ(parse(engine->tag_json(R"({"sentences":[{}]})", true, false)),
+              parse(R"({"lang":null,"sentences":[{"elements":null}]})"));
+    EXPECT_EQ(engine->tag_json(kRequest, true, false).substr(0, 1), "{");
+
+    // An engine that cannot tag says so in the same way.
+    QuillanParams no_model = fixture_params(fixture_models().model);
+    no_model.crf_model = engine_data("no-such-model.crf");
+    Quillan without;
+    without.init(no_model);
+    EXPECT_EQ(without.tag_json(kRequest, true, false), "Error: The tagger is not opened");
+    Quillan not_started;
+    EXPECT_EQ(not_started.tag_json(kRequest, true, false),
+              "Error: the engine has not been started (Quillan::init)");
+}
+
+// Forms with white space or control characters are looked up like any other,
+// but never written into the lemmatizer's word list (or its cache).
+TEST(JsonRoad, FormsWithWhiteSpaceNeverReachTheLemmatizer) {
+    test::TempDir dir;
+    const std::string record = dir.file("lemmatizer");
+    dir.write("bin/.keep", "");
+    test::write_recording_program(dir.file("bin/lemmatizer"), record, 1, "", 0);
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.lemma_model = dir.write("lemmas", "agricola\n");
+    params.lemma_segmentation_model = dir.write("rules", "am a\n");
+    params.lemmatizer_path = dir.file("bin/lemmatizer");
+    params.lemmatizer_hashdirectory = dir.file("cache");
+    dir.write("cache/.keep", "");
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string response = engine.tag_json(
+        R"({"sentences":[{"elements":[{"word_form":"agricolam"},{"word_form":"agri colam"},)"
+        R"({"word_form":"nauta\nrm -rf"},{"word_form":"x\u0007y"},{"word_form":"\u2028z"},{"word_form":""}]}]})",
+        true, false);
+    ASSERT_EQ(response.rfind("Error", 0), std::string::npos) << response;
+    EXPECT_EQ(readings(parse(response)).size(), 6u);
+    ASSERT_GE(test::recorded_calls(record), 1);
+    for (int call = 1; call <= test::recorded_calls(record); ++call)
+        EXPECT_EQ(test::recorded_input(record, call), "agricolam\n") << "call " << call;
+    for (const char* name : {"NN", "V", "ADJ"}) {
+        const std::string cache = test::read_file(dir.file(std::string("cache/") + name));
+        EXPECT_EQ(cache.find("colam"), std::string::npos) << cache;
+        EXPECT_EQ(cache.find("nauta"), std::string::npos) << cache;
+    }
+}
+
+// A text through the Hollivex program is a request; the JSON road then gives
+// every token the lemma and part of speech the text road gives it.
+TEST(JsonRoad, HollivexOutputIsARequest) {
+    test::TempDir dir;
+    const char kText[] =
+        "Gallia est omnis divisa in partes tres. Quarum unam incolunt Belgae, aliam Aquitani, tertiam qui ipsorum "
+        "lingua Celtae, nostra Galli appellantur.\nHi omnes lingua, institutis, legibus inter se differunt.";
+    const std::string input = dir.write("text.txt", kText);
+    const std::string output = dir.file("text.json");
+    const test::ProgramResult run = test::run_program(
+        "Hollivex", {"-i", input, "-o", output, "-L", engine_data("lexicon.txt"), "-a",
+                     engine_data("abbreviations.txt"), "-l", "la"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    auto engine = fixture_engine();
+    const std::string response = engine->tag_json(test::read_file(output), true, false);
+    ASSERT_EQ(response.rfind("Error", 0), std::string::npos) << response;
+    const Json::Value root = parse(response);
+    EXPECT_EQ(root["sentences"].size(), 3u);
+    // The same forms and parts of speech as on the text road; the same
+    // lemmas too, but for numbers: this road has no number recogniser, so
+    // "unam" gets its lexicon lemma "unus" here, and itself there.
+    int sentence_index = -1;
+    std::vector<Reading> json = readings(root);
+    std::vector<Reading> text = tei_readings(engine->tag(kText, false, true, sentence_index));
+    ASSERT_EQ(json.size(), text.size());
+    int numbers = 0;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const std::string& pos = std::get<2>(text[i]);
+        if (pos == "NUM" || pos == "ORD") {
+            ++numbers;
+            std::get<1>(json[i]) = std::get<1>(text[i]);
+        }
+    }
+    EXPECT_EQ(json, text);
+    EXPECT_EQ(numbers, 3);
+}
+
+}  // namespace
+}  // namespace quillan
