@@ -40,12 +40,19 @@
 // - tokens per second, the whole treebank as running text through
 //   Quillan::tag to TEI, without and with the per-category models
 //   (target >= 100,000 without);
+// - the input roads side by side, on the same requests of 10 sentences in one
+//   run: plain text (Quillan::tag), XML (tag_xml, the text as the body of a
+//   TEI document), JSON (tag_json, the sentences as token lists, lemmatizer
+//   on, none configured) and CoNLL (tag_conll, one row per token); the XML
+//   and JSON roads are to reach half the plain-text road's tokens per second
+//   or more (target >= 0.5 x plain text), the CoNLL road is information;
 // - the part-of-speech accuracy on the held-out sentences (information);
 // - the share of tokenising, lexicon look-up, items, Viterbi, lemma and
 //   part-of-speech choice and writing in one request, from instruction counts
 //   (callgrind, when valgrind is installed);
 // - init with a generated 1,000,000-line Latin lexicon: seconds and resident
 //   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process.
+#include <json/json.h>
 #include <libconfig.h++>
 #include <libxml++/libxml++.h>
 #include <sys/resource.h>
@@ -500,6 +507,88 @@ double request_throughput(Quillan& engine, const std::vector<Sentence>& sentence
     return best;
 }
 
+// The same requests written for each input road.
+struct RoadRequests {
+    std::vector<std::string> text;
+    std::vector<std::string> xml;
+    std::vector<std::string> json;
+    std::vector<std::string> conll;
+    std::vector<std::size_t> tokens;  // treebank tokens per request (the JSON and CoNLL roads' count)
+};
+
+RoadRequests road_requests(const std::vector<Sentence>& sentences, std::size_t sentences_per_request) {
+    RoadRequests r;
+    for (std::size_t i = 0; i < sentences.size(); i += sentences_per_request) {
+        const std::vector<Sentence> part(
+            sentences.begin() + static_cast<std::ptrdiff_t>(i),
+            sentences.begin() + static_cast<std::ptrdiff_t>(std::min(sentences.size(), i + sentences_per_request)));
+        const std::string text = running_text(part);
+        r.text.push_back(text);
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TEI><text><body><p>";
+        append_parsed_text_escaped(xml, text);
+        r.xml.push_back(xml + "</p></body></text></TEI>\n");
+        Json::Value root(Json::objectValue);
+        root["lang"] = "la";
+        Json::Value& list = root["sentences"] = Json::Value(Json::arrayValue);
+        std::string conll;
+        std::size_t tokens = 0;
+        for (const Sentence& sentence : part) {
+            Json::Value& elements = list.append(Json::Value(Json::objectValue))["elements"] = Json::Value(Json::arrayValue);
+            int number = 0;
+            for (const Token& t : sentence) {
+                Json::Value element(Json::objectValue);
+                element["id"] = static_cast<int>(++tokens);
+                element["word_form"] = t.form;
+                element["lemma"] = Json::Value(Json::arrayValue);
+                element["pos"] = Json::Value(Json::arrayValue);
+                elements.append(element);
+                conll += std::to_string(++number) + "\t" + t.form + "\t" + t.lemma + "\t_\t" + t.pos + "\t_\t_\n";
+            }
+            conll += "\n";
+        }
+        r.json.push_back(Json::StyledWriter().write(root));
+        r.conll.push_back(conll);
+        r.tokens.push_back(tokens);
+    }
+    return r;
+}
+
+// Tokens per second of each road over all requests (best of `repeat`, the
+// roads taking turns within each round).
+struct RoadRates {
+    double text = 0, xml = 0, json = 0, conll = 0;
+};
+
+RoadRates road_throughput(Quillan& text_engine, Quillan& conll_engine, const RoadRequests& r, int repeat) {
+    RoadRates best;
+    for (int round = 0; round < repeat; ++round) {
+        double seconds[4] = {0, 0, 0, 0};
+        std::size_t tokens[4] = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < r.text.size(); ++i) {
+            int index = -1;
+            double start = thread_seconds();
+            tokens[0] += counted_tokens(text_engine.tag(r.text[i], false, true, index));
+            seconds[0] += thread_seconds() - start;
+            start = thread_seconds();
+            tokens[1] += counted_tokens(text_engine.tag_xml(r.xml[i], false));
+            seconds[1] += thread_seconds() - start;
+            start = thread_seconds();
+            const std::string json = text_engine.tag_json(r.json[i], true, false);
+            seconds[2] += thread_seconds() - start;
+            tokens[2] += json.rfind("Error", 0) == 0 ? 0 : r.tokens[i];
+            start = thread_seconds();
+            const std::string conll = conll_engine.tag_conll(r.conll[i], false);
+            seconds[3] += thread_seconds() - start;
+            tokens[3] += conll.empty() ? 0 : r.tokens[i];
+        }
+        best.text = std::max(best.text, static_cast<double>(tokens[0]) / seconds[0]);
+        best.xml = std::max(best.xml, static_cast<double>(tokens[1]) / seconds[1]);
+        best.json = std::max(best.json, static_cast<double>(tokens[2]) / seconds[2]);
+        best.conll = std::max(best.conll, static_cast<double>(tokens[3]) / seconds[3]);
+    }
+    return best;
+}
+
 // Part-of-speech accuracy on the held-out sentences, fed as their own tokens.
 double accuracy(Quillan& engine, const std::vector<const Sentence*>& sentences) {
     std::vector<Glib::ustring> stream;
@@ -713,6 +802,25 @@ int main(int argc, char** argv) {
         bench::report("plain text to TEI, main model only, the whole treebank as one request of " +
                           bench::format_number(static_cast<double>(tokens)) + " tokens",
                       rate, "tokens/s", bench::at_least(100000), cpu_how);
+    }
+    {
+        const std::unique_ptr<Quillan> engine = start_engine(params_for(s, s.model));
+        QuillanParams p = params_for(s, s.model);
+        p.conll_format = true;
+        const std::unique_ptr<Quillan> conll_engine = start_engine(p);
+        if (!engine || !conll_engine)
+            return 1;
+        const RoadRequests requests = road_requests(s.sentences, 10);
+        const RoadRates rates = road_throughput(*engine, *conll_engine, requests, repeat);
+        const std::string how = cpu_how + ", " + std::to_string(requests.text.size()) + " requests of 10 sentences";
+        bench::inform("input roads: plain text to TEI", rates.text, "tokens/s", how);
+        bench::report("input roads: XML (TEI body) to XML", rates.xml, "tokens/s", bench::at_least(rates.text / 2),
+                      how + "; " + bench::format_number(rates.xml / rates.text, 2) + " x plain text");
+        bench::report("input roads: JSON token lists to JSON", rates.json, "tokens/s",
+                      bench::at_least(rates.text / 2),
+                      how + "; " + bench::format_number(rates.json / rates.text, 2) + " x plain text");
+        bench::inform("input roads: CoNLL rows to CoNLL", rates.conll, "tokens/s",
+                      how + "; " + bench::format_number(rates.conll / rates.text, 2) + " x plain text");
     }
     {
         QuillanParams p = params_for(s, s.model);
