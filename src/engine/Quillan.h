@@ -209,12 +209,14 @@ public:
     // so columns never shift; a missing gold column reads as empty. A line
     // that is empty or holds only blanks and tabs ends a sentence (several in
     // a row, or at the end, make no empty sentence); CR LF reads as LF. The
-    // word form becomes a token as the tokenizer writes words (xml_escape;
-    // a single separator character as it stands), so "<" or "<s>" in a corpus
-    // is a word and the engine's own CoNLL output reads back to the same
-    // tokens. A row without a word form throws std::invalid_argument naming
-    // its line. Gives the result of tag_sentences with the gold columns
-    // filled (TEI with its frame, or CoNLL rows with conll_format).
+    // word form becomes a token as the tokenizer makes tokens of text: a word
+    // escaped (xml_escape), a single separator character as it stands, a tag
+    // ("<...>" with one '>', at its end) as it stands, but "<s>" and "</s>"
+    // are words. So "<" or "<s>" in a corpus is a word, and the engine's own
+    // CoNLL output reads back to the same tokens. A row without a word form
+    // throws std::invalid_argument naming its line. Gives the result of
+    // tag_sentences with the gold columns filled (TEI with its frame, or
+    // CoNLL rows with conll_format).
     std::string tag_conll(const std::string& conll, bool debug_info);
 
     // Tags every ".txt", ".xml" and ".json" file of the tree below
@@ -223,9 +225,11 @@ public:
     // as it goes; a subdirectory whose target exists already is passed over,
     // and so is a file whose output an earlier file of the run wrote. A
     // directory reached twice through a symbolic link is walked once.
-    // Problems go to standard error ("Error(<errno>) opening <directory>",
-    // "directory creation failed! Exiting!", "<file>: <reason>") and the walk
-    // goes on with the next entry.
+    // Problems go to standard error ("Error(<errno>) opening <directory>"
+    // for `input_directory`, "directory creation failed! Exiting!", after
+    // which the rest of that directory is passed over, "<file>: <reason>")
+    // and the walk goes on; a subdirectory that cannot be opened is reported
+    // on standard output by the directory walk.
     void tag_directory(const std::string& input_directory, const std::string& output_directory, bool debug_info,
                        const std::set<std::string>& xml_tags, const std::set<std::string>& xml_exclude_tags);
 

@@ -1,6 +1,7 @@
 // Files and directories in, and the CoNLL road: rows of a (gold) corpus
 // become the token stream of the pipeline, their gold columns the gold lists.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -156,6 +157,16 @@ std::string Quillan::tag_conll(const std::string& conll, bool debug_info) {
 void Quillan::tag_directory(const std::string& input_directory, const std::string& output_directory,
                             bool debug_info, const std::set<std::string>& xml_tags,
                             const std::set<std::string>& xml_exclude_tags) {
+    errno = 0;
+    int error = 0;
+    if (!is_directory(input_directory))
+        error = errno != 0 ? errno : ENOTDIR;
+    else if (access(input_directory.c_str(), R_OK | X_OK) != 0)
+        error = errno;
+    if (error != 0) {
+        std::cerr << "Error(" << error << ") opening " << input_directory << std::endl;
+        return;
+    }
     OutputPathGuard guard;
     // Directories whose remaining entries are passed over after a failed mkdir.
     std::set<std::string> stopped;
