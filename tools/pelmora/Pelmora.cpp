@@ -6,7 +6,6 @@
 #include <log4cpp/Category.hh>
 
 #include <iostream>
-#include <stdexcept>
 
 #include "PelmoraServer.h"
 #include "engine/engine_names.h"
@@ -19,14 +18,12 @@ std::string QuillanRoads::tag_text(const std::string& text, bool debug_info) {
     return m_engine.tag(text, debug_info, true, current_sentence_index);
 }
 
-// The engine has no XML and JSON roads yet: such requests are answered with
-// an error (the reply "Error: " and this message) until it has.
-std::string QuillanRoads::tag_xml(const std::string&, bool) {
-    throw std::runtime_error("XML requests are not tagged yet");
+std::string QuillanRoads::tag_xml(const std::string& xml, bool debug_info) {
+    return m_engine.tag_xml(xml, debug_info);
 }
 
-std::string QuillanRoads::tag_json(const Glib::ustring&, bool, bool) {
-    throw std::runtime_error("JSON requests are not tagged yet");
+std::string QuillanRoads::tag_json(const Glib::ustring& json, bool use_lemmatizer, bool lemmatize_only_unknowns) {
+    return m_engine.tag_json(json, use_lemmatizer, lemmatize_only_unknowns);
 }
 
 Pelmora::Pelmora() = default;
