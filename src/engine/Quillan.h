@@ -414,12 +414,21 @@ private:
     // tag_json without its catch: throws what goes wrong.
     std::string tag_json_request(const std::string& text, bool use_lemmatizer, bool lemmatize_only_unknowns);
 
+    // Plain text into the request's token stream with sentence marks
+    // (tokenizer and sentence detector); with `less_than_marks` the XML
+    // roads' mark of a '<' of the text becomes the word "&lt;".
+    void segment_text(const std::string& text, bool less_than_marks);
+
     // Steps of tag_sentences.
     void group_sentences(const std::vector<Glib::ustring>& tokens, Request& request);
     void correct_ocr(Request& request);
     void run_iteration(int iteration, Request& request);
     void lexicon_pass(int iteration, Request& request);
     void run_lemmatizer(int iteration, Request& request);
+    // The language model's choice among the lexicon's and the lemmatizer's
+    // lemmas of a token that gets one: best lemma, its suffix and part of
+    // speech (the plain-text and JSON roads).
+    void choose_lemma(WordFormContainer& container, std::set<std::string>& lexicon_lemmas);
     // The rules' and the number recogniser's marks on every container, the
     // first step of create_item_sequence; `word_form(i)` gives token i's form.
     void mark_containers(std::vector<WordFormContainer*>& token_list,

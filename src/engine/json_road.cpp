@@ -238,31 +238,9 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
         call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, lemmatizer_forms, m_lemmatizer_path, m_lemma_model,
                                 m_lemma_seg_model, form_to_records, &m_map_lemmatizer, lemmatizer_pos_set(),
                                 modified);
-        // The language model's history: emptied at each sentence start and
-        // otherwise left empty, as the lemma models are unigram models.
-        const std::vector<std::string> previous_lemmas;
         std::set<std::string> lexicon_lemmas;
-        for (JsonLexicalEntry* record : entries) {
-            const std::string w = record->get_word_form();
-            if (!passes_choice_filter(w))
-                continue;
-            lexicon_lemmas.clear();
-            const std::vector<BaseLexicalEntry*>& referred = *record->get_referred_lexical_entries();
-            for (BaseLexicalEntry* e : referred)
-                lexicon_lemmas.insert(e->get_lemma());
-            const WordFormContainer& cc = *record;
-            const std::string best = select_lemma(previous_lemmas, lexicon_lemmas, cc.begin_predicted_lemmas(),
-                                                  cc.end_predicted_lemmas(), m_pvocab.get(), m_plm.get(),
-                                                  m_current_language, m_pmain_cat);
-            const std::string suffix = get_suffix(Glib::ustring(best), Glib::ustring(w)).raw();
-            if (debug) {
-                m_pmain_cat->debug("best lemma found: " + best);
-                m_pmain_cat->debug("best suffix: " + suffix);
-            }
-            record->set_best_lemma(best);
-            record->set_best_suffix(suffix);
-            record->set_best_pos(get_pos(referred, best));
-        }
+        for (JsonLexicalEntry* record : entries)
+            choose_lemma(*record, lexicon_lemmas);
     }
     m_pmain_cat->info("end lemmatizer");
 

@@ -12,6 +12,7 @@
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
 #include "engine/tagging_request.h"
+#include "engine/xml_region.h"
 #include "features/CrfFeatureSet.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
@@ -55,18 +56,29 @@ std::string Quillan::tag(const std::string& text, bool debug_info, bool write_te
         throw std::invalid_argument("the text to tag is not valid UTF-8 (byte " + std::to_string(bad) + ")");
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
+    segment_text(text, false);
+    return tag_sentences(m_request->sentence_tokens, debug_info, write_tei_header, current_sentence_index);
+}
+
+void Quillan::segment_text(const std::string& text, bool less_than_marks) {
     Request& r = *m_request;
     r.raw_tokens.clear();
     r.sentence_tokens.clear();
     Tokenizer tokenizer;
     tokenizer.tokenize(Glib::ustring(text), &m_letter_trie_node_abbreviations, r.raw_tokens);
+    if (less_than_marks) {
+        const Glib::ustring less_than("&lt;");
+        for (Glib::ustring& token : r.raw_tokens) {
+            if (token.raw() == XmlRegion::kLessThanMark)
+                token = less_than;
+        }
+    }
     // An empty text has no sentence, not one empty sentence.
     if (!r.raw_tokens.empty()) {
         SentenceDetector detector;
         detector.detect_sentence_boundaries(r.raw_tokens, r.sentence_tokens, m_map_lexicon, SEPARATORS);
     }
     r.raw_tokens.clear();
-    return tag_sentences(r.sentence_tokens, debug_info, write_tei_header, current_sentence_index);
 }
 
 std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentence_tokens, bool /*debug_info*/,
@@ -311,35 +323,36 @@ void Quillan::run_lemmatizer(int iteration, Request& r) {
             call_lemmatizer_pos(m_temp_directory, m_pmain_cat, r.map_word_forms_pos, m_lemmatizer_path, m_lemma_model,
                                 m_lemma_seg_model, r.map_wfc_pos, &m_map_lemmatizer, r.modified);
         }
-        const bool debug = debug_enabled();
-        // The history of the language model's choice: emptied at each
-        // sentence start and otherwise left empty, as the lemma models are
-        // unigram models.
-        const std::vector<std::string> previous_lemmas;
         std::set<std::string> lexicon_lemmas;
-        for (WordFormContainer* c : r.token_list) {
-            const std::string w = c->get_word_form();
-            if (!passes_choice_filter(w))
-                continue;
-            lexicon_lemmas.clear();
-            std::vector<BaseLexicalEntry*>& referred = *c->get_referred_lexical_entries();
-            for (BaseLexicalEntry* e : referred)
-                lexicon_lemmas.insert(e->get_lemma());
-            const WordFormContainer& cc = *c;
-            const std::string best = select_lemma(previous_lemmas, lexicon_lemmas, cc.begin_predicted_lemmas(),
-                                                  cc.end_predicted_lemmas(), m_pvocab.get(), m_plm.get(),
-                                                  m_current_language, m_pmain_cat);
-            const std::string suffix = get_suffix(Glib::ustring(best), Glib::ustring(w)).raw();
-            if (debug) {
-                m_pmain_cat->debug("best lemma found: " + best);
-                m_pmain_cat->debug("best suffix: " + suffix);
-            }
-            c->set_best_lemma(best);
-            c->set_best_suffix(suffix);
-            c->set_best_pos(get_pos(referred, best));
-        }
+        for (WordFormContainer* c : r.token_list)
+            choose_lemma(*c, lexicon_lemmas);
     }
     m_pmain_cat->info("end lemmatizer");
+}
+
+void Quillan::choose_lemma(WordFormContainer& c, std::set<std::string>& lexicon_lemmas) {
+    const std::string w = c.get_word_form();
+    if (!passes_choice_filter(w))
+        return;
+    // The history of the language model's choice: emptied at each sentence
+    // start and otherwise left empty, as the lemma models are unigram models.
+    static const std::vector<std::string> previous_lemmas;
+    lexicon_lemmas.clear();
+    std::vector<BaseLexicalEntry*>& referred = *c.get_referred_lexical_entries();
+    for (BaseLexicalEntry* e : referred)
+        lexicon_lemmas.insert(e->get_lemma());
+    const WordFormContainer& cc = c;
+    const std::string best = select_lemma(previous_lemmas, lexicon_lemmas, cc.begin_predicted_lemmas(),
+                                          cc.end_predicted_lemmas(), m_pvocab.get(), m_plm.get(), m_current_language,
+                                          m_pmain_cat);
+    const std::string suffix = get_suffix(Glib::ustring(best), Glib::ustring(w)).raw();
+    if (debug_enabled()) {
+        m_pmain_cat->debug("best lemma found: " + best);
+        m_pmain_cat->debug("best suffix: " + suffix);
+    }
+    c.set_best_lemma(best);
+    c.set_best_suffix(suffix);
+    c.set_best_pos(get_pos(referred, best));
 }
 
 void Quillan::build_results(int iteration, Request& r, int& current_sentence_index,

@@ -12,8 +12,6 @@
 #include "engine/QuillanSaxParser.h"
 #include "engine/tagging_request.h"
 #include "engine/xml_region.h"
-#include "text/SentenceDetector.h"
-#include "text/Tokenizer.h"
 #include "text/utf8_input.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
@@ -191,22 +189,9 @@ void add_raw_region(const std::string& text, std::size_t from, std::size_t to, X
 std::string Quillan::tag_xml_region(const XmlRegion& region, bool debug_info, int& current_sentence_index) {
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
-    Request& r = *m_request;
-    r.raw_tokens.clear();
-    r.sentence_tokens.clear();
-    Tokenizer tokenizer;
-    tokenizer.tokenize(Glib::ustring(region.text()), &m_letter_trie_node_abbreviations, r.raw_tokens);
-    const Glib::ustring less_than("&lt;");
-    for (Glib::ustring& token : r.raw_tokens) {
-        if (token.raw() == XmlRegion::kLessThanMark)
-            token = less_than;
-    }
-    if (!r.raw_tokens.empty()) {
-        SentenceDetector detector;
-        detector.detect_sentence_boundaries(r.raw_tokens, r.sentence_tokens, m_map_lexicon, SEPARATORS);
-    }
-    r.raw_tokens.clear();
-    const std::string result = tag_sentences(r.sentence_tokens, debug_info, false, current_sentence_index);
+    segment_text(region.text(), true);
+    const std::string result =
+        tag_sentences(m_request->sentence_tokens, debug_info, false, current_sentence_index);
     return region.restore(result, m_conll_format);
 }
 

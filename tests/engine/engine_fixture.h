@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -33,6 +34,18 @@ inline const char* const kFixtureFeatures =
 inline const char* const kFixtureSelectors = "word,pos,suffix";
 
 inline std::string engine_data(const std::string& name) { return test_data_dir() + "/engine/" + name; }
+
+// Compares a result with the golden file tests/data/engine/<name>; with
+// QUILLAN_UPDATE_GOLDEN set in the environment the file is rewritten instead,
+// after an intended change.
+inline void expect_golden(const std::string& actual, const std::string& name) {
+    const std::string path = engine_data(name);
+    if (std::getenv("QUILLAN_UPDATE_GOLDEN") != nullptr) {
+        write_file(path, actual);
+        return;
+    }
+    EXPECT_EQ(actual, read_file(path)) << "golden file " << path;
+}
 
 struct TrainingToken {
     std::string form;

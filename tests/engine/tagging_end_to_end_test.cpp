@@ -26,6 +26,7 @@ namespace quillan {
 namespace {
 
 using test::engine_data;
+using test::expect_golden;
 using test::fixture_models;
 using test::fixture_params;
 
@@ -43,15 +44,6 @@ std::unique_ptr<Quillan> make_engine(const QuillanParams& params) {
 std::string tag(Quillan& engine, const std::string& text) {
     int sentence_index = 0;
     return engine.tag(text, false, true, sentence_index);
-}
-
-void expect_golden(const std::string& actual, const std::string& name) {
-    const std::string path = engine_data(name);
-    if (std::getenv("QUILLAN_UPDATE_GOLDEN") != nullptr) {
-        test::write_file(path, actual);
-        return;
-    }
-    EXPECT_EQ(actual, test::read_file(path)) << "golden file " << path;
 }
 
 // The document parsed as XML with the safe settings; throws on malformed XML.

@@ -10,7 +10,6 @@
 #include <libxml++/libxml++.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,17 +25,9 @@ namespace quillan {
 namespace {
 
 using test::engine_data;
+using test::expect_golden;
 using test::fixture_models;
 using test::fixture_params;
-
-void expect_golden(const std::string& actual, const std::string& name) {
-    const std::string path = engine_data(name);
-    if (std::getenv("QUILLAN_UPDATE_GOLDEN") != nullptr) {
-        test::write_file(path, actual);
-        return;
-    }
-    EXPECT_EQ(actual, test::read_file(path)) << "golden file " << path;
-}
 
 std::unique_ptr<Quillan> engine_with(const QuillanParams& params) {
     auto engine = std::make_unique<Quillan>();
