@@ -553,38 +553,40 @@ RoadRequests road_requests(const std::vector<Sentence>& sentences, std::size_t s
     return r;
 }
 
-// Tokens per second of each road over all requests (best of `repeat`, the
-// roads taking turns within each round).
+// Tokens per second of each road over all requests (best of `repeat`; in
+// each round every road tags all requests in turn, so that none gains from
+// a request the road before it has just tagged).
 struct RoadRates {
     double text = 0, xml = 0, json = 0, conll = 0;
 };
 
 RoadRates road_throughput(Quillan& text_engine, Quillan& conll_engine, const RoadRequests& r, int repeat) {
+    // One road over all requests: tokens per second.
+    auto measure = [&r](const std::function<std::size_t(std::size_t)>& tag_request) {
+        std::size_t tokens = 0;
+        double seconds = 0;
+        for (std::size_t i = 0; i < r.text.size(); ++i) {
+            const double start = thread_seconds();
+            tokens += tag_request(i);
+            seconds += thread_seconds() - start;
+        }
+        return static_cast<double>(tokens) / seconds;
+    };
     RoadRates best;
     for (int round = 0; round < repeat; ++round) {
-        double seconds[4] = {0, 0, 0, 0};
-        std::size_t tokens[4] = {0, 0, 0, 0};
-        for (std::size_t i = 0; i < r.text.size(); ++i) {
+        best.text = std::max(best.text, measure([&](std::size_t i) {
             int index = -1;
-            double start = thread_seconds();
-            tokens[0] += counted_tokens(text_engine.tag(r.text[i], false, true, index));
-            seconds[0] += thread_seconds() - start;
-            start = thread_seconds();
-            tokens[1] += counted_tokens(text_engine.tag_xml(r.xml[i], false));
-            seconds[1] += thread_seconds() - start;
-            start = thread_seconds();
-            const std::string json = text_engine.tag_json(r.json[i], true, false);
-            seconds[2] += thread_seconds() - start;
-            tokens[2] += json.rfind("Error", 0) == 0 ? 0 : r.tokens[i];
-            start = thread_seconds();
-            const std::string conll = conll_engine.tag_conll(r.conll[i], false);
-            seconds[3] += thread_seconds() - start;
-            tokens[3] += conll.empty() ? 0 : r.tokens[i];
-        }
-        best.text = std::max(best.text, static_cast<double>(tokens[0]) / seconds[0]);
-        best.xml = std::max(best.xml, static_cast<double>(tokens[1]) / seconds[1]);
-        best.json = std::max(best.json, static_cast<double>(tokens[2]) / seconds[2]);
-        best.conll = std::max(best.conll, static_cast<double>(tokens[3]) / seconds[3]);
+            return counted_tokens(text_engine.tag(r.text[i], false, true, index));
+        }));
+        best.xml = std::max(best.xml, measure([&](std::size_t i) {
+            return counted_tokens(text_engine.tag_xml(r.xml[i], false));
+        }));
+        best.json = std::max(best.json, measure([&](std::size_t i) {
+            return text_engine.tag_json(r.json[i], true, false).rfind("Error", 0) == 0 ? 0 : r.tokens[i];
+        }));
+        best.conll = std::max(best.conll, measure([&](std::size_t i) {
+            return conll_engine.tag_conll(r.conll[i], false).empty() ? 0 : r.tokens[i];
+        }));
     }
     return best;
 }
