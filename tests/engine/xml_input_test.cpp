@@ -203,7 +203,11 @@ TEST(XmlInput, FileScannerTagsTheNamedElements) {
     EXPECT_EQ(token_text(*parser, "/doc/head"), "Gallia\nest omnis");
     EXPECT_NE(multi.find("<hi>\n<w "), std::string::npos) << multi;
     EXPECT_NE(multi.find(">incolunt</w>"), std::string::npos) << multi;
-    EXPECT_THROW(engine->tag_xml_file(dir.file("missing.xml"), std::cout, false, tags, {}), std::runtime_error);
+    std::ostringstream out;
+    EXPECT_THROW(engine->tag_xml_file(dir.file("missing.xml"), out, false, tags, {}), std::runtime_error);
+    EXPECT_THROW(engine->tag_xml_file(dir.write("bad.xml", "<p>Gallia</p><p>Gall\xFF</p>"), out, false, tags, {}),
+                 std::invalid_argument);
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
