@@ -10,6 +10,7 @@
 
 #include "Fenwhistle/Fenwhistle.h"
 #include "Kandrith/Kandrith.h"
+#include "crossval/engine_fold_tagger.h"
 #include "crossval/fold_plan.h"
 #include "crossval/model_training.h"
 #include "evaluation/evaluation_utils.h"
@@ -123,6 +124,14 @@ void Brisolde::subsequence(const std::vector<std::string>& source, std::vector<s
 
 void Brisolde::convert_list_to_string2(std::string& s, const std::vector<std::string>& list) {
     quillan::convert_list_to_string2(s, list);
+}
+
+bool Brisolde::validate(const BrisoldeParams& params, std::ostream& messages) {
+    install_error_handler();
+    EngineFoldTagger tagger;
+    if (!tagger.load(params.language, messages))
+        return false;
+    return run_folds(params, tagger, messages);
 }
 
 bool Brisolde::run_folds(const BrisoldeParams& params, FoldTagger& tagger, std::ostream& messages) {

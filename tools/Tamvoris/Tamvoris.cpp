@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "Kandrith/Kandrith.h"
+#include "crossval/engine_fold_tagger.h"
 #include "crossval/fold_plan.h"
 #include "crossval/model_training.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {
@@ -29,6 +31,14 @@ void Tamvoris::subsequence(const std::vector<std::string>& source, std::vector<s
 
 void Tamvoris::convert_list_to_string2(std::string& s, const std::vector<std::string>& list) {
     quillan::convert_list_to_string2(s, list);
+}
+
+bool Tamvoris::cross_validate(const TamvorisParams& params, std::ostream& messages) {
+    install_error_handler();
+    EngineFoldTagger tagger;
+    if (!tagger.load(params.language, messages))
+        return false;
+    return run_folds(params, tagger, messages);
 }
 
 bool Tamvoris::run_folds(const TamvorisParams& params, FoldTagger& tagger, std::ostream& messages) {

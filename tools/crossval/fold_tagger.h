@@ -26,7 +26,7 @@ public:
     virtual TaggingFeatureSettings feature_settings() const = 0;
     // The lexicon lent to the training-set creator for the whole run (it
     // stays the tagger's); null when the creator is to read its own.
-    virtual Lexicon* lexicon() = 0;
+    virtual const Lexicon* lexicon() const = 0;
     // Replaces the main CRF model by `model_filename`; true when it opened.
     virtual bool reread(const std::string& model_filename) = 0;
     // Tags a plain-text file and writes the TEI result to `out`. Throws what

@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 #include "tools/Kandrith/kandrith_fixtures.h"
 #include "tools/crossval/fake_trainer.h"
+#include "tools/crossval/latin_engine_fixture.h"
 #include "util/file_utils.h"
 #include "util/process.h"
 
@@ -30,7 +31,7 @@ using quillan::test::TempDir;
 class NounTagger : public FoldTagger {
 public:
     TaggingFeatureSettings feature_settings() const override { return {"word_length", "word", "V:VERB"}; }
-    Lexicon* lexicon() override { return nullptr; }
+    const Lexicon* lexicon() const override { return nullptr; }
     bool reread(const std::string& model) override {
         rereads.push_back(model);
         return read_file(model) == "fake model\n";
@@ -284,6 +285,54 @@ TEST(BrisoldeFolds, UnreadableCorpusAndUnwritableOutputs) {
     EXPECT_FALSE(run.complete);
     EXPECT_TRUE(trainer.calls().empty());
     EXPECT_NE(read_file(corpus.documents[0]).find("<TEI>"), std::string::npos);
+}
+
+// The program as a user runs it: the real engine and the project's trainer
+// (on PATH), three one-sentence documents in three folds.
+TEST(BrisoldeProgram, RealEngineAndTrainer) {
+    TempDir dir;
+    test::MiniLatinEngine engine(dir, dir.file("configured.crf"));
+    const auto& sentences = test::mini_sentences();
+    std::vector<std::string> documents;
+    for (std::size_t i = 0; i < sentences.size(); ++i)
+        documents.push_back(dir.write("corpus/doc" + std::to_string(i) + ".xml", test::mini_tei({sentences[i]})));
+    dir.write("it's tmp/.keep", "");
+    const std::string tmp = dir.file("it's tmp");
+    auto run = [&](const std::vector<std::string>& args) {
+        return test::run_program("Brisolde", args, {"", "", engine.env(), {test::binary_dir() + "/bin"}});
+    };
+
+    test::ProgramResult r = run({"-l", "la", "-i", dir.file("corpus"), "-t", tmp, "-o", dir.file("report.txt"),
+                                 "-e", dir.file("errors"), "-n", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The configured model does not exist: said at start, and every fold brings its own.
+    EXPECT_NE(r.err.find("the configured main model is not used, each fold trains its own: cannot open the CRF model: "
+                         "cannot open " + dir.file("configured.crf")),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(tmp + "/folds.txt"), "Fold 0\n" + documents[0] + "\nFold 1\n" + documents[1] +
+                                                 "\nFold 2\n" + documents[2] + "\n");
+    for (const char* model : {"/0.model", "/1.model", "/2.model"})
+        EXPECT_TRUE(file_exists(tmp + model)) << model;
+    EXPECT_NE(read_file(tmp + "/doc2_eval.tei").find(">Gallia</w>"), std::string::npos);
+    // Every gold token of the three documents was compared (7 + 3 + 4 words and
+    // three full stops), and the words the other folds taught are right.
+    const std::string report = read_file(dir.file("report.txt"));
+    const auto count = [&report](const std::string& label) {
+        const std::string::size_type at = report.find("\n" + label);
+        return at == std::string::npos ? -1 : std::stoi(report.substr(at + label.size() + 1));
+    };
+    EXPECT_EQ(count("correct pos: ") + count("incorrect pos: "), 17) << report;
+    EXPECT_GE(count("correct pos: "), 14) << report;
+    EXPECT_EQ(count("incorrect lemmas: "), 0) << report;
+
+    // Without -l nothing is looked at.
+    r = run({"-i", dir.file("corpus")});
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(r.err, "option language is missing!\n");
+    r = run({"-h"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::without_log_paths(r.out).rfind("./Brisolde [-v] [-h] -l <string> -r <int>\n", 0), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "tools/Kandrith/kandrith_fixtures.h"
 #include "tools/crossval/fake_trainer.h"
+#include "tools/crossval/latin_engine_fixture.h"
 #include "util/file_utils.h"
 
 namespace {
@@ -24,7 +25,7 @@ using quillan::test::TempDir;
 class CopyTagger : public FoldTagger {
 public:
     TaggingFeatureSettings feature_settings() const override { return {"word_length", "word", ""}; }
-    Lexicon* lexicon() override { return nullptr; }
+    const Lexicon* lexicon() const override { return nullptr; }
     bool reread(const std::string& model) override {
         rereads.push_back(model);
         return read_file(model) == "fake model\n";
@@ -115,6 +116,46 @@ TEST(TamvorisFolds, FailedTrainingSkipsTheFold) {
     EXPECT_TRUE(tagger.rereads.empty());
     EXPECT_FALSE(file_exists(dir.file("tmp/0.model")));
     EXPECT_FALSE(file_exists(dir.file("tmp/a_test0_eval.tei")));
+}
+
+// The program as a user runs it: the real engine's CoNLL road and the
+// project's trainer (on PATH), two folds of the mini corpus.
+TEST(TamvorisProgram, RealEngineAndTrainer) {
+    TempDir dir;
+    test::MiniLatinEngine engine(dir, dir.file("configured.crf"));
+    const auto& s = test::mini_sentences();
+    dir.write("corpus/mini_train0.conll", test::mini_conll({s[0], s[1]}));
+    dir.write("corpus/mini_test0.conll", test::mini_conll({s[2]}));
+    dir.write("corpus/mini_train1.conll", test::mini_conll({s[1], s[2]}));
+    dir.write("corpus/mini_test1.conll", test::mini_conll({s[0]}));
+    dir.write("it's tmp/.keep", "");
+    const std::string tmp = dir.file("it's tmp");
+
+    const test::ProgramResult r =
+        test::run_program("Tamvoris",
+                          {"-l", "la", "-i", dir.file("corpus"), "-t", tmp, "-o", dir.file("unused"), "-e", "unused"},
+                          {"", "", engine.env(), {test::binary_dir() + "/bin"}});
+    // Folds 2 to 9 have no files: reported, and the run is incomplete.
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Fold 2 failed: no training file in " + dir.file("corpus") + "; skipped\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Fold 0 failed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Fold 1 failed"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("command: crfsuite learn -m " + shell_quote(tmp + "/0.model") + " " +
+                         shell_quote(tmp + "/0_model.txt") + "\n"),
+              std::string::npos)
+        << r.out;
+    // Each fold's training file has its own sentences with the engine's features.
+    EXPECT_EQ(test::labels_by_sentence(read_file(tmp + "/1_model.txt")),
+              (std::vector<std::vector<std::string>>{{"NN", "PRO", "V", "$."}, {"NN", "V", "AP", "NN", "$."}}));
+    EXPECT_NE(read_file(tmp + "/0_model.txt").find("\tWORD_LENGTH="), std::string::npos);
+    // Each fold's test sentence tagged with the fold's model: every word was
+    // seen in training.
+    const std::string fold0 = read_file(tmp + "/mini_test0_eval.tei");
+    for (const char* word : {"lemma=\"Caesar\">Caesar</w>", "lemma=\"sum\">est</w>", "lemma=\"Gallia\">Gallia</w>"})
+        EXPECT_NE(fold0.find(word), std::string::npos) << word << "\n" << fold0;
+    EXPECT_NE(read_file(tmp + "/mini_test1_eval.tei").find("lemma=\"divido\">divisa</w>"), std::string::npos);
 }
 
 }  // namespace
