@@ -59,7 +59,8 @@ bool ensure_directory(const std::string& path, std::ostream& messages) {
     if (is_directory(path))
         return true;
     if (mkdir(path.c_str(), 0700) != 0) {
-        messages << path << ": directory cannot be made: " << std::strerror(errno) << '\n';
+        messages << "directory creation failed! Exiting!\n"
+                 << path << ": directory cannot be made: " << std::strerror(errno) << '\n';
         return false;
     }
     return true;
@@ -75,7 +76,8 @@ bool mirror_tree(const std::string& input, const std::string& output, const std:
         return false;
     std::vector<std::string> names;
     if (!read_directory_entries(input, names)) {
-        messages << input << ": directory cannot be read: " << std::strerror(errno) << '\n';
+        messages << "error while opending directory\n"
+                 << input << ": directory cannot be read: " << std::strerror(errno) << '\n';
         return false;
     }
     for (const std::string& name : names) {
