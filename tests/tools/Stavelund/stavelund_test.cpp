@@ -165,4 +165,20 @@ TEST(StavelundProgram, RealTrainerEngineAndScriptedEvaluator) {
     EXPECT_EQ(accuracy.output.substr(accuracy.output.find('\n') + 1), "1.000000\n") << accuracy.output;
 }
 
+// The stand-in evaluator the benchmark runs the search with: the first
+// choice of the tagged column against the gold one, punctuation tags whole.
+TEST(StavelundEvaluatorStandIn, FirstChoicesAgainstGold) {
+    TempDir dir;
+    const std::string rows = dir.write("tagged.conll",
+                                       "0\ta\ta\ta\t$,\t$,\t_\n"
+                                       "1\tb\tb\tb\tVPP\tVPP,V\t_\n"
+                                       "2\tc\tc\tc\tV\tNN\t_\n"
+                                       "\n"
+                                       "0\td\td\td\t$.\t$.,$(\t_\n"
+                                       "1\te\te\te\t_\tNN\t_\n");
+    const ProgramResult r = test::run_program(test::source_dir() + "/tools/standins/conll-pos-accuracy", {rows});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, rows + ": part-of-speech accuracy over 4 tokens\n0.750000\n");
+}
+
 }  // namespace
