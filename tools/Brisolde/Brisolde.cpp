@@ -13,6 +13,7 @@
 #include "crossval/engine_fold_tagger.h"
 #include "crossval/fold_plan.h"
 #include "crossval/model_training.h"
+#include "crossval/owned_entries.h"
 #include "evaluation/evaluation_utils.h"
 #include "text/Separators.h"
 #include "training/CrfTrainingTeiSaxParser.h"
@@ -23,18 +24,6 @@
 namespace quillan {
 
 namespace {
-
-// The tokens of one document; the readers create them, this frees them.
-struct Tokens {
-    std::vector<LexicalEntry*> entries;
-    Tokens() = default;
-    Tokens(const Tokens&) = delete;
-    Tokens& operator=(const Tokens&) = delete;
-    ~Tokens() {
-        for (LexicalEntry* entry : entries)
-            delete entry;
-    }
-};
 
 // The counts of one fold: what the run's counts grew by while it ran.
 EvaluationResult counted_since(const EvaluationResult& now, const EvaluationResult& before) {
@@ -73,7 +62,7 @@ struct RunRecords {
 bool evaluate_document(const std::string& gold_file, const std::string& tagged_file,
                        const std::map<int, LexicalEntry*>& entries_by_id, const Lexicon& lexicon,
                        RunRecords& records, std::ostream& messages) {
-    Tokens gold;
+    OwnedEntries gold;
     CrfTrainingTeiSaxParser reader(nullptr, &entries_by_id);
     reader.parse_file(gold_file);
     for (CrfTrainingTeiSaxParser::Sentence* sentence : *reader.get_entry_representations())
@@ -83,7 +72,7 @@ bool evaluate_document(const std::string& gold_file, const std::string& tagged_f
         messages << gold_file << ": the gold document does not parse; it is not evaluated\n";
         return false;
     }
-    Tokens tagged;
+    OwnedEntries tagged;
     std::string error;
     if (!read_tei_file(tagged_file, tagged.entries, true, error)) {
         messages << error << '\n';

@@ -13,6 +13,7 @@
 
 #include "Hesketil/HesketilSaxParser.h"
 #include "crossval/engine_fold_tagger.h"
+#include "crossval/owned_entries.h"
 #include "engine/Quillan.h"
 #include "evaluation/evaluation_utils.h"
 #include "text/Separators.h"
@@ -24,18 +25,6 @@
 namespace quillan {
 
 namespace {
-
-// The tokens of one file; the readers create them, this frees them.
-struct Tokens {
-    std::vector<LexicalEntry*> entries;
-    Tokens() = default;
-    Tokens(const Tokens&) = delete;
-    Tokens& operator=(const Tokens&) = delete;
-    ~Tokens() {
-        for (LexicalEntry* entry : entries)
-            delete entry;
-    }
-};
 
 std::string tag_text_file(Quillan& tagger, const std::string& path, std::ostream& out) {
     try {
@@ -168,8 +157,8 @@ bool Ostrivane::evaluate(const OstrivaneParams& params, std::ostream& messages) 
     bool complete = true;
     for (std::size_t i = 0; i < gold_files.size() && complete; ++i) {
         const std::string tagged_file = tagged_directory + "/" + mirror_file_name(treebank_files[i], "tei");
-        Tokens gold;
-        Tokens tagged;
+        OwnedEntries gold;
+        OwnedEntries tagged;
         std::string error;
         if (!read_tei_file(tagged_file, tagged.entries, true, error) ||
             !read_ldt_file(gold_files[i], gold.entries, params.autocorrect, error)) {
