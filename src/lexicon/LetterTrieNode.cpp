@@ -2,12 +2,26 @@
 
 #include "lexicon/trie_segmentation.h"
 #include "util/common_utils.h"
+#include "util/fixed_size_pool.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
+
+// Under AddressSanitizer every node comes from the heap, so that a node used
+// after delete_tree or never deleted is reported as such.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLAN_LETTER_TRIE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLAN_LETTER_TRIE_POOL 0
+#endif
+#endif
+#ifndef QUILLAN_LETTER_TRIE_POOL
+#define QUILLAN_LETTER_TRIE_POOL 1
+#endif
 
 namespace quillan {
 
@@ -19,13 +33,22 @@ namespace {
 // their cost stays linear in the text; invalid UTF-8 is refused there.
 bool decode(const Glib::ustring& s, std::u32string& out) { return decode_code_points(s, out); }
 
-// The code points of `s`; false when it is not valid UTF-8.
-bool decode_utf8(const std::string& s, std::u32string& out) {
-    out.clear();
-    if (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr))
+// The code points of `s`; false when it is not valid UTF-8. Words are mostly
+// ASCII, which is copied without GLib.
+bool decode_utf8(std::string_view s, std::u32string& out) {
+    out.resize(s.size());
+    std::size_t n = 0;
+    for (; n < s.size() && static_cast<unsigned char>(s[n]) < 0x80 && s[n] != '\0'; ++n)
+        out[n] = static_cast<char32_t>(s[n]);
+    if (n == s.size())
+        return true;
+    const char* rest = s.data() + n;
+    const char* end = s.data() + s.size();
+    if (!g_utf8_validate(rest, static_cast<gssize>(end - rest), nullptr))
         return false;
-    for (const char* p = s.data(); p < s.data() + s.size(); p = g_utf8_next_char(p))
-        out.push_back(static_cast<char32_t>(g_utf8_get_char(p)));
+    for (const char* p = rest; p < end; p = g_utf8_next_char(p))
+        out[n++] = static_cast<char32_t>(g_utf8_get_char(p));
+    out.resize(n);
     return true;
 }
 
@@ -325,6 +348,11 @@ bool within_depth(int depth, int max_depth) { return max_depth == -1 || depth < 
 // children_of(node) lists them are visited in that order, each edge as
 // visit(parent, child, depth of parent) before the child's own edges; the walk
 // goes below a child only while the parent's depth is within `max_depth`.
+std::vector<LetterTrieNode*> children_vector(const LetterTrieNode* node) {
+    const LetterTrieChildren& children = node->get_children();
+    return std::vector<LetterTrieNode*>(children.begin(), children.end());
+}
+
 template <typename ChildrenOf, typename Visit>
 void walk_edges(const LetterTrieNode* start, int depth, int max_depth, ChildrenOf children_of, Visit visit) {
     struct Frame {
@@ -358,9 +386,72 @@ gunichar get_node_contents(LetterTrieNode* pnode) { return pnode->get_contents()
 
 bool compare_chars(unsigned int c1, unsigned int c2) { return c1 < c2; }
 
+void LetterTrieChildren::insert(std::size_t at, LetterTrieNode* node) {
+    const std::size_t n = size();
+    if (n == 0) {
+        m_word = node;
+        return;
+    }
+    Block* b = is_block() ? block() : nullptr;
+    if (b == nullptr || b->size == b->room) {
+        // Room doubles from two: most branching nodes of a word trie have few children.
+        const std::uint32_t room = b == nullptr ? 2u : 2u * b->room;
+        auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(LetterTrieNode*)));
+        grown->size = static_cast<std::uint32_t>(n);
+        grown->room = room;
+        std::copy(begin(), end(), nodes(grown));
+        if (b != nullptr)
+            ::operator delete(b);
+        b = grown;
+        m_word = reinterpret_cast<LetterTrieNode*>(reinterpret_cast<std::uintptr_t>(b) | 1u);
+    }
+    LetterTrieNode** p = nodes(b);
+    std::copy_backward(p + at, p + n, p + n + 1);
+    p[at] = node;
+    ++b->size;
+}
+
+void LetterTrieChildren::clear() {
+    if (is_block())
+        ::operator delete(block());
+    m_word = nullptr;
+}
+
+namespace {
+
+#if QUILLAN_LETTER_TRIE_POOL
+// Never destroyed: a trie held by a static object may be deleted after it.
+FixedSizePool& node_pool() {
+    static FixedSizePool* pool = new FixedSizePool(sizeof(LetterTrieNode));
+    return *pool;
+}
+#endif
+
+}  // namespace
+
+static_assert(sizeof(LetterTrieNode) <= 32 || sizeof(void*) != 8, "a letter trie node takes 32 bytes");
+
+void* LetterTrieNode::operator new(std::size_t size) {
+#if QUILLAN_LETTER_TRIE_POOL
+    if (size == sizeof(LetterTrieNode))
+        return node_pool().allocate();
+#endif
+    return ::operator new(size);
+}
+
+void LetterTrieNode::operator delete(void* node, std::size_t size) noexcept {
+#if QUILLAN_LETTER_TRIE_POOL
+    if (size == sizeof(LetterTrieNode)) {
+        node_pool().deallocate(node);
+        return;
+    }
+#endif
+    ::operator delete(node, size);
+}
+
 LetterTrieNode::LetterTrieNode() : LetterTrieNode(0) {}
 
-LetterTrieNode::LetterTrieNode(gunichar c) : m_c(c), m_is_leaf(false), m_num(0), m_pparent(nullptr) {}
+LetterTrieNode::LetterTrieNode(gunichar c) : m_c(c), m_num(0), m_is_leaf(false), m_pparent(nullptr) {}
 
 LetterTrieNode::~LetterTrieNode() = default;
 
@@ -399,19 +490,26 @@ void LetterTrieNode::store_string(Glib::ustring str, unsigned int current_index)
     }
 }
 
-void LetterTrieNode::store_sorted_strings(const std::vector<std::string>& sorted) {
+void LetterTrieNode::store_sorted_strings(const std::vector<std::string>& sorted) { store_sorted(sorted); }
+
+void LetterTrieNode::store_sorted_views(const std::vector<std::string_view>& sorted) { store_sorted(sorted); }
+
+template <typename Strings>
+void LetterTrieNode::store_sorted(const Strings& sorted) {
     // path[d] is the node of code point d of the previous string.
     std::vector<LetterTrieNode*> path;
     std::u32string previous;
     std::u32string current;
-    const std::string* previous_utf8 = nullptr;
-    for (const std::string& utf8 : sorted) {
-        if (utf8.empty() || (previous_utf8 != nullptr && utf8 == *previous_utf8))
+    std::string_view previous_utf8;
+    bool first = true;
+    for (const auto& item : sorted) {
+        const std::string_view utf8(item);
+        if (utf8.empty() || (!first && utf8 == previous_utf8))
             continue;
         if (!decode_utf8(utf8, current))
             continue;
-        if (previous_utf8 != nullptr && utf8 < *previous_utf8) {
-            store_string(utf8, 0);
+        if (!first && utf8 < previous_utf8) {
+            store_string(Glib::ustring(std::string(utf8)), 0);
             continue;
         }
         std::size_t common = 0;
@@ -427,19 +525,19 @@ void LetterTrieNode::store_sorted_strings(const std::vector<std::string>& sorted
         for (std::size_t d = common; d < current.size(); ++d) {
             const gunichar c = current[d];
             LetterTrieNode* next = nullptr;
-            if (!node->m_vec_ptrie_nodes.empty() && node->m_vec_ptrie_nodes.back()->m_c == c) {
-                next = node->m_vec_ptrie_nodes.back();
-            } else if (node->m_vec_ptrie_nodes.empty() || node->m_vec_ptrie_nodes.back()->m_c < c) {
+            LetterTrieChildren& children = node->m_vec_ptrie_nodes;
+            if (!children.empty() && children.back()->m_c == c) {
+                next = children.back();
+            } else if (children.empty() || children.back()->m_c < c) {
                 next = new LetterTrieNode(c);
-                node->m_vec_ptrie_nodes.push_back(next);
+                children.push_back(next);
                 next->m_pparent = node;
             } else {
                 // The trie held strings before: find or insert the child in order.
-                const int k = vector_lower_bounds_binary_search(node->m_vec_ptrie_nodes, c, compare_chars,
-                                                                get_node_contents);
+                const int k = vector_lower_bounds_binary_search(children, c, compare_chars, get_node_contents);
                 const std::size_t at = static_cast<std::size_t>(k + 1);
-                if (at < node->m_vec_ptrie_nodes.size() && node->m_vec_ptrie_nodes[at]->m_c == c) {
-                    next = node->m_vec_ptrie_nodes[at];
+                if (at < children.size() && children[at]->m_c == c) {
+                    next = children[at];
                 } else {
                     next = new LetterTrieNode(c);
                     node->add_child(next, k);
@@ -447,7 +545,7 @@ void LetterTrieNode::store_sorted_strings(const std::vector<std::string>& sorted
             }
             if (typeid(*next) != typeid(LetterTrieNode)) {
                 // A node of a derived trie kind stores the rest its own way.
-                next->store_string(utf8, static_cast<unsigned int>(d + 1));
+                next->store_string(Glib::ustring(std::string(utf8)), static_cast<unsigned int>(d + 1));
                 derived = true;
                 break;
             }
@@ -462,7 +560,8 @@ void LetterTrieNode::store_sorted_strings(const std::vector<std::string>& sorted
             node->m_is_leaf = true;
             previous.swap(current);
         }
-        previous_utf8 = &utf8;
+        previous_utf8 = utf8;
+        first = false;
     }
 }
 
@@ -476,10 +575,7 @@ LetterTrieNode* LetterTrieNode::look_for_node(gunichar c) const {
 
 void LetterTrieNode::add_child(LetterTrieNode* pletter_trie_node, int position) {
     std::size_t at = position < 0 ? 0 : static_cast<std::size_t>(position) + 1;
-    if (at >= m_vec_ptrie_nodes.size())
-        m_vec_ptrie_nodes.push_back(pletter_trie_node);
-    else
-        m_vec_ptrie_nodes.insert(m_vec_ptrie_nodes.begin() + static_cast<std::ptrdiff_t>(at), pletter_trie_node);
+    m_vec_ptrie_nodes.insert(std::min(at, m_vec_ptrie_nodes.size()), pletter_trie_node);
     pletter_trie_node->m_pparent = this;
 }
 
@@ -623,8 +719,8 @@ double LetterTrieNode::lookup_weight(gunichar c1, gunichar c2) {
 
 void LetterTrieNode::delete_tree(LetterTrieNode* proot) {
     // An explicit stack: a tree may be as deep as its longest string.
-    std::vector<LetterTrieNode*> pending;
-    pending.swap(m_vec_ptrie_nodes);
+    std::vector<LetterTrieNode*> pending(m_vec_ptrie_nodes.begin(), m_vec_ptrie_nodes.end());
+    m_vec_ptrie_nodes.clear();
     while (!pending.empty()) {
         LetterTrieNode* node = pending.back();
         pending.pop_back();
@@ -669,7 +765,7 @@ void LetterTrieNode::print_tree_structure_graphviz(std::ostream& os, int depth, 
                                                    double nodes_ratio) const {
     // The children drawn below a node, most travelled first.
     auto drawn_children = [nodes_ratio](const LetterTrieNode* node) {
-        std::vector<LetterTrieNode*> children = node->m_vec_ptrie_nodes;
+        std::vector<LetterTrieNode*> children = children_vector(node);
         std::map<LetterTrieNode*, int> counts;
         for (LetterTrieNode* child : children)
             counts[child] = child->m_num;
@@ -723,7 +819,7 @@ void LetterTrieNode::print_tree_structure(std::ostream& os, int depth, int max_d
         depth = 1;
     }
     walk_edges(
-        this, depth, max_depth, [](const LetterTrieNode* node) { return node->get_children(); },
+        this, depth, max_depth, children_vector,
         [&os](const LetterTrieNode* parent, const LetterTrieNode* child, int level) {
             os << std::string(static_cast<std::size_t>(level) * 3, ' ') << child->get_contents()
                << " parent: " << parent->get_contents() << "\n";
@@ -741,7 +837,7 @@ void LetterTrieNode::print_all(std::ostream& os, int depth, int max_depth, const
 void LetterTrieNode::print_edges(std::ostream& os, int depth, int max_depth, double fraction_edges) const {
     // Of n children, those whose index stays below n times the fraction.
     auto drawn_children = [fraction_edges](const LetterTrieNode* node) {
-        std::vector<LetterTrieNode*> children = node->get_children();
+        std::vector<LetterTrieNode*> children = children_vector(node);
         const double limit = static_cast<double>(children.size()) * fraction_edges;
         std::size_t kept = 0;
         while (kept < children.size() && static_cast<double>(kept) < limit)

@@ -12,11 +12,15 @@
 #include <glib.h>
 #include <glibmm/ustring.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
 #include <stack>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +29,54 @@
 namespace quillan {
 
 class LetterTrieNode;
+
+// The children of a trie node, sorted by character, held in one word: none,
+// the only child itself, or a block with the count, the room and the
+// children. Most nodes of a word trie have no child or one, so they need no
+// block of their own. Read like a const std::vector<LetterTrieNode*>
+// (iteration, size, indexing); a reference stays valid while the node lives,
+// iterators until a child is added.
+class LetterTrieChildren {
+public:
+    using value_type = LetterTrieNode*;
+    using const_iterator = LetterTrieNode* const*;
+    using iterator = const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    LetterTrieChildren() = default;
+    ~LetterTrieChildren() { clear(); }
+    LetterTrieChildren(const LetterTrieChildren&) = delete;
+    LetterTrieChildren& operator=(const LetterTrieChildren&) = delete;
+
+    std::size_t size() const { return is_block() ? block()->size : (m_word != nullptr ? 1 : 0); }
+    bool empty() const { return m_word == nullptr; }
+    const_iterator begin() const { return is_block() ? nodes(block()) : &m_word; }
+    const_iterator end() const { return begin() + size(); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    LetterTrieNode* operator[](std::size_t i) const { return begin()[i]; }
+    LetterTrieNode* front() const { return *begin(); }
+    LetterTrieNode* back() const { return end()[-1]; }
+
+    // Puts `node` at index `at` (0 ... size()), moving the later ones up.
+    void insert(std::size_t at, LetterTrieNode* node);
+    void push_back(LetterTrieNode* node) { insert(size(), node); }
+    // Forgets the children (without deleting them) and frees the block.
+    void clear();
+
+private:
+    struct Block {
+        std::uint32_t size;
+        std::uint32_t room;
+    };
+    static LetterTrieNode** nodes(Block* b) { return reinterpret_cast<LetterTrieNode**>(b + 1); }
+    // A block is told from a child by the low bit of the word (nodes and
+    // blocks are aligned to at least 8 bytes).
+    bool is_block() const { return (reinterpret_cast<std::uintptr_t>(m_word) & 1u) != 0; }
+    Block* block() const { return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(m_word) & ~std::uintptr_t{1}); }
+
+    LetterTrieNode* m_word = nullptr;
+};
 
 // Accessors the sorted-vector searches use on a trie's children.
 gunichar get_node_contents(LetterTrieNode* pnode);
@@ -55,9 +107,15 @@ public:
 
     LetterTrieNode();
     explicit LetterTrieNode(gunichar c);
-    // Releases only the child vector: the owner of a tree calls delete_tree on
+    // Releases only the child list: the owner of a tree calls delete_tree on
     // its root first.
     virtual ~LetterTrieNode();
+
+    // Nodes of this exact class come from one pool (util/fixed_size_pool.h):
+    // a large trie holds millions, and from malloc each would cost half as
+    // much again. Derived kinds, which are larger, come from the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 
     // A node is part of one tree; a copy would share (and later free) its children.
     LetterTrieNode(const LetterTrieNode&) = delete;
@@ -76,6 +134,8 @@ public:
     // strings that are not valid UTF-8 and repeats are skipped; a string that
     // would break the order is stored with store_string.
     void store_sorted_strings(const std::vector<std::string>& sorted);
+    // The same for strings held elsewhere.
+    void store_sorted_views(const std::vector<std::string_view>& sorted);
     // The child holding `c`, or null.
     LetterTrieNode* look_for_node(gunichar c) const;
     // Inserts `pletter_trie_node` directly after index `position` (-1: at the
@@ -87,8 +147,9 @@ public:
     LetterTrieNode* get_parent() const { return m_pparent; }
     bool is_leaf() const { return m_is_leaf; }
     // The number of store_string calls that passed this node.
-    int get_num() const { return m_num; }
-    const std::vector<LetterTrieNode*>& get_children() const { return m_vec_ptrie_nodes; }
+    int get_num() const { return static_cast<int>(m_num); }
+    // The children, sorted by character.
+    const LetterTrieChildren& get_children() const { return m_vec_ptrie_nodes; }
 
     // --- Lookups. Each starts at this node (usually the root) with the text
     // from `current_index`. An empty remainder, text that is not valid UTF-8
@@ -219,13 +280,22 @@ protected:
         }
     }
 
+    // 32 bytes with the table of virtual functions: a suffix trie of a
+    // million-line lexicon has two million nodes.
     gunichar m_c;
-    std::vector<LetterTrieNode*> m_vec_ptrie_nodes;  // sorted by character, one child per character
-    bool m_is_leaf;
-    int m_num;
+    // The pass count and the leaf flag share a word; the count keeps the
+    // range of a non-negative int.
+    unsigned int m_num : 31;
+    bool m_is_leaf : 1;
+    LetterTrieChildren m_vec_ptrie_nodes;  // sorted by character, one child per character
     LetterTrieNode* m_pparent;
 
     static std::map<Glib::ustring, double>* m_pmap_weights;
+
+private:
+    // The bulk store behind store_sorted_strings and store_sorted_views.
+    template <typename Strings>
+    void store_sorted(const Strings& sorted);
 };
 
 }  // namespace quillan

@@ -1,5 +1,7 @@
 // Binary search and insertion over a vector kept sorted by a key that a
 // function reads from each element (the letter of a trie node, a number).
+// The searches take any sequence with size() and indexing (a trie node's
+// child list as well).
 #pragma once
 
 #include <cstddef>
@@ -10,8 +12,8 @@ namespace quillan {
 // The index of the last element of `vec` (sorted by `get_key`) whose key is
 // less than `key`; -1 when the vector is empty or no key is smaller. An
 // element with `key` belongs at the returned index + 1.
-template <typename T, typename Key, typename Less, typename GetKey>
-int vector_lower_bounds_binary_search(const std::vector<T>& vec, const Key& key, Less less, GetKey get_key) {
+template <typename Sorted, typename Key, typename Less, typename GetKey>
+int vector_lower_bounds_binary_search(const Sorted& vec, const Key& key, Less less, GetKey get_key) {
     // Invariant: every element before `lo` is smaller than `key`, none from `hi` on.
     std::size_t lo = 0;
     std::size_t hi = vec.size();
@@ -26,8 +28,8 @@ int vector_lower_bounds_binary_search(const std::vector<T>& vec, const Key& key,
 }
 
 // The index of the element whose key equals `key`, or -1.
-template <typename T, typename Key, typename Less, typename GetKey>
-int vector_binary_search(const std::vector<T>& vec, const Key& key, Less less, GetKey get_key) {
+template <typename Sorted, typename Key, typename Less, typename GetKey>
+int vector_binary_search(const Sorted& vec, const Key& key, Less less, GetKey get_key) {
     std::size_t next = static_cast<std::size_t>(vector_lower_bounds_binary_search(vec, key, less, get_key) + 1);
     if (next < vec.size() && !less(key, get_key(vec[next])))
         return static_cast<int>(next);

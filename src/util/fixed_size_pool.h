@@ -1,0 +1,51 @@
+// Memory for many small objects of one size, such as the nodes of a large
+// trie: a million objects taken from malloc one by one each carry malloc's
+// header and rounding (a 32-byte object occupies 48 bytes) and cost a call
+// apiece. The pool carves them from 1 MiB chunks instead, so an object takes
+// exactly its size, and gives a chunk back to the system once every object in
+// it has been released, so that a trie that is deleted leaves nothing behind.
+//
+// Thread-safe: objects may be taken and released on any thread.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+
+namespace quillan {
+
+class FixedSizePool {
+public:
+    // Objects of `object_size` bytes (rounded up to a multiple of 8), aligned
+    // to 8 bytes; at most a quarter of a chunk.
+    explicit FixedSizePool(std::size_t object_size);
+    // Gives back the chunks; every object must have been released first.
+    ~FixedSizePool();
+    FixedSizePool(const FixedSizePool&) = delete;
+    FixedSizePool& operator=(const FixedSizePool&) = delete;
+
+    // Uninitialised memory for one object; throws std::bad_alloc when the
+    // system has none.
+    void* allocate();
+    // Releases memory that allocate() of this pool gave.
+    void deallocate(void* object) noexcept;
+
+    std::size_t object_size() const { return m_object_size; }
+    // Chunks held from the system at present.
+    std::size_t chunk_count() const;
+
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+private:
+    struct Chunk;
+    Chunk* new_chunk();
+    void link_front(Chunk* chunk);
+    void unlink(Chunk* chunk);
+
+    const std::size_t m_object_size;
+    mutable std::mutex m_mutex;
+    // Chunks with room for another object, the one allocated from first.
+    Chunk* m_with_room = nullptr;
+    std::size_t m_chunks = 0;
+};
+
+}  // namespace quillan
