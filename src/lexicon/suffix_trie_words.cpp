@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "lexicon/LetterTrieNode.h"
 
@@ -11,50 +13,33 @@ namespace quillan {
 
 namespace {
 
-// Sorts the strings in byte order: a radix sort on their first eight bytes
-// (most words of a lexicon differ there), then the strings that share them
-// by comparison. A comparison sort of a million strings goes to memory for
-// every comparison.
-void sort_strings(std::vector<std::string>& strings) {
-    struct Key {
-        std::uint64_t prefix;
-        std::uint32_t index;
-    };
-    std::vector<Key> keys(strings.size());
-    for (std::size_t i = 0; i < strings.size(); ++i) {
-        std::uint64_t prefix = 0;
-        const std::string& s = strings[i];
-        for (std::size_t b = 0; b < 8; ++b)
-            prefix = (prefix << 8) | (b < s.size() ? static_cast<unsigned char>(s[b]) : 0u);
-        keys[i] = {prefix, static_cast<std::uint32_t>(i)};
+// Words of a lexicon are mostly ASCII.
+bool is_ascii(const char* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '\0')
+            return false;
+    return true;
+}
+
+// The code points of `word` (valid UTF-8) in reverse order, written to `out`.
+void reverse_utf8(const char* word, std::size_t n, char* out) {
+    std::size_t at = n;
+    for (const char* p = word; p < word + n;) {
+        const char* next = g_utf8_next_char(p);
+        const auto length = static_cast<std::size_t>(next - p);
+        at -= length;
+        std::memcpy(out + at, p, length);
+        p = next;
     }
-    std::vector<Key> buffer(keys.size());
-    for (int shift = 0; shift < 64 && !keys.empty(); shift += 8) {
-        std::size_t counts[257] = {0};
-        for (const Key& key : keys)
-            ++counts[((key.prefix >> shift) & 0xFF) + 1];
-        if (counts[((keys[0].prefix >> shift) & 0xFF) + 1] == keys.size())
-            continue;  // every key has the same byte here
-        for (int b = 0; b < 256; ++b)
-            counts[b + 1] += counts[b];
-        for (const Key& key : keys)
-            buffer[counts[(key.prefix >> shift) & 0xFF]++] = key;
-        keys.swap(buffer);
-    }
-    for (std::size_t run = 0; run < keys.size();) {
-        std::size_t end = run + 1;
-        while (end < keys.size() && keys[end].prefix == keys[run].prefix)
-            ++end;
-        if (end - run > 1)
-            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run), keys.begin() + static_cast<std::ptrdiff_t>(end),
-                      [&strings](const Key& a, const Key& b) { return strings[a.index] < strings[b.index]; });
-        run = end;
-    }
-    std::vector<std::string> sorted;
-    sorted.reserve(strings.size());
-    for (const Key& key : keys)
-        sorted.push_back(std::move(strings[key.index]));
-    strings.swap(sorted);
+}
+
+// The bytes of a word from `from` on as a big-endian number of eight bytes,
+// zero behind the word's end: comparing these numbers in turn compares the
+// words in byte order (no valid word holds a zero byte).
+std::uint64_t key_at(const char* text, std::size_t from) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text + from, sizeof bytes);
+    return __builtin_bswap64(bytes);
 }
 
 }  // namespace
@@ -63,20 +48,25 @@ std::string reverse_code_points(const std::string& word) {
     if (!g_utf8_validate(word.data(), static_cast<gssize>(word.size()), nullptr))
         return "";
     std::string reversed(word.size(), '\0');
-    std::size_t out = word.size();
-    for (const char* p = word.data(); p < word.data() + word.size();) {
-        const char* next = g_utf8_next_char(p);
-        const auto length = static_cast<std::size_t>(next - p);
-        out -= length;
-        reversed.replace(out, length, p, length);
-        p = next;
-    }
+    reverse_utf8(word.data(), word.size(), reversed.data());
     return reversed;
 }
 
 void SuffixTrieWords::add(const std::string& word) {
-    if (word.size() <= kMaxWordBytes)
-        m_reversed.push_back(reverse_code_points(word));
+    const std::size_t n = word.size();
+    if (n > kMaxWordBytes)
+        return;
+    Word& reversed = m_reversed.emplace_back();
+    std::memset(reversed.text, 0, sizeof reversed.text);
+    reversed.length = static_cast<std::uint32_t>(n);
+    if (is_ascii(word.data(), n)) {
+        for (std::size_t i = 0; i < n; ++i)
+            reversed.text[i] = word[n - 1 - i];
+    } else if (g_utf8_validate(word.data(), static_cast<gssize>(n), nullptr)) {
+        reverse_utf8(word.data(), n, reversed.text);
+    } else {
+        reversed.length = 0;  // invalid UTF-8: like the empty word, never stored
+    }
 }
 
 void SuffixTrieWords::add_entry(const std::string& word_form, const std::string& lemma) {
@@ -88,8 +78,22 @@ void SuffixTrieWords::add_entry(const std::string& word_form, const std::string&
 }
 
 void SuffixTrieWords::store(LetterTrieNode& trie) {
-    sort_strings(m_reversed);
-    trie.store_sorted_strings(m_reversed);
+    static_assert(kMaxWordBytes <= 24, "a word is compared as three 8-byte numbers");
+    std::sort(m_reversed.begin(), m_reversed.end(), [](const Word& a, const Word& b) {
+        for (std::size_t from = 0; from < kMaxWordBytes; from += 8) {
+            const std::size_t at = std::min(from, kMaxWordBytes - 8);
+            const std::uint64_t x = key_at(a.text, at);
+            const std::uint64_t y = key_at(b.text, at);
+            if (x != y)
+                return x < y;
+        }
+        return false;
+    });
+    std::vector<std::string_view> sorted;
+    sorted.reserve(m_reversed.size());
+    for (const Word& word : m_reversed)
+        sorted.emplace_back(word.text, word.length);
+    trie.store_sorted_views(sorted);
     m_reversed.clear();
     m_reversed.shrink_to_fit();
     m_last_lemma.clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,14 @@ public:
     std::size_t size() const { return m_reversed.size(); }
 
 private:
-    std::vector<std::string> m_reversed;
+    // A reversed word in place, so that a million of them sort without a
+    // string or a pointer to follow apiece.
+    struct Word {
+        char text[kMaxWordBytes];
+        std::uint32_t length;
+    };
+
+    std::vector<Word> m_reversed;
     std::string m_last_lemma;
 };
 
