@@ -239,7 +239,7 @@ void CrfFeatureSet::append_items(std::vector<WordFormContainer*>* sentence, CRFS
         CRFSuite::Item& item = items.back();
         {
             // A recycled item's attributes are overwritten from the first on.
-            feature_detail::ItemFill fill(item, 0);
+            feature_detail::ItemFill fill(item, 0, &m_spare_attribute_list);
             feature_detail::ItemSink bounds(item);
             if (i == 0)
                 bounds.add("__BOS__");
@@ -252,6 +252,10 @@ void CrfFeatureSet::append_items(std::vector<WordFormContainer*>* sentence, CRFS
 }
 
 void CrfFeatureSet::recycle(CRFSuite::ItemSequence& items) {
+    if (m_spare_attribute_list.size() > kMaxSpareAttributes / 4) {
+        m_spare_attribute_list.clear();
+        m_spare_attribute_list.shrink_to_fit();
+    }
     // Handed out again last first: the next sentence's token i gets this
     // one's item i, whose texts are much like the ones it will hold.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {

@@ -129,6 +129,9 @@ private:
     // Recycled items, with their attributes, handed out from the back.
     std::vector<CRFSuite::Item> m_spare_items;
     std::size_t m_spare_attributes = 0;
+    // Attributes a recycled item held beyond what its token needed, kept with
+    // their strings for the next item that needs more.
+    std::vector<CRFSuite::Attribute> m_spare_attribute_list;
     std::vector<CrfFeature*> m_kept;
     std::vector<WordFormContainer*> m_training_sentence;
     std::size_t m_expected_attributes = 0;

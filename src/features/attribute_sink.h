@@ -127,15 +127,25 @@ inline thread_local ItemFill* current_item_fill = nullptr;
 
 class ItemFill {
 public:
-    // The attributes before `first_stale` are kept as they are.
-    ItemFill(CRFSuite::Item& item, std::size_t first_stale)
-        : m_item(item), m_used(first_stale), m_previous(current_item_fill) {
+    // The attributes before `first_stale` are kept as they are. With
+    // `spares`, the attributes left over at the end are moved there, strings
+    // and all, and an item that needs more than it holds takes them from
+    // there: items of one sentence differ in length (fewer n-grams near its
+    // ends), and freeing the surplus only to allocate it again for the next
+    // token cost an allocation and a release per attribute.
+    ItemFill(CRFSuite::Item& item, std::size_t first_stale, std::vector<CRFSuite::Attribute>* spares = nullptr)
+        : m_item(item), m_used(first_stale), m_spares(spares), m_previous(current_item_fill) {
         current_item_fill = this;
     }
     ~ItemFill() {
         current_item_fill = m_previous;
-        if (m_used < m_item.size())
-            m_item.erase(m_item.begin() + static_cast<std::ptrdiff_t>(m_used), m_item.end());
+        if (m_used >= m_item.size())
+            return;
+        if (m_spares != nullptr) {
+            for (std::size_t i = m_used; i < m_item.size(); ++i)
+                m_spares->push_back(std::move(m_item[i]));
+        }
+        m_item.erase(m_item.begin() + static_cast<std::ptrdiff_t>(m_used), m_item.end());
     }
     ItemFill(const ItemFill&) = delete;
     ItemFill& operator=(const ItemFill&) = delete;
@@ -149,7 +159,13 @@ public:
             attribute.value = 1.0;
             return attribute.attr;
         }
-        m_item.emplace_back();
+        if (m_spares != nullptr && !m_spares->empty()) {
+            m_item.push_back(std::move(m_spares->back()));
+            m_spares->pop_back();
+            m_item.back().value = 1.0;
+        } else {
+            m_item.emplace_back();
+        }
         ++m_used;
         return m_item.back().attr;
     }
@@ -157,6 +173,7 @@ public:
 private:
     CRFSuite::Item& m_item;
     std::size_t m_used;
+    std::vector<CRFSuite::Attribute>* m_spares;
     ItemFill* m_previous;
 };
 
