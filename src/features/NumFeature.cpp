@@ -17,8 +17,7 @@ NumFeature::~NumFeature() = default;
 
 void NumFeature::init(NumberRecognizer* pnumber_recognizer) {
     m_pnumber_recognizer = pnumber_recognizer;
-    for (Remembered& r : m_remembered)
-        r = Remembered();
+    m_remembered.clear();
 }
 
 const char* NumFeature::classify(const std::string& word_form) const {
@@ -31,15 +30,13 @@ const char* NumFeature::classify(const std::string& word_form) const {
 }
 
 const char* NumFeature::remembered_class(const std::string& word_form) {
-    for (const Remembered& r : m_remembered)
-        if (r.number_class != nullptr && r.word_form == word_form)
-            return r.number_class;
-    Remembered& slot = m_remembered[m_next_remembered];
-    m_next_remembered = (m_next_remembered + 1) % kRemembered;
-    slot.number_class = nullptr;  // stays empty if classify throws
-    const char* number_class = classify(word_form);
-    slot.word_form = word_form;
-    slot.number_class = number_class;
+    const auto known = m_remembered.find(word_form);
+    if (known != m_remembered.end())
+        return known->second;
+    const char* number_class = classify(word_form);  // a form that throws is not kept
+    if (m_remembered.size() >= kRemembered)
+        m_remembered.clear();
+    m_remembered.emplace(word_form, number_class);
     return number_class;
 }
 

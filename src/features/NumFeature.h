@@ -4,12 +4,15 @@
 // number), ORDINAL, NO. Every position inside the sentence gives one attribute.
 // Without a recogniser the feature produces nothing.
 //
-// Each token is classified for three positions in turn, so the classes of the
-// last few word forms are kept; init() forgets them (as must a caller that
-// changes the recogniser's lexicon).
+// Classifying a word form takes thousands of instructions (patterns, lexicon
+// look-ups), and every token is classified for three positions and most word
+// forms of a text recur, so the class of each word form met is kept (up to
+// kRemembered forms, then they are all forgotten); init() forgets them (as
+// must a caller that changes the recogniser's lexicon).
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "features/SinkFeature.h"
@@ -36,15 +39,10 @@ private:
     void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
     const char* remembered_class(const std::string& word_form);
 
-    struct Remembered {
-        std::string word_form;
-        const char* number_class = nullptr;
-    };
-    static constexpr std::size_t kRemembered = 4;
+    static constexpr std::size_t kRemembered = std::size_t{1} << 16;
 
     NumberRecognizer* m_pnumber_recognizer;
-    Remembered m_remembered[kRemembered];
-    std::size_t m_next_remembered = 0;
+    std::unordered_map<std::string, const char*> m_remembered;
 };
 
 }  // namespace quillan
