@@ -18,6 +18,8 @@ NumFeature::~NumFeature() = default;
 void NumFeature::init(NumberRecognizer* pnumber_recognizer) {
     m_pnumber_recognizer = pnumber_recognizer;
     m_remembered.clear();
+    for (Recent& recent : m_recent)
+        recent = Recent();
 }
 
 const char* NumFeature::classify(const std::string& word_form) const {
@@ -30,13 +32,23 @@ const char* NumFeature::classify(const std::string& word_form) const {
 }
 
 const char* NumFeature::remembered_class(const std::string& word_form) {
+    for (const Recent& recent : m_recent)
+        if (recent.number_class != nullptr && recent.word_form == word_form)
+            return recent.number_class;
+    const char* number_class;
     const auto known = m_remembered.find(word_form);
-    if (known != m_remembered.end())
-        return known->second;
-    const char* number_class = classify(word_form);  // a form that throws is not kept
-    if (m_remembered.size() >= kRemembered)
-        m_remembered.clear();
-    m_remembered.emplace(word_form, number_class);
+    if (known != m_remembered.end()) {
+        number_class = known->second;
+    } else {
+        number_class = classify(word_form);  // a form that throws is not kept
+        if (m_remembered.size() >= kRemembered)
+            m_remembered.clear();
+        m_remembered.emplace(word_form, number_class);
+    }
+    Recent& slot = m_recent[m_next_recent];
+    m_next_recent = (m_next_recent + 1) % kRecent;
+    slot.word_form = word_form;
+    slot.number_class = number_class;
     return number_class;
 }
 

@@ -41,8 +41,18 @@ private:
 
     static constexpr std::size_t kRemembered = std::size_t{1} << 16;
 
+    // The last few forms asked for (a token is asked for by three positions
+    // in a row) are checked before the table.
+    struct Recent {
+        std::string word_form;
+        const char* number_class = nullptr;
+    };
+    static constexpr std::size_t kRecent = 4;
+
     NumberRecognizer* m_pnumber_recognizer;
     std::unordered_map<std::string, const char*> m_remembered;
+    Recent m_recent[kRecent];
+    std::size_t m_next_recent = 0;
 };
 
 }  // namespace quillan
