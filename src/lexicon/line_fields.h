@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,21 +34,42 @@ inline std::string trim_field(const std::string& s) {
 // Cuts `line` at every `separator`, keeping empty fields (n separators always
 // give n + 1 fields). At most `max_fields` fields are stored in `fields`; the
 // return value is the number of fields the line has.
+//
+// A Latin lexicon line has 31 short fields: the separators are found eight
+// bytes at a time rather than by a library search per field, which cost
+// about a tenth of loading a million-line lexicon.
 inline std::size_t split_fields(std::string_view line, char separator, std::string_view* fields,
                                 std::size_t max_fields) {
     std::size_t count = 0;
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while (true) {
-        const void* hit = p < end ? std::memchr(p, separator, static_cast<std::size_t>(end - p)) : nullptr;
-        const char* stop = hit ? static_cast<const char*>(hit) : end;
+    const char* data = line.data();
+    const std::size_t n = line.size();
+    std::size_t start = 0;
+    auto cut = [&](std::size_t at) {
         if (count < max_fields)
-            fields[count] = std::string_view(p, static_cast<std::size_t>(stop - p));
+            fields[count] = std::string_view(data + start, at - start);
         ++count;
-        if (!hit)
-            break;
-        p = stop + 1;
+        start = at + 1;
+    };
+    std::size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(separator);
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ pattern;  // a zero byte where the separator is
+        // The high bit of exactly the zero bytes (no carry crosses a byte).
+        std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (hits != 0) {
+            cut(i + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8);
+            hits &= hits - 1;
+        }
     }
+#endif
+    for (; i < n; ++i)
+        if (data[i] == separator)
+            cut(i);
+    cut(n);
     return count;
 }
 

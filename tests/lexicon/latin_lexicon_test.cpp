@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <random>
 #include <stdexcept>
 #include <set>
 #include <sstream>
@@ -17,10 +18,38 @@
 
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_loader.h"
+#include "lexicon/line_fields.h"
 #include "support/test_support.h"
 
 namespace quillan {
 namespace {
+
+// The field splitter of the line readers, which scans eight bytes at a time,
+// against a plain split: separators at every place of a word, neighbouring
+// bytes that differ from the separator in one bit, bytes with the high bit
+// set, empty fields, and more fields than are stored.
+TEST(LineFields, SplitAgreesWithAPlainSplit) {
+    std::mt19937 rng(11);
+    const char alphabet[] = {'#', '#', '\t', '"', '\x22', '\xA3', '\xFF', '\x01', '\x00', 'a', '\x7F', '\x80'};
+    for (int round = 0; round < 3000; ++round) {
+        const char separator = round % 2 == 0 ? '#' : '\t';
+        std::string line(rng() % 41, 'x');
+        for (char& c : line)
+            c = alphabet[rng() % sizeof alphabet];
+        std::vector<std::string> expected{""};
+        for (char c : line) {
+            if (c == separator)
+                expected.emplace_back();
+            else
+                expected.back() += c;
+        }
+        const std::size_t max_fields = round % 3 == 0 ? 2 : 64;
+        std::string_view fields[64];
+        ASSERT_EQ(lexicon_detail::split_fields(line, separator, fields, max_fields), expected.size()) << round;
+        for (std::size_t k = 0; k < std::min(max_fields, expected.size()); ++k)
+            ASSERT_EQ(fields[k], expected[k]) << "round " << round << ", field " << k;
+    }
+}
 
 std::string export_line(const LexicalEntry& e) {
     std::ostringstream os;
