@@ -1,15 +1,11 @@
 #include "treebank.h"
 
-#include <libxml++/libxml++.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "lexicon/lexicon_utils.h"
 #include "util/common_utils.h"
-#include "util/safe_xml.h"
 
 namespace quillan::bench {
 
@@ -50,38 +46,14 @@ bool letters_only(const std::string& form) {
 
 std::string corpora_dir() { return QUILLAN_CORPORA_DIR; }
 
-std::string treebank_dir() {
-    const std::string dir = corpora_dir() + "/ldt-2.1";
-    std::error_code ec;
-    return std::filesystem::is_directory(dir, ec) ? dir : std::string();
-}
+std::string treebank_dir() { return corpus::treebank_folder(corpora_dir()); }
 
 std::vector<TreebankSentence> read_treebank(const std::string& dir) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".tb.xml") == 0)
-            files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
     std::vector<TreebankSentence> sentences;
-    for (const std::string& file : files) {
-        xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_file(file);
-        for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence")) {
-            TreebankSentence sentence;
-            for (xmlpp::Node* child : node->get_children("word")) {
-                auto* word = dynamic_cast<xmlpp::Element*>(child);
-                if (word == nullptr || word->get_attribute("artificial") != nullptr)
-                    continue;
-                sentence.push_back({word->get_attribute_value("form").raw(), word->get_attribute_value("lemma").raw(),
-                                    word->get_attribute_value("postag").raw()});
-            }
+    for (const std::string& file : corpus::treebank_files(dir))
+        for (TreebankSentence& sentence : corpus::read_treebank_file(file))
             if (!sentence.empty())
                 sentences.push_back(std::move(sentence));
-        }
-    }
     return sentences;
 }
 

@@ -11,15 +11,12 @@
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/Lexicon.h"
 #include "lexicon/lexicon_utils.h"
+#include "treebank_reader.h"
 
 namespace quillan::bench {
 
-struct TreebankWord {
-    std::string form;
-    std::string lemma;
-    std::string postag;  // nine letters: part of speech, person, number, tense, mood, voice, gender, case, degree
-};
-using TreebankSentence = std::vector<TreebankWord>;
+using TreebankWord = corpus::TreebankWord;
+using TreebankSentence = corpus::TreebankSentence;
 
 // The corpora folder the build was configured with (QUILLAN_CORPORA_DIR).
 std::string corpora_dir();
@@ -27,8 +24,9 @@ std::string corpora_dir();
 std::string treebank_dir();
 
 // Every sentence of every treebank file (files in name order), without the
-// words the annotators added for elided ones. Throws on a file that cannot be
-// parsed.
+// words the annotators added for elided ones, and without the sentences that
+// hold nothing else (support/treebank_reader.h). Throws on a file that cannot
+// be parsed or that declares entities.
 std::vector<TreebankSentence> read_treebank(const std::string& dir);
 
 // The words of the sentences joined with blanks, one sentence a line.
