@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <stdexcept>
 
 namespace quillan {
 
@@ -415,6 +417,20 @@ bool close_output_file(std::ofstream& out, const std::string& filename, std::ost
         return false;
     }
     return true;
+}
+
+void write_output_file_or_throw(const std::string& filename, const std::function<void(std::ostream& out)>& write) {
+    std::ofstream out;
+    std::ostringstream problem;
+    if (open_output_file(out, filename, problem)) {
+        write(out);
+        if (close_output_file(out, filename, problem))
+            return;
+    }
+    std::string message = problem.str();
+    if (!message.empty() && message.back() == '\n')
+        message.pop_back();
+    throw std::runtime_error(message);
 }
 
 void OutputPathGuard::add_input(const std::string& path) {

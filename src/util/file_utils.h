@@ -164,6 +164,11 @@ bool open_output_file(std::ofstream& out, const std::string& filename, std::ostr
 // Closes it. False, with "<file>: writing failed", when anything written to
 // it was lost (a full disk, an I/O error).
 bool close_output_file(std::ofstream& out, const std::string& filename, std::ostream& messages);
+// The pair above for a tool that reports through exceptions: opens
+// `filename`, lets `write` fill it and closes it; throws std::runtime_error
+// with the line the pair wrote ("<file>: cannot be written: <reason>" or
+// "<file>: writing failed") when anything was lost.
+void write_output_file_or_throw(const std::string& filename, const std::function<void(std::ostream& out)>& write);
 
 class OutputPathGuard {
 public:

@@ -405,6 +405,31 @@ TEST(OutputPathGuard, RefusesInputsUnderAnyNameAndSecondWriters) {
     EXPECT_FALSE(same_file(input, dir.file("out/a.txt")));
 }
 
+// The output pair and its throwing form: what was written arrives, and a file
+// that cannot be opened or whose bytes were lost (a full disk) is an error
+// naming it, never a quiet success.
+TEST(WriteOutputFileOrThrow, WritesOrNamesTheFileThatFailed) {
+    TempDir dir;
+    const auto write_word = [](std::ostream& out) { out << "word\n"; };
+    write_output_file_or_throw(dir.file("list.txt"), write_word);
+    EXPECT_EQ(test::read_file(dir.file("list.txt")), "word\n");
+
+    const struct {
+        std::string file;
+        std::string message;
+    } failures[] = {{dir.file("missing/list.txt"), dir.file("missing/list.txt") + ": cannot be written: "},
+                    {"/dev/full", "/dev/full: writing failed"}};
+    for (const auto& failure : failures) {
+        try {
+            write_output_file_or_throw(failure.file, [](std::ostream& out) { out << std::string(1 << 16, 'x'); });
+            ADD_FAILURE() << failure.file << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(failure.message, 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(WalkDirectoryTree, VisitorDecidesWhereToDescendInByteOrder) {
     TempDir dir;
     dir.write("b.txt", "");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -174,15 +173,10 @@ void MorvanelEvaluationSetCreator::select(int n, const std::set<std::string>& ca
 }
 
 void MorvanelEvaluationSetCreator::export_set(const std::string& filename, const std::set<std::string>& words) {
-    std::ofstream out(filename, std::ios::binary | std::ios::trunc);
-    for (const std::string& word : words) {
-        if (!out)
-            break;
-        out << word << "\n";
-    }
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write the evaluation list " + filename);
+    write_output_file_or_throw(filename, [&](std::ostream& out) {
+        for (const std::string& word : words)
+            out << word << "\n";
+    });
 }
 
 }  // namespace quillan

@@ -1,7 +1,6 @@
 #include "Tallowick.h"
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -258,12 +257,11 @@ void Tallowick::export_all_generic(std::ostream& out, MorvanelDataType* type) {
 }
 
 void Tallowick::export_file(const std::string& filename, MorvanelDataType* type) {
-    std::ofstream out(filename, std::ios::binary | std::ios::trunc);
-    if (out)
-        export_all_generic(out, type);
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write the n-gram file " + filename + " of class " + type->name);
+    try {
+        write_output_file_or_throw(filename, [&](std::ostream& out) { export_all_generic(out, type); });
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string(e.what()) + " (the n-gram file of class " + type->name + ")");
+    }
 }
 
 void Tallowick::export_unigrams_generic(std::ostream& out, const UnigramCounts& map_unigrams) {

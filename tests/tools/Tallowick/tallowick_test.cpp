@@ -202,6 +202,9 @@ TEST(TallowickProgram, CommandLineErrors) {
     const std::string overwrite = dir.write(
         "overwrite.xml", model_index({{{"name", "X"}, {"source_filename", dir.file("words.txt")},
                                        {"dest_filename", dir.file("words.txt")}}}));
+    const std::string unwritable = dir.write(
+        "unwritable.xml", model_index({{{"name", "X"}, {"source_filename", dir.file("words.txt")},
+                                        {"dest_filename", dir.file("no-folder/out.xml")}}}));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -214,6 +217,7 @@ TEST(TallowickProgram, CommandLineErrors) {
         {{"-x", overwrite}, 1, "is the input"},
         {{"-x", dir.file("absent.xml")}, 1, "absent.xml"},
         {{"-x", good, "-e"}, 1, "names no output file (training_ignore_filename)"},
+        {{"-x", unwritable}, 1, dir.file("no-folder/out.xml") + ": cannot be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
