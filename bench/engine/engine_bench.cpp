@@ -53,7 +53,6 @@
 // - init with a generated 1,000,000-line Latin lexicon: seconds and resident
 //   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process.
 #include <json/json.h>
-#include <libconfig.h++>
 #include <libxml++/libxml++.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -94,6 +93,7 @@
 #include "lexicon/lexicon_loader.h"
 #include "lexicon/lexicon_utils.h"
 #include "lexicon/suffix_trie_words.h"
+#include "shipped_config.h"
 #include "util/common_utils.h"
 #include "util/safe_xml.h"
 
@@ -106,11 +106,7 @@ using namespace quillan;
 // benchmark works in that folder).
 std::string g_markov_index;
 
-bool names_markov(const std::string& features) {
-    std::set<std::string> names;
-    tokenize_arg_set(features, ",", names);
-    return names.count("markov") != 0;
-}
+bool names_markov(const std::string& features) { return bench::names_feature(features, "markov"); }
 
 // The letter-sequence model, loaded as the engine loads it, for the training lines.
 struct MarkovModel {
@@ -694,24 +690,6 @@ int init_run(const std::string& lexicon, const std::string& model, const std::st
 
 }  // namespace
 
-// The lists of the shipped Latin configuration (data/demo/quillan_la.cfg)
-// and its letter-sequence model index; false when the file cannot be read.
-bool shipped_lists(std::string& features, std::string& selectors, std::string& markov_index) {
-    const std::string demo = QUILLAN_SOURCE_DIR "/data/demo";
-    try {
-        libconfig::Config config;
-        config.readFile((demo + "/quillan_la.cfg").c_str());
-        std::string index;
-        if (!config.lookupValue("quillan.features", features) || !config.lookupValue("quillan.selectors", selectors))
-            return false;
-        if (config.lookupValue("quillan.xml_markov_filename", index))
-            markov_index = demo + "/" + index;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 int main(int argc, char** argv) {
     int repeat = 3;
     std::size_t lexicon_lines = 1000000;
@@ -719,7 +697,7 @@ int main(int argc, char** argv) {
     bool morphology = true;
     std::string features;
     std::string selectors;
-    if (!shipped_lists(features, selectors, g_markov_index)) {
+    if (!bench::shipped_lists(features, selectors, g_markov_index)) {
         std::fprintf(stderr, "engine_bench: cannot read the lists of data/demo/quillan_la.cfg\n");
         return 1;
     }
@@ -747,12 +725,12 @@ int main(int argc, char** argv) {
             work = next();
         } else if (arg == "--profile-run") {
             const std::string dir = next();
-            std::filesystem::current_path(QUILLAN_SOURCE_DIR "/data/demo");
+            std::filesystem::current_path(bench::demo_dir());
             return profile_run(dir, features, selectors);
         } else if (arg == "--init-run") {
             const std::string lexicon = next();
             const std::string model = next();
-            std::filesystem::current_path(QUILLAN_SOURCE_DIR "/data/demo");
+            std::filesystem::current_path(bench::demo_dir());
             return init_run(lexicon, model, features, selectors);
         } else {
             std::fprintf(stderr,
@@ -764,7 +742,7 @@ int main(int argc, char** argv) {
     if (features != shipped_features || selectors != shipped_selectors)
         work += "-" + std::to_string(std::hash<std::string>()(features + "|" + selectors));
     // The letter-sequence index names its class files relative to its folder's parent.
-    std::filesystem::current_path(QUILLAN_SOURCE_DIR "/data/demo");
+    std::filesystem::current_path(bench::demo_dir());
 
     const std::string corpus = bench::treebank_dir();
     if (corpus.empty()) {

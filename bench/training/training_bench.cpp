@@ -8,16 +8,14 @@
 //   - reading only: the LDT reader over every file;
 //   - without features: reading, the replay of the tagging preparation and
 //     label-only lines;
-//   - with the feature list below: the main figure, tokens per second of
-//     thread CPU time (target >= 50,000), the kernel's writing included.
+//   - with the features and selectors of the shipped Latin configuration
+//     (data/demo/quillan_la.cfg, with its letter-sequence model when they
+//     name "markov"), as bench/engine measures the engine: the main figure,
+//     tokens per second of thread CPU time (target >= 50,000), the kernel's
+//     writing included.
 // The differences show where the time goes. The ten files repeat each
 // token's attributes, so a run writes about ten times its main file; the
 // bench also times writing that many bytes alone, the floor of any run here.
-//
-// Feature list (the engine's own test list): capitalization, ngram, suffix,
-// word_length, number, lexicon_container, pos_multiple with the selectors
-// word, pos, suffix (word n-grams up to 5 over +-5 tokens, suffix and lexicon
-// part-of-speech n-grams up to 3 over +-2).
 //
 // Run it with QUILLAN_LOG_DIR set to a folder of your own (the library's
 // loggers are made when the program starts).
@@ -33,21 +31,21 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "Kandrith/CrfTrainingLdtSaxParser.h"
 #include "Kandrith/Kandrith.h"
 #include "bench_report.h"
+#include "shipped_config.h"
 #include "treebank.h"
+#include "util/file_utils.h"
 #include "util/process.h"
 
 namespace {
 
 using namespace quillan;
 using Clock = std::chrono::steady_clock;
-
-const char kFeatures[] = "capitalization,ngram,suffix,word_length,number,lexicon_container,pos_multiple";
-const char kSelectors[] = "word,pos,suffix";
 
 long status_kib(const char* key) {
     std::ifstream in("/proc/self/status");
@@ -92,12 +90,11 @@ void write_bytes(const std::string& path, std::uintmax_t bytes) {
     std::filesystem::remove(path);
 }
 
-// The number of tokens the creator reads from the treebank files.
+// The number of tokens the creator reads from the treebank files (found by
+// the walk it uses itself).
 std::size_t read_tokens(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".xml")
-            files.push_back(entry.path().string());
+    std::set<std::string> files;
+    retrieve_filenames({folder}, files, {"xml"}, -1, "");
     CrfTrainingLdtSaxParser reader(nullptr);
     std::size_t tokens = 0;
     for (const std::string& file : files) {
@@ -119,10 +116,18 @@ void print_timing(const char* what, const Timing& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = argc > 1 ? argv[1] : bench::treebank_dir();
+    const std::string folder =
+        argc > 1 ? std::filesystem::absolute(argv[1]).string() : bench::treebank_dir();
     if (folder.empty() || !std::filesystem::is_directory(folder)) {
         std::printf("training_bench: no treebank (corpora folder %s); nothing measured\n", bench::corpora_dir().c_str());
         return 0;
+    }
+    std::string features;
+    std::string selectors;
+    std::string markov_index;
+    if (!bench::shipped_lists(features, selectors, markov_index)) {
+        std::fprintf(stderr, "training_bench: cannot read the lists of data/demo/quillan_la.cfg\n");
+        return 1;
     }
     PrivateTempDir work;
     if (!work.valid())
@@ -141,6 +146,8 @@ int main(int argc, char** argv) {
     params.ldt_training_set_filenames = folder;
     params.output_filename = work.path() + "/train.crf";
     params.joint_tagging = true;
+    // The letter-sequence index names its class files relative to this folder.
+    std::filesystem::current_path(bench::demo_dir());
 
     // The creator's progress lines are no part of the figures.
     std::ostringstream trace;
@@ -150,8 +157,11 @@ int main(int argc, char** argv) {
     std::size_t tokens = 0;
     const Timing reading = timed([&] { tokens = read_tokens(folder); });
     const Timing bare = timed([&] { creator.create_training_set(params); });
-    params.features = kFeatures;
-    params.selectors = kSelectors;
+    params.features = features;
+    params.selectors = selectors;
+    // Loaded by the run itself, as the program's run does: its cost counts.
+    if (bench::names_feature(features, "markov"))
+        params.xml_markov_filename = markov_index;
     const Timing full = timed([&] { creator.create_training_set(params); });
     std::cout.rdbuf(out);
     const long peak_kib = status_kib("VmHWM:");
@@ -163,7 +173,7 @@ int main(int argc, char** argv) {
     const Timing floor = timed([&] { write_bytes(work.path() + "/floor", bytes); });
 
     std::printf("treebank: %zu tokens (the reader closes each sentence with a \".\" token)\n", tokens);
-    std::printf("features: %s; selectors: %s\n", kFeatures, kSelectors);
+    std::printf("features: %s; selectors: %s (data/demo/quillan_la.cfg)\n", features.c_str(), selectors.c_str());
     std::printf("training files: %s MB in 10 files, %s bytes a token in the main file\n",
                 bench::format_number(static_cast<double>(bytes) / 1e6).c_str(),
                 bench::format_number(static_cast<double>(bytes) / 10.0 / static_cast<double>(tokens)).c_str());
@@ -171,7 +181,7 @@ int main(int argc, char** argv) {
     print_timing("init: lexicon and suffix trie", init);
     print_timing("reading the treebank", reading);
     print_timing("reading, replay, label lines", bare);
-    print_timing("the same with the feature list", full);
+    print_timing("the same with the shipped lists", full);
     print_timing("writing as many bytes alone", floor);
     bench::print_machine();
     bench::report("speed", static_cast<double>(tokens) / full.cpu, "tokens/s", bench::at_least(50000),
