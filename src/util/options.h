@@ -1,4 +1,5 @@
-// Long option names shared by every program, and the required-option check.
+// Long option names shared by every program, the command-line reader that
+// every program's read_cmd uses, and the required-option check.
 //
 // The constants have internal linkage on purpose: every file that includes
 // this header gets its own copy, built before anything else of that file, so a
@@ -6,7 +7,9 @@
 // the construction order of other translation units.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace quillan {
 
@@ -33,6 +36,40 @@ const std::string OPTION_LEXICON_FILENAME = "lexicon_filename";
 const std::string OPTION_LIBSVM_FILENAME = "libsvm_filename";
 const std::string OPTION_JOINT_TAGGING = "joint_tagging";
 const std::string OPTION_DISABLE_TRIE = "disable_trie";
+
+// One option of a program's command line, as getopt_long reads it: its
+// letter, its long name ("" for none), whether it takes a value, and what
+// reading it does (nothing when `apply` is empty: the option is accepted and
+// ignored). An option with `short_form` false is known by its long name only.
+struct CommandOption {
+    char letter = 0;
+    std::string long_name;
+    bool takes_value = false;
+    std::function<void(const char* value)> apply;
+    bool short_form = true;
+};
+
+// An option with a value, and a flag; `apply` receives the value (a flag's is null).
+CommandOption value_option(char letter, const std::string& long_name,
+                           std::function<void(const char* value)> apply = nullptr);
+CommandOption flag_option(char letter, const std::string& long_name, std::function<void()> apply = nullptr);
+// The same option without its letter on the command line (only --long_name).
+CommandOption long_only(CommandOption option);
+
+// What reading a value stores: the text; the number by parse_int_saturating;
+// the number by convert_string_to_double; true for a flag.
+std::function<void(const char*)> store(std::string& field);
+std::function<void(const char*)> store_int(int& field);
+std::function<void(const char*)> store_double(double& field);
+std::function<void()> store_true(bool& field);
+
+// Reads the command line with getopt_long over `options` (the short options
+// in the order given, the long ones in the order given), from the first
+// argument whatever an earlier call read. Every option read is applied in
+// command-line order; an unknown option or a missing value draws getopt's own
+// message on standard error and is passed over. The option 'h' prints
+// `usage` to standard output and ends the reading: false then, true otherwise.
+bool read_command_line(int argc, char** argv, const std::vector<CommandOption>& options, const std::string& usage);
 
 // Checks a table of {option name, value} rows ended by a row whose name is
 // empty. Gives true when every value before that row is non-empty; otherwise

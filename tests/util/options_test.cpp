@@ -106,3 +106,94 @@ TEST(LanguageCode, OnlyNamesThatStayInTheirFolder) {
     for (const auto& c : cases)
         EXPECT_EQ(is_valid_language_code(c.first), c.second) << '"' << c.first << '"';
 }
+
+// The command-line reader of the programs' read_cmd: what getopt_long reads
+// is applied in order, short-only, long-only and ignored options behave as
+// getopt's tables say, -h prints the usage and stops, and every call reads
+// afresh.
+namespace {
+
+struct Settings {
+    std::string input;
+    std::string output;
+    int verbose = 600;
+    double threshold = 0;
+    bool reverse = false;
+};
+
+struct ReadResult {
+    bool went_on;
+    Settings settings;
+    std::string out;
+    std::string err;
+};
+
+ReadResult read(std::vector<std::string> words) {
+    words.insert(words.begin(), "program");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ReadResult result{};
+    Settings& s = result.settings;
+    CaptureStdout();
+    CaptureStderr();
+    result.went_on = read_command_line(static_cast<int>(words.size()), argv.data(),
+                                       {value_option('i', OPTION_INPUT_FILENAME, store(s.input)),
+                                        value_option('o', OPTION_OUTPUT_FILENAME, store(s.output)),
+                                        value_option('o', OPTION_OUTPUT_DIRECTORY, store(s.output)),
+                                        flag_option('h', OPTION_HELP),
+                                        long_only(value_option('v', OPTION_VERBOSE, store_int(s.verbose))),
+                                        value_option('t', "", store_double(s.threshold)),
+                                        flag_option('r', "reverse", store_true(s.reverse)),
+                                        value_option('x', "")},
+                                       "usage text\n");
+    result.out = GetCapturedStdout();
+    result.err = GetCapturedStderr();
+    return result;
+}
+
+}  // namespace
+
+TEST(ReadCommandLine, AppliesWhatGetoptReads) {
+    const ReadResult all = read({"-i", "in.txt", "--output_directory=out", "-t", "0.5", "--reverse", "-x", "ignored",
+                                 "--verbose", "99999999999"});
+    EXPECT_TRUE(all.went_on);
+    EXPECT_EQ(all.settings.input, "in.txt");
+    EXPECT_EQ(all.settings.output, "out");
+    EXPECT_EQ(all.settings.threshold, 0.5);
+    EXPECT_TRUE(all.settings.reverse);
+    EXPECT_EQ(all.settings.verbose, 2147483647);  // saturated
+    EXPECT_EQ(all.out, "");
+    EXPECT_EQ(all.err, "");
+
+    // The later value wins; an abbreviated long name that fits one option is it.
+    const ReadResult later = read({"-o", "a", "--output_f", "b", "--inp", "c"});
+    EXPECT_EQ(later.settings.output, "b");
+    EXPECT_EQ(later.settings.input, "c");
+}
+
+TEST(ReadCommandLine, UnknownOptionsAreReportedAndPassedOver) {
+    // -v has no letter here, only --verbose; -q is unknown; -i lacks its value.
+    const ReadResult result = read({"-v", "3", "-q", "-r", "-i"});
+    EXPECT_TRUE(result.went_on);
+    EXPECT_EQ(result.settings.verbose, 600);
+    EXPECT_TRUE(result.settings.reverse);
+    EXPECT_NE(result.err.find("invalid option -- 'v'"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("invalid option -- 'q'"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("requires an argument -- 'i'"), std::string::npos) << result.err;
+    // Two long names that fit the prefix and mean the same option: the first.
+    EXPECT_EQ(read({"--output", "x"}).settings.output, "x");
+}
+
+TEST(ReadCommandLine, HelpPrintsTheUsageAndStops) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"-h", "-i", "in"}, std::vector<std::string>{"--help", "-i", "in"}}) {
+        const ReadResult result = read(words);
+        EXPECT_FALSE(result.went_on);
+        EXPECT_EQ(result.out, "usage text\n");
+        EXPECT_EQ(result.settings.input, "");  // read no further
+    }
+    EXPECT_TRUE(read({"-i", "again"}).went_on);  // a later call reads from the start
+    EXPECT_EQ(read({"-i", "again"}).settings.input, "again");
+}

@@ -4,8 +4,6 @@
 //
 // Exit status 0 after the work or -h; 1 when an option is missing, the input
 // does not exist, or a file cannot be read or written (a message says which).
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -18,51 +16,28 @@ using quillan::CaldrovenParams;
 
 namespace {
 
-void print_synopsis() {
-    std::cout << "./Caldroven -i <string> -o <string> [-v] [-h]\n"
-                 "-E (--hash_output_filename) hash output filename\n"
-                 "-i (--input_filename) input filename\n"
-                 "-o (--output_filename) output filename\n"
-                 "-h (--help)\n"
-                 "-v (--loglevel) loglevel\n"
-                 "Description: turns the ADV and AP tokens of a CRF training file into LIBSVM training data "
-                 "and an attribute table\n";
-}
+const char kSynopsis[] =
+    "./Caldroven -i <string> -o <string> [-v] [-h]\n"
+    "-E (--hash_output_filename) hash output filename\n"
+    "-i (--input_filename) input filename\n"
+    "-o (--output_filename) output filename\n"
+    "-h (--help)\n"
+    "-v (--loglevel) loglevel\n"
+    "Description: turns the ADV and AP tokens of a CRF training file into LIBSVM training data "
+    "and an attribute table\n";
 
 }  // namespace
 
 // False when -h printed the synopsis.
 bool read_cmd(CaldrovenParams& params, int argc, char** argv) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_HASH_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'E'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "hi:o:E:v:", long_options, nullptr)) != -1) {
-        switch (c) {
-        case 'h':
-            print_synopsis();
-            return false;
-        case 'i':
-            params.input_filename = optarg;
-            break;
-        case 'o':
-            params.output_filename = optarg;
-            break;
-        case 'E':
-            params.hash_output_filename = optarg;
-            break;
-        case 'v':
-            params.loglevel = quillan::parse_int_saturating(optarg);
-            break;
-        default:
-            break;  // getopt_long has said what it did not understand
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('i', OPTION_INPUT_FILENAME, store(params.input_filename)),
+                              value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+                              value_option('E', OPTION_HASH_OUTPUT_FILENAME, store(params.hash_output_filename)),
+                              flag_option('h', OPTION_HELP),
+                              value_option('v', "", store_int(params.loglevel))},
+                             kSynopsis);
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,4 @@
 // Fenwhistle: plain text from a TEI file or a directory of TEI files.
-#include <getopt.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -12,42 +10,27 @@
 
 using quillan::FenwhistleParams;
 
+namespace {
+
+const char kUsage[] =
+    "./Fenwhistle [-v <int>] [-h] -i <string> -o <string>\n"
+    "-i (--input_filename) input filename\n"
+    "-I (--ignore_tags) tags for which the output should be suppressed\n"
+    "-o (--output_filename) output filename\n"
+    "-v (--verbose) verbose output\n"
+    "Description: extracts plain text from a tei file\n";
+
+}  // namespace
+
 bool read_cmd(FenwhistleParams& params, int argc, char* argv[]) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "I:i:o:hv:", long_options, nullptr)) != -1) {
-        switch (c) {
-            case 'I':
-                params.ignore_tags = optarg;
-                break;
-            case 'i':
-                params.input_filename = optarg;
-                break;
-            case 'o':
-                params.output_filename = optarg;
-                break;
-            case 'v':
-                params.verbose = quillan::parse_int_saturating(optarg);
-                break;
-            case 'h':
-                std::cout << "./Fenwhistle [-v <int>] [-h] -i <string> -o <string>\n"
-                          << "-i (--input_filename) input filename\n"
-                          << "-I (--ignore_tags) tags for which the output should be suppressed\n"
-                          << "-o (--output_filename) output filename\n"
-                          << "-v (--verbose) verbose output\n"
-                          << "Description: extracts plain text from a tei file\n";
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {flag_option('h', OPTION_HELP),
+                              value_option('i', OPTION_INPUT_FILENAME, store(params.input_filename)),
+                              value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+                              value_option('v', OPTION_VERBOSE, store_int(params.verbose)),
+                              value_option('I', "", store(params.ignore_tags))},
+                             kUsage);
 }
 
 int main(int argc, char* argv[]) {

@@ -1,6 +1,4 @@
 // Hesketil: plain text from the XML files of an LDT treebank directory.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -9,36 +7,26 @@
 #include "util/file_utils.h"
 #include "util/options.h"
 
+namespace {
+
+const char kUsage[] =
+    "./Hesketil [-v <int>] [-h] -i <string> -o <string> [-v <int>] \n"
+    "-i (--input_directory) ldt dirctory\n"
+    "-o (--output_directory) lexicon filename\n"
+    "-h (--help) calling the help\n"
+    "-v (--verbose) verbose output\n"
+    "Description: extracts text form ldt xml files\n";
+
+}  // namespace
+
 bool read_cmd(HesketilParams& params, int argc, char* argv[]) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_INPUT_DIRECTORY.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_DIRECTORY.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "i:o:v:h", long_options, nullptr)) != -1) {
-        switch (c) {
-            case 'i':
-                params.input_directory = optarg;
-                break;
-            case 'o':
-                params.output_directory = optarg;
-                break;
-            case 'h':
-                std::cout << "./Hesketil [-v <int>] [-h] -i <string> -o <string> [-v <int>] \n"
-                          << "-i (--input_directory) ldt dirctory\n"
-                          << "-o (--output_directory) lexicon filename\n"
-                          << "-h (--help) calling the help\n"
-                          << "-v (--verbose) verbose output\n"
-                          << "Description: extracts text form ldt xml files\n";
-                return false;
-            default:  // -v and unknown options
-                break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('i', OPTION_INPUT_DIRECTORY, store(params.input_directory)),
+                              value_option('o', OPTION_OUTPUT_DIRECTORY, store(params.output_directory)),
+                              flag_option('h', OPTION_HELP),
+                              value_option('v', OPTION_VERBOSE)},  // accepted, no effect
+                             kUsage);
 }
 
 int main(int argc, char* argv[]) {

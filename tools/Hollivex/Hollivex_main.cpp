@@ -1,6 +1,4 @@
 // Hollivex: the JSON token list of a text, in the engine's JSON request format.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -11,50 +9,30 @@
 
 using quillan::HollivexParams;
 
-// Empty, so "-a" has no long form.
-const std::string OPTION_ABBREVIATION_LEXICON_FILENAME = "";
+namespace {
+
+const char kUsage[] =
+    "./Hollivex [-v <int>] [-h] -i <string> -o <string>[-v <int>]\n"
+    "-a (--abbreviation_lexicon_filename) lexicon filename for abbreviations\n"
+    "-i (--input_filename) input filename\n"
+    "-l (--language) language\n"
+    "-L (--lexicon_filenmame) lexicon filename\n"
+    "-o (--output_filename) output filename\n"
+    "Description: creates a json representation of the data\n";
+
+}  // namespace
 
 bool read_cmd(HollivexParams& params, int argc, char* argv[]) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_LEXICON_FILENAME.c_str(), required_argument, nullptr, 'L'},
-        {quillan::OPTION_LANGUAGE.c_str(), required_argument, nullptr, 'l'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "a:hi:L:l:o:", long_options, nullptr)) != -1) {
-        switch (c) {
-            case 'a':
-                params.abbreviation_lexicon_filename = optarg;
-                break;
-            case 'i':
-                params.input_filename = optarg;
-                break;
-            case 'o':
-                params.output_filename = optarg;
-                break;
-            case 'L':
-                params.lexicon_filename = optarg;
-                break;
-            case 'l':
-                params.language = optarg;
-                break;
-            case 'h':
-                std::cout << "./Hollivex [-v <int>] [-h] -i <string> -o <string>[-v <int>]\n"
-                          << "-a (--abbreviation_lexicon_filename) lexicon filename for abbreviations\n"
-                          << "-i (--input_filename) input filename\n"
-                          << "-l (--language) language\n"
-                          << "-L (--lexicon_filenmame) lexicon filename\n"
-                          << "-o (--output_filename) output filename\n"
-                          << "Description: creates a json representation of the data\n";
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('i', OPTION_INPUT_FILENAME, store(params.input_filename)),
+                              value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+                              value_option('L', OPTION_LEXICON_FILENAME, store(params.lexicon_filename)),
+                              value_option('l', OPTION_LANGUAGE, store(params.language)),
+                              flag_option('h', OPTION_HELP),
+                              // "-a" has no long form.
+                              value_option('a', "", store(params.abbreviation_lexicon_filename))},
+                             kUsage);
 }
 
 int main(int argc, char* argv[]) {

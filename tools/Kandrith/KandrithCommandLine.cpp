@@ -1,6 +1,5 @@
 #include "KandrithCommandLine.h"
 
-#include <getopt.h>
 #include <log4cpp/Category.hh>
 
 #include <cstdlib>
@@ -82,71 +81,36 @@ std::string kandrith_config_path(const std::string& language) {
 
 bool read_cmd(quillan::KandrithParams& params, int argc, char** argv) {
     using namespace quillan;
-    const option long_options[] = {
-        {OPTION_TEI_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 'i'},
-        {OPTION_LTD_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 'M'},
-        {OPTION_OANC_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 'O'},
-        {OPTION_SUSANNE_TRAINING_SET_FILENAMES.c_str(), required_argument, nullptr, 's'},
-        {OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {OPTION_LEXICON_FILENAME.c_str(), required_argument, nullptr, 'L'},
-        {OPTION_LANGUAGE.c_str(), required_argument, nullptr, 'l'},
-        {OPTION_MAX_NUMBER_SENTENCES.c_str(), required_argument, nullptr, 'n'},
-        {OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {OPTION_USE_LEMMA_FEATURES.c_str(), no_argument, nullptr, 'a'},
-        {OPTION_USE_SKIP_GRAMS.c_str(), no_argument, nullptr, 'S'},
-        {OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {kFeatures, required_argument, nullptr, 'f'},
-        {kSelectors, required_argument, nullptr, 'e'},
-        {kRulesFilename, required_argument, nullptr, 'r'},
-        {kLemmatizerPath, required_argument, nullptr, 'P'},
-        {kLemmaModel, required_argument, nullptr, 'd'},
-        {kLemmaSegModel, required_argument, nullptr, 'g'},
-        {kTempDirectory, required_argument, nullptr, 't'},
-        {kLemmatizerHashdir, required_argument, nullptr, 'c'},
-        {kStemmingModel, required_argument, nullptr, 'T'},
-        {kNgramModelFilename, required_argument, nullptr, 'N'},
-        {kNgramModelLexicon, required_argument, nullptr, 'V'},
-        {kAttachmentFilename, required_argument, nullptr, 'A'},
-        {nullptr, 0, nullptr, 0},
-    };
-    // Parsing starts afresh on every call (getopt keeps its position in globals).
-    optind = 0;
-    int c;
-    while ((c = getopt_long(argc, argv, "i:M:O:s:o:L:x:l:m:n:v:IaShf:e:r:P:d:g:t:c:T:N:V:A:", long_options,
-                            nullptr)) != -1) {
-        const std::string value = optarg != nullptr ? optarg : "";
-        switch (c) {
-        case 'i': params.tei_training_set_filenames = value; break;
-        case 'M': params.ldt_training_set_filenames = value; break;
-        case 'O': params.oanc_training_filenames = value; break;
-        case 's': params.susanne_training_filenames = value; break;
-        case 'o': params.output_filename = value; break;
-        case 'L': params.lexicon_filename = value; break;
-        case 'x': params.xml_markov_filename = value; break;
-        case 'l': params.language = value; break;
-        case 'm': params.pos_mapping = value; break;
-        case 'n': params.max_number_sentences = parse_int_saturating(value); break;
-        case 'v': params.loglevel = parse_int_saturating(value); break;
-        case 'I': params.create_indices = true; break;
-        case 'a': params.use_lemma_feature = true; break;
-        case 'S': params.use_skip_grams = true; break;
-        case 'f': params.features = value; break;
-        case 'e': params.selectors = value; break;
-        case 'r': params.rule_filename = value; break;
-        case 'P': params.lemmatizer_path = value; break;
-        case 'd': params.lemma_model = value; break;
-        case 'g': params.lemma_segmentation_model = value; break;
-        case 't': params.temp_directory = value; break;
-        case 'c': params.lemmatizer_hashdirectory = value; break;
-        case 'T': params.stemming_model_filename = value; break;
-        case 'N': params.ngram_model_filename = value; break;
-        case 'V': params.ngram_model_lexicon_filename = value; break;
-        case 'A': params.corpus_statistics_attachment_filename = value; break;
-        case 'h': std::cout << kandrith_usage(); return false;
-        default: break;
-        }
-    }
-    return true;
+    return read_command_line(
+        argc, argv,
+        {value_option('i', OPTION_TEI_TRAINING_SET_FILENAMES, store(params.tei_training_set_filenames)),
+         value_option('M', OPTION_LTD_TRAINING_SET_FILENAMES, store(params.ldt_training_set_filenames)),
+         value_option('O', OPTION_OANC_TRAINING_SET_FILENAMES, store(params.oanc_training_filenames)),
+         value_option('s', OPTION_SUSANNE_TRAINING_SET_FILENAMES, store(params.susanne_training_filenames)),
+         value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+         value_option('L', OPTION_LEXICON_FILENAME, store(params.lexicon_filename)),
+         value_option('l', OPTION_LANGUAGE, store(params.language)),
+         value_option('n', OPTION_MAX_NUMBER_SENTENCES, store_int(params.max_number_sentences)),
+         value_option('v', OPTION_VERBOSE, store_int(params.loglevel)),
+         flag_option('a', OPTION_USE_LEMMA_FEATURES, store_true(params.use_lemma_feature)),
+         flag_option('S', OPTION_USE_SKIP_GRAMS, store_true(params.use_skip_grams)),
+         flag_option('h', OPTION_HELP),
+         value_option('f', kFeatures, store(params.features)),
+         value_option('e', kSelectors, store(params.selectors)),
+         value_option('r', kRulesFilename, store(params.rule_filename)),
+         value_option('P', kLemmatizerPath, store(params.lemmatizer_path)),
+         value_option('d', kLemmaModel, store(params.lemma_model)),
+         value_option('g', kLemmaSegModel, store(params.lemma_segmentation_model)),
+         value_option('t', kTempDirectory, store(params.temp_directory)),
+         value_option('c', kLemmatizerHashdir, store(params.lemmatizer_hashdirectory)),
+         value_option('T', kStemmingModel, store(params.stemming_model_filename)),
+         value_option('N', kNgramModelFilename, store(params.ngram_model_filename)),
+         value_option('V', kNgramModelLexicon, store(params.ngram_model_lexicon_filename)),
+         value_option('A', kAttachmentFilename, store(params.corpus_statistics_attachment_filename)),
+         value_option('x', "", store(params.xml_markov_filename)),
+         value_option('m', "", store(params.pos_mapping)),
+         flag_option('I', "", store_true(params.create_indices))},
+        kandrith_usage());
 }
 
 void read_config(quillan::KandrithParams& params) {

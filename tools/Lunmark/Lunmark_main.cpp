@@ -1,6 +1,4 @@
 // Lunmark: annotated TEI training corpora as word-form / part-of-speech lines.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -11,40 +9,28 @@
 
 using quillan::LunmarkParams;
 
+namespace {
+
+const char kUsage[] =
+    "./Lunmark [-v <int>] [-h] -i <string> -o <string>\n"
+    "-i (--input_filename) input filename\n"
+    "-L (--lexicon_filename) lexicon filename\n"
+    "-o (--output_filename) output filename\n"
+    "-v (--verbose) verbose output\n"
+    "Description: converts the tagger format of the training data\n";
+
+}  // namespace
+
 bool read_cmd(LunmarkParams& params, int argc, char* argv[]) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {quillan::OPTION_LEXICON_FILENAME.c_str(), required_argument, nullptr, 'L'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "hi:o:L:", long_options, nullptr)) != -1) {
-        switch (c) {
-            case 'i':
-                params.input_directory = optarg;
-                break;
-            case 'o':
-                params.output_filename = optarg;
-                break;
-            case 'L':
-                params.lexicon_filename = optarg;
-                break;
-            case 'h':
-                std::cout << "./Lunmark [-v <int>] [-h] -i <string> -o <string>\n"
-                          << "-i (--input_filename) input filename\n"
-                          << "-L (--lexicon_filename) lexicon filename\n"
-                          << "-o (--output_filename) output filename\n"
-                          << "-v (--verbose) verbose output\n"
-                          << "Description: converts the tagger format of the training data\n";
-                return false;
-            default:  // --verbose and unknown options
-                break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('i', OPTION_INPUT_FILENAME, store(params.input_directory)),
+                              value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+                              flag_option('h', OPTION_HELP),
+                              // Only --verbose, accepted with no effect: "-v" is no option here.
+                              long_only(value_option('v', OPTION_VERBOSE)),
+                              value_option('L', OPTION_LEXICON_FILENAME, store(params.lexicon_filename))},
+                             kUsage);
 }
 
 int main(int argc, char* argv[]) {

@@ -5,8 +5,6 @@
 // the command line. Exit status: 0 on success and after -h; 10 when -x is
 // missing or a named directory does not exist; 1 when the configuration file
 // does not parse or the model cannot be loaded (a message says which file).
-#include <getopt.h>
-
 #include <exception>
 #include <iostream>
 #include <string>
@@ -19,24 +17,23 @@
 
 namespace {
 
-void print_usage() {
-    std::cout << "./Morvanel [-v <int>] [-h] -i <string> -l <string> -m <int> [-M] -o <string> [-v <int>] \n"
-              << "-a (--adjective_threshold) threshold for adjective\n"
-              << "-A (--adverb threshold) threshold for adverbs\n"
-              << "-i (--wordnet_directory) wordnet directory\n"
-              << "-l (--input_lemma) input lemma\n"
-              << "-m (--mode) mode\n"
-              << "-M (--multiclass) multiclass\n"
-              << "-n (--ngrams_directory) where are the ngrams statistic files\n"
-              << "-o (--output_filename) where to store the result \n"
-              << "-h (--help) calling the help\n"
-              << "-u (--use_thresholds) use thresholds\n"
-              << "-v (--verbose) verbose output\n"
-              << "-V (--verb_threshold) threshold for verbs\n"
-              << "-N (--noun_threshold) threshold for nouns\n"
-              << "-x (--markov_xml_filename) markov xml training filename\n"
-              << "Description: classifies lemmas using their letter sequences\n";
-}
+const char kUsage[] =
+    "./Morvanel [-v <int>] [-h] -i <string> -l <string> -m <int> [-M] -o <string> [-v <int>] \n"
+    "-a (--adjective_threshold) threshold for adjective\n"
+    "-A (--adverb threshold) threshold for adverbs\n"
+    "-i (--wordnet_directory) wordnet directory\n"
+    "-l (--input_lemma) input lemma\n"
+    "-m (--mode) mode\n"
+    "-M (--multiclass) multiclass\n"
+    "-n (--ngrams_directory) where are the ngrams statistic files\n"
+    "-o (--output_filename) where to store the result \n"
+    "-h (--help) calling the help\n"
+    "-u (--use_thresholds) use thresholds\n"
+    "-v (--verbose) verbose output\n"
+    "-V (--verb_threshold) threshold for verbs\n"
+    "-N (--noun_threshold) threshold for nouns\n"
+    "-x (--markov_xml_filename) markov xml training filename\n"
+    "Description: classifies lemmas using their letter sequences\n";
 
 }  // namespace
 
@@ -56,71 +53,23 @@ void read_config(quillan::MorvanelParams& params) {
 
 // Fills `params` from the command line; false when -h asked for the usage text.
 bool read_cmd(int argc, char** argv, quillan::MorvanelParams& params) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_ADVERB_THRESHOLD.c_str(), required_argument, nullptr, 'A'},
-        {quillan::OPTION_ADJECTIVE_THRESHOLD.c_str(), required_argument, nullptr, 'a'},
-        {quillan::OPTION_WORDNET_DIRECTORY.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_NGRAMS_DIRECTORY.c_str(), required_argument, nullptr, 'n'},
-        {quillan::OPTION_NOUN_THRESHOLD.c_str(), required_argument, nullptr, 'N'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_INPUT_LEMMA.c_str(), required_argument, nullptr, 'l'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_MODE.c_str(), required_argument, nullptr, 'm'},
-        {quillan::OPTION_MULTICLASS.c_str(), no_argument, nullptr, 'M'},
-        {quillan::OPTION_USE_THRESHOLDS.c_str(), no_argument, nullptr, 'u'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {quillan::OPTION_VERB_THRESHOLD.c_str(), required_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0}};
-    int option;
-    while ((option = getopt_long(argc, argv, "a:A:hi:l:m:n:N:Mo:uv:V:x:", long_options, nullptr)) != -1) {
-        switch (option) {
-        case 'a':
-            params.adjective_threshold = quillan::convert_string_to_double(optarg);
-            break;
-        case 'A':
-            params.adverb_threshold = quillan::convert_string_to_double(optarg);
-            break;
-        case 'V':
-            params.verb_threshold = quillan::convert_string_to_double(optarg);
-            break;
-        case 'N':
-            params.noun_threshold = quillan::convert_string_to_double(optarg);
-            break;
-        case 'h':
-            print_usage();
-            return false;
-        case 'i':
-            params.wordnet_directory = optarg;
-            break;
-        case 'l':
-            params.input_lemma = optarg;
-            break;
-        case 'm':
-            params.mode = quillan::parse_int_saturating(optarg);
-            break;
-        case 'M':
-            params.multiclass = true;
-            break;
-        case 'n':
-            params.ngrams_directory = optarg;
-            break;
-        case 'o':
-            params.output_filename = optarg;
-            break;
-        case 'u':
-            params.use_thresholds = true;
-            break;
-        case 'v':
-            params.loglevel = quillan::parse_int_saturating(optarg);
-            break;
-        case 'x':
-            params.xml_training_filename = optarg;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('A', OPTION_ADVERB_THRESHOLD, store_double(params.adverb_threshold)),
+                              value_option('a', OPTION_ADJECTIVE_THRESHOLD, store_double(params.adjective_threshold)),
+                              value_option('i', OPTION_WORDNET_DIRECTORY, store(params.wordnet_directory)),
+                              value_option('n', OPTION_NGRAMS_DIRECTORY, store(params.ngrams_directory)),
+                              value_option('N', OPTION_NOUN_THRESHOLD, store_double(params.noun_threshold)),
+                              flag_option('h', OPTION_HELP),
+                              value_option('l', OPTION_INPUT_LEMMA, store(params.input_lemma)),
+                              value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+                              value_option('m', OPTION_MODE, store_int(params.mode)),
+                              flag_option('M', OPTION_MULTICLASS, store_true(params.multiclass)),
+                              flag_option('u', OPTION_USE_THRESHOLDS, store_true(params.use_thresholds)),
+                              value_option('v', OPTION_VERBOSE, store_int(params.loglevel)),
+                              value_option('V', OPTION_VERB_THRESHOLD, store_double(params.verb_threshold)),
+                              value_option('x', "", store(params.xml_training_filename))},
+                             kUsage);
 }
 
 int main(int argc, char** argv) {

@@ -5,8 +5,6 @@
 // Exit status: 0 on success and after -h; 10 when -x is missing or does not
 // exist; 1 when the configuration file does not parse, or a source or an
 // evaluation list cannot be used (a message says which).
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -18,19 +16,19 @@
 
 namespace {
 
-void print_usage() {
-    std::cout << "./MorvanelEvaluationSetCreator [-v <int>] [-h] -d <string> -i <string> -o <string> [-v <int>] \n"
-              << "-w (--wordnet_directory) wordnet_directory\n"
-              << "-n (--num_examples) number of examples per class (default: " << quillan::DEFAULT_NUMBER_EXAMPLES
-              << ")\n"
-              << "-o (--output_directory) directory where to store the results \n"
-              << "-h (--help) calling the help\n"
-              << "-x (--markov_xml_filename) markov xml filename\n"
-              << "-v (--verbose) verbose output\n"
-              << "Description: creates a training set for the morvanel\n"
-              << "Each class of the -x index gets its eval_filename list: words of its source that no other\n"
-              << "class's source holds.\n";
-}
+const std::string kUsage =
+    "./MorvanelEvaluationSetCreator [-v <int>] [-h] -d <string> -i <string> -o <string> [-v <int>] \n"
+    "-w (--wordnet_directory) wordnet_directory\n"
+    "-n (--num_examples) number of examples per class (default: " +
+    std::to_string(quillan::DEFAULT_NUMBER_EXAMPLES) +
+    ")\n"
+    "-o (--output_directory) directory where to store the results \n"
+    "-h (--help) calling the help\n"
+    "-x (--markov_xml_filename) markov xml filename\n"
+    "-v (--verbose) verbose output\n"
+    "Description: creates a training set for the morvanel\n"
+    "Each class of the -x index gets its eval_filename list: words of its source that no other\n"
+    "class's source holds.\n";
 
 }  // namespace
 
@@ -45,41 +43,17 @@ void read_config(quillan::MorvanelEvaluationSetCreatorParams& params) {
 
 // Fills `params` from the command line; false when -h asked for the usage text.
 bool read_cmd(int argc, char** argv, quillan::MorvanelEvaluationSetCreatorParams& params) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_WORDNET_DIRECTORY.c_str(), required_argument, nullptr, 'w'},
-        {quillan::OPTION_OUTPUT_DIRECTORY.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {quillan::OPTION_NUMBER_EXAMPLES.c_str(), required_argument, nullptr, 'n'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_MARKOV_XML_FILENAME.c_str(), required_argument, nullptr, 'x'},
-        {nullptr, 0, nullptr, 0}};
-    int option;
-    while ((option = getopt_long(argc, argv, "hw:n:o:v:x:", long_options, nullptr)) != -1) {
-        switch (option) {
-        case 'h':
-            print_usage();
-            return false;
-        case 'w':
-            params.wordnet_directory = optarg;
-            break;
-        case 'n':
-            params.number_examples = quillan::parse_int_saturating(optarg);
-            break;
-        case 'o':
-            params.output_directory = optarg;
-            break;
-        case 'v':
-            params.verbose = quillan::parse_int_saturating(optarg);
-            break;
-        case 'x':
-            params.xml_markov_filename = optarg;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('w', OPTION_WORDNET_DIRECTORY, store(params.wordnet_directory)),
+                              value_option('o', OPTION_OUTPUT_DIRECTORY, store(params.output_directory)),
+                              flag_option('h', OPTION_HELP),
+                              value_option('v', OPTION_VERBOSE, store_int(params.verbose)),
+                              value_option('n', OPTION_NUMBER_EXAMPLES, store_int(params.number_examples)),
+                              // A second long name of -o.
+                              value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_directory)),
+                              value_option('x', OPTION_MARKOV_XML_FILENAME, store(params.xml_markov_filename))},
+                             kUsage);
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,4 @@
 // Ressanbrook: per-part-of-speech word lists cut from a dictionary.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -9,48 +7,30 @@
 #include "util/file_utils.h"
 #include "util/options.h"
 
+namespace {
+
+const char kUsage[] =
+    "./Ressanbrook [-v <int>] [-h] -i <string> -o <string>\n"
+    "-i (--input_filename) input directory\n"
+    "-l (--language) language\n"
+    "-h (--help) display this help\n"
+    "-o (--output_directory) output directory\n"
+    "-s (--sources) sources which must show up\n"
+    "-v (--verbose) verbose output\n"
+    "Description: extracts training data from a Latin dictionary\n";
+
+}  // namespace
+
 bool read_cmd(RessanbrookParams& params, int argc, char* argv[]) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_DIRECTORY.c_str(), required_argument, nullptr, 'o'},
-        {OPTION_SOURCE_LIST.c_str(), required_argument, nullptr, 's'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "i:l:o:hs:v:", long_options, nullptr)) != -1) {
-        switch (c) {
-            case 'i':
-                params.input_filename = optarg;
-                break;
-            case 'l':
-                params.language = optarg;
-                break;
-            case 'o':
-                params.output_directory = optarg;
-                break;
-            case 's':
-                params.sources = optarg;
-                break;
-            case 'v':
-                params.verbose = quillan::parse_int_saturating(optarg);
-                break;
-            case 'h':
-                std::cout << "./Ressanbrook [-v <int>] [-h] -i <string> -o <string>\n"
-                          << "-i (--input_filename) input directory\n"
-                          << "-l (--language) language\n"
-                          << "-h (--help) display this help\n"
-                          << "-o (--output_directory) output directory\n"
-                          << "-s (--sources) sources which must show up\n"
-                          << "-v (--verbose) verbose output\n"
-                          << "Description: extracts training data from a Latin dictionary\n";
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {flag_option('h', OPTION_HELP),
+                              value_option('i', OPTION_INPUT_FILENAME, store(params.input_filename)),
+                              value_option('o', OPTION_OUTPUT_DIRECTORY, store(params.output_directory)),
+                              value_option('s', OPTION_SOURCE_LIST, store(params.sources)),
+                              value_option('v', OPTION_VERBOSE, store_int(params.verbose)),
+                              value_option('l', "", store(params.language))},
+                             kUsage);
 }
 
 int main(int argc, char* argv[]) {

@@ -1,70 +1,47 @@
 // Sempravel: co-occurrence statistics of Latin content words in a TEI corpus.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
 #include "Sempravel.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
+#include "util/options.h"
 
 using quillan::SempravelParams;
 
+namespace {
+
+const char kUsage[] =
+    "./Sempravel [-v <int>] [-h] -i <string> -o <string>\n"
+    "-c (--num_files) number of files to read\n"
+    "-i (--input_filename) input directory\n"
+    "-L (--lexicon_filename) lexicon filename\n"
+    "-m (--min_occurrence) threshold for word occurrences\n"
+    "-M (--min_occurrence_pairs) threshold for word pair occurrences\n"
+    "-o (--output_filename) output filename\n"
+    "-v (--verbose) verbose output\n"
+    "-x (--exclude_filename) exclude filename\n"
+    "Description: counts co-occurring Latin content words (preposition-noun, "
+    "adjective-noun, adverb-verb) and their association measures\n";
+
+}  // namespace
+
 bool read_cmd(SempravelParams& params, int argc, char* argv[]) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {quillan::OPTION_LEXICON_FILENAME.c_str(), required_argument, nullptr, 'L'},
-        {quillan::OPTION_EXCLUDE_FILENAME.c_str(), required_argument, nullptr, 'x'},
-        {quillan::OPTION_MIN_OCCURRENCE_WORDS.c_str(), required_argument, nullptr, 'm'},
-        {quillan::OPTION_MIN_OCCURRENCE_WORD_PAIRS.c_str(), required_argument, nullptr, 'M'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "c:i:o:lhv:L:V:x:m:M:", long_options, nullptr)) != -1) {
-        switch (c) {
-            case 'c':
-                params.num_files = quillan::parse_int_saturating(optarg);
-                break;
-            case 'i':
-                params.input_directory = optarg;
-                break;
-            case 'o':
-            case 'V':
-                params.output_filename = optarg;
-                break;
-            case 'L':
-                params.lexicon_filename = optarg;
-                break;
-            case 'x':
-                params.exclude_filename = optarg;
-                break;
-            case 'm':
-                params.min_occurrence_words = quillan::parse_int_saturating(optarg);
-                break;
-            case 'M':
-                params.min_occurrence_pairs = quillan::parse_int_saturating(optarg);
-                break;
-            case 'h':
-                std::cout << "./Sempravel [-v <int>] [-h] -i <string> -o <string>\n"
-                          << "-c (--num_files) number of files to read\n"
-                          << "-i (--input_filename) input directory\n"
-                          << "-L (--lexicon_filename) lexicon filename\n"
-                          << "-m (--min_occurrence) threshold for word occurrences\n"
-                          << "-M (--min_occurrence_pairs) threshold for word pair occurrences\n"
-                          << "-o (--output_filename) output filename\n"
-                          << "-v (--verbose) verbose output\n"
-                          << "-x (--exclude_filename) exclude filename\n"
-                          << "Description: counts co-occurring Latin content words (preposition-noun, "
-                             "adjective-noun, adverb-verb) and their association measures\n";
-                return false;
-            default:  // -v, -l and unknown options
-                break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('i', OPTION_INPUT_FILENAME, store(params.input_directory)),
+                              value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+                              flag_option('h', OPTION_HELP),
+                              value_option('v', OPTION_VERBOSE),  // accepted, no effect
+                              value_option('L', OPTION_LEXICON_FILENAME, store(params.lexicon_filename)),
+                              value_option('x', OPTION_EXCLUDE_FILENAME, store(params.exclude_filename)),
+                              value_option('m', OPTION_MIN_OCCURRENCE_WORDS, store_int(params.min_occurrence_words)),
+                              value_option('M', OPTION_MIN_OCCURRENCE_WORD_PAIRS,
+                                           store_int(params.min_occurrence_pairs)),
+                              value_option('c', "", store_int(params.num_files)),
+                              flag_option('l', ""),  // accepted, no effect
+                              value_option('V', "", store(params.output_filename))},
+                             kUsage);
 }
 
 int main(int argc, char* argv[]) {

@@ -3,8 +3,6 @@
 //
 // Exit status: 0 on success and after -h; 10 when -x is missing; 1 when the
 // index, a word list or an output file cannot be used (a message says which).
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -14,78 +12,51 @@
 
 namespace {
 
-void print_usage() {
-    std::cout << "./Tallowick [-v <int>] [-h] -d <string> -o <string> [-v <int>] \n"
-              << "-a (--anthroponyms) list of anthroponyms\n"
-              << "-e (--eval_mode) exclude all entries from eval and export to eval_training filename\n"
-              << "-t (--toponyms) list of toponyms\n"
-              << "-i (--lexicon_input_directory) input directory for the lexicon\n"
-              << "-I (--ignore_list) list of entries to ignore\n"
-              << "-o (--output_filename) where to store the result \n"
-              << "-h (--help) calling the help\n"
-              << "-x (--xml_training_filename) xml file specifying input and output pathes\n"
-              << "-v (--verbose) verbose output\n"
-              << "Description: creates an ngram statistics from WordNet or a toponym/anthroponym file\n"
-              << "\n"
-              << "Usage: Tallowick -x <index> [-I <ignore list>] [-e] [-o <model index>]\n"
-              << "The index (XML) has one element per class below its root, in the order the classifier\n"
-              << "numbers the classes:\n"
-              << "  <markov><class name=\"NN\" source_filename=\"nn.txt\" dest_filename=\"nn.ngrams.xml\"\n"
-              << "                 filename=\"nn.ngrams.xml\"/> ... </markov>\n"
-              << "  source_filename   the class's words, one a line; with source_data_type=\"wordnet\" a\n"
-              << "                    WordNet data file. Blank lines and lines holding ^ or $ are skipped.\n"
-              << "  dest_filename     the letter n-gram file written for the class\n"
-              << "  filename          the n-gram file the classifier loads; with filename equal to\n"
-              << "                    dest_filename the index itself is the model index\n"
-              << "-o <model index>    also writes a copy of the index whose filename attributes name the\n"
-              << "                    n-gram files just written: the model index for the classifier\n"
-              << "-e                  evaluation mode: writes training_ignore_filename instead of\n"
-              << "                    dest_filename, and WordNet classes leave out the words of the\n"
-              << "                    eval_filename lists of their own class and the classes before it\n"
-              << "-I <ignore list>    words (one a line) that word-list classes leave out\n"
-              << "File names are used as given (relative names from the working directory).\n";
-}
+const char kUsage[] =
+    "./Tallowick [-v <int>] [-h] -d <string> -o <string> [-v <int>] \n"
+    "-a (--anthroponyms) list of anthroponyms\n"
+    "-e (--eval_mode) exclude all entries from eval and export to eval_training filename\n"
+    "-t (--toponyms) list of toponyms\n"
+    "-i (--lexicon_input_directory) input directory for the lexicon\n"
+    "-I (--ignore_list) list of entries to ignore\n"
+    "-o (--output_filename) where to store the result \n"
+    "-h (--help) calling the help\n"
+    "-x (--xml_training_filename) xml file specifying input and output pathes\n"
+    "-v (--verbose) verbose output\n"
+    "Description: creates an ngram statistics from WordNet or a toponym/anthroponym file\n"
+    "\n"
+    "Usage: Tallowick -x <index> [-I <ignore list>] [-e] [-o <model index>]\n"
+    "The index (XML) has one element per class below its root, in the order the classifier\n"
+    "numbers the classes:\n"
+    "  <markov><class name=\"NN\" source_filename=\"nn.txt\" dest_filename=\"nn.ngrams.xml\"\n"
+    "                 filename=\"nn.ngrams.xml\"/> ... </markov>\n"
+    "  source_filename   the class's words, one a line; with source_data_type=\"wordnet\" a\n"
+    "                    WordNet data file. Blank lines and lines holding ^ or $ are skipped.\n"
+    "  dest_filename     the letter n-gram file written for the class\n"
+    "  filename          the n-gram file the classifier loads; with filename equal to\n"
+    "                    dest_filename the index itself is the model index\n"
+    "-o <model index>    also writes a copy of the index whose filename attributes name the\n"
+    "                    n-gram files just written: the model index for the classifier\n"
+    "-e                  evaluation mode: writes training_ignore_filename instead of\n"
+    "                    dest_filename, and WordNet classes leave out the words of the\n"
+    "                    eval_filename lists of their own class and the classes before it\n"
+    "-I <ignore list>    words (one a line) that word-list classes leave out\n"
+    "File names are used as given (relative names from the working directory).\n";
 
 }  // namespace
 
 // Fills `params` from the command line; false when -h asked for the usage text.
 bool read_cmd(int argc, char** argv, quillan::TallowickParams& params) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_LEXICON_INPUT_DIRECTORY.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_NGRAM_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {quillan::OPTION_MARKOV_XML_FILENAME.c_str(), required_argument, nullptr, 'x'},
-        {nullptr, 0, nullptr, 0}};
-    int option;
-    while ((option = getopt_long(argc, argv, "hei:o:v:x:I:", long_options, nullptr)) != -1) {
-        switch (option) {
-        case 'h':
-            print_usage();
-            return false;
-        case 'e':
-            params.eval_mode = true;
-            break;
-        case 'i':
-            params.lexicon_input_directory = optarg;
-            break;
-        case 'I':
-            params.ignore_list_filename = optarg;
-            break;
-        case 'o':
-            params.output_filename = optarg;
-            break;
-        case 'v':
-            params.verbose = quillan::parse_int_saturating(optarg);
-            break;
-        case 'x':
-            params.xml_markov_filename = optarg;
-            break;
-        default:
-            break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {value_option('i', OPTION_LEXICON_INPUT_DIRECTORY, store(params.lexicon_input_directory)),
+                              value_option('o', OPTION_NGRAM_OUTPUT_FILENAME, store(params.output_filename)),
+                              flag_option('h', OPTION_HELP),
+                              value_option('v', OPTION_VERBOSE, store_int(params.verbose)),
+                              value_option('x', OPTION_MARKOV_XML_FILENAME, store(params.xml_markov_filename)),
+                              flag_option('e', "", store_true(params.eval_mode)),
+                              value_option('I', "", store(params.ignore_list_filename))},
+                             kUsage);
 }
 
 int main(int argc, char** argv) {

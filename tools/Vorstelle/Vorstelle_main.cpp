@@ -4,8 +4,6 @@
 //
 // Exit status 0 after the work or -h; 10 when -o or -V is missing; 1 when a
 // file cannot be read or written (a message says which).
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -17,63 +15,34 @@ using quillan::VorstelleParams;
 
 namespace {
 
-void print_synopsis() {
-    std::cout << "./Vorstelle [-v <int>] [-h] -i <string> -o <string>\n"
-                 "-c (--conll_input) conll input filename\n"
-                 "-i (--input_filename) input filename\n"
-                 "-l (--lemma_model) create a lemma model\n"
-                 "-L (--lexicon_filename) lexicon filename\n"
-                 "-o (--output_filename) output filename\n"
-                 "-v (--verbose) verbose output\n"
-                 "-V (--vocabulary_output_filename) vocabulary output filename\n"
-                 "Description: creates an SRILM language model\n";
-}
+const char kSynopsis[] =
+    "./Vorstelle [-v <int>] [-h] -i <string> -o <string>\n"
+    "-c (--conll_input) conll input filename\n"
+    "-i (--input_filename) input filename\n"
+    "-l (--lemma_model) create a lemma model\n"
+    "-L (--lexicon_filename) lexicon filename\n"
+    "-o (--output_filename) output filename\n"
+    "-v (--verbose) verbose output\n"
+    "-V (--vocabulary_output_filename) vocabulary output filename\n"
+    "Description: creates an SRILM language model\n";
 
 }  // namespace
 
 // False when -h printed the synopsis.
 bool read_cmd(VorstelleParams& params, int argc, char** argv) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_LEMMA.c_str(), no_argument, nullptr, 'l'},
-        {quillan::OPTION_VOCABULARITY_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'V'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "hi:o:lV:v:L:c:x:", long_options, nullptr)) != -1) {
-        switch (c) {
-        case 'h':
-            print_synopsis();
-            return false;
-        case 'i':
-            params.input_filename = optarg;
-            break;
-        case 'o':
-            params.output_filename = optarg;
-            break;
-        case 'l':
-            params.lemma = true;
-            break;
-        case 'V':
-            params.vocabulary_output_filename = optarg;
-            break;
-        case 'L':
-            params.lexicon_filename = optarg;
-            break;
-        case 'c':
-            params.conll_input_filename = optarg;
-            break;
-        case 'x':
-            params.exclusion_list_filename = optarg;
-            break;
-        default:
-            break;  // -v is accepted and ignored; getopt_long has reported anything unknown
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(
+        argc, argv,
+        {value_option('i', OPTION_INPUT_FILENAME, store(params.input_filename)),
+         value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+         flag_option('l', OPTION_LEMMA, store_true(params.lemma)),
+         value_option('V', OPTION_VOCABULARITY_OUTPUT_FILENAME, store(params.vocabulary_output_filename)),
+         value_option('v', OPTION_VERBOSE),  // accepted, no effect
+         flag_option('h', OPTION_HELP),
+         value_option('L', "", store(params.lexicon_filename)),
+         value_option('c', "", store(params.conll_input_filename)),
+         value_option('x', "", store(params.exclusion_list_filename))},
+        kSynopsis);
 }
 
 int main(int argc, char** argv) {

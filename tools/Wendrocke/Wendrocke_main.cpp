@@ -1,6 +1,4 @@
 // Wendrocke: PL corpus XML copied without its sentence, word and punctuation tags.
-#include <getopt.h>
-
 #include <iostream>
 #include <string>
 
@@ -11,38 +9,25 @@
 
 using quillan::WendrockeParams;
 
+namespace {
+
+const char kUsage[] =
+    "./Wendrocke [-v <int>] [-h] -i <string> -o <string>\n"
+    "-i (--input_filename) input filename\n"
+    "-o (--output_filename) output filename\n"
+    "-v (--verbose) verbose output\n"
+    "Description: extracts XML contents from the PL\n";
+
+}  // namespace
+
 bool read_cmd(WendrockeParams& params, int argc, char* argv[]) {
-    static const struct option long_options[] = {
-        {quillan::OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {quillan::OPTION_INPUT_DIRECTORY.c_str(), required_argument, nullptr, 'i'},
-        {quillan::OPTION_OUTPUT_DIRECTORY.c_str(), required_argument, nullptr, 'o'},
-        {quillan::OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {nullptr, 0, nullptr, 0},
-    };
-    int c;
-    while ((c = getopt_long(argc, argv, "i:o:hv:", long_options, nullptr)) != -1) {
-        switch (c) {
-            case 'i':
-                params.input_filename = optarg;
-                break;
-            case 'o':
-                params.output_filename = optarg;
-                break;
-            case 'v':
-                params.verbose = quillan::parse_int_saturating(optarg);
-                break;
-            case 'h':
-                std::cout << "./Wendrocke [-v <int>] [-h] -i <string> -o <string>\n"
-                          << "-i (--input_filename) input filename\n"
-                          << "-o (--output_filename) output filename\n"
-                          << "-v (--verbose) verbose output\n"
-                          << "Description: extracts XML contents from the PL\n";
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
+    using namespace quillan;
+    return read_command_line(argc, argv,
+                             {flag_option('h', OPTION_HELP),
+                              value_option('i', OPTION_INPUT_DIRECTORY, store(params.input_filename)),
+                              value_option('o', OPTION_OUTPUT_DIRECTORY, store(params.output_filename)),
+                              value_option('v', OPTION_VERBOSE, store_int(params.verbose))},
+                             kUsage);
 }
 
 int main(int argc, char* argv[]) {
