@@ -464,22 +464,16 @@ bool write_output_file(const std::string& input, const std::string& output,
         messages << input << ": " << unreadable << '\n';
         return false;
     }
-    std::ofstream out(output, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        messages << output << ": cannot be written: " << std::strerror(errno) << '\n';
+    std::ofstream out;
+    if (!open_output_file(out, output, messages))
         return false;
-    }
     const std::string problem = write(out);
-    out.close();
     if (!problem.empty()) {
+        out.close();
         messages << problem << '\n';
         return false;
     }
-    if (!out) {
-        messages << output << ": writing failed\n";
-        return false;
-    }
-    return true;
+    return close_output_file(out, output, messages);
 }
 
 bool convert_directory_entries(const std::string& input_directory, const std::string& output_directory,

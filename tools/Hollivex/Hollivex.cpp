@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -186,18 +185,11 @@ bool Hollivex::create_json(const HollivexParams& params, std::ostream& messages)
         return false;
     }
 
-    std::ofstream out(params.output_filename, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        messages << params.output_filename << ": cannot be written: " << std::strerror(errno) << '\n';
+    std::ofstream out;
+    if (!open_output_file(out, params.output_filename, messages))
         return false;
-    }
     out << Json::StyledWriter().write(token_list(stream, owned.lexicon, params.language));
-    out.close();
-    if (!out) {
-        messages << params.output_filename << ": writing failed\n";
-        return false;
-    }
-    return true;
+    return close_output_file(out, params.output_filename, messages);
 }
 
 }  // namespace quillan

@@ -1,7 +1,6 @@
 #include "Lunmark.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -90,19 +89,12 @@ bool Lunmark::convert_format(const LunmarkParams& params, std::ostream& messages
         messages << refused << '\n';
         return false;
     }
-    std::ofstream out(params.output_filename, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        messages << params.output_filename << ": cannot be written: " << std::strerror(errno) << '\n';
+    std::ofstream out;
+    if (!open_output_file(out, params.output_filename, messages))
         return false;
-    }
     CrfTrainingTeiSaxParser reader(m_main_cat, &by_id);
-    bool all_converted = create_model_data_file(params.input_directory, out, reader, messages);
-    out.close();
-    if (!out) {
-        messages << params.output_filename << ": writing failed\n";
-        all_converted = false;
-    }
-    return all_converted;
+    const bool all_converted = create_model_data_file(params.input_directory, out, reader, messages);
+    return close_output_file(out, params.output_filename, messages) && all_converted;
 }
 
 }  // namespace quillan

@@ -1,7 +1,5 @@
 #include "Orbelline.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 
 #include "lexicon/LetterTrieNode.h"
@@ -82,19 +80,12 @@ bool Orbelline::calculate_trie(OrbellineParams params, std::ostream& messages) {
         return false;
     }
 
-    std::ofstream out(params.output_filename, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
-        messages << params.output_filename << ": cannot be written: " << std::strerror(errno) << '\n';
+    std::ofstream out;
+    if (!quillan::open_output_file(out, params.output_filename, messages))
         return false;
-    }
     const std::string name = quillan::strip_suffix(quillan::get_filename_from_path(params.output_filename));
     out << "graph " << quoted_id(name) << " {\n";
     trie.root.print_tree_structure_graphviz(out, 0, -1, 0.05, 0.5);
     out << "}\n";
-    out.close();
-    if (!out) {
-        messages << params.output_filename << ": writing failed\n";
-        return false;
-    }
-    return true;
+    return quillan::close_output_file(out, params.output_filename, messages);
 }

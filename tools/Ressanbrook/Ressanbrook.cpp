@@ -1,7 +1,5 @@
 #include "Ressanbrook.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -85,9 +83,7 @@ bool Ressanbrook::extract_training_data(const RessanbrookParams& params, std::os
             all_written = false;
             return list;
         }
-        list.out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!list.out) {
-            messages << path << ": cannot be written: " << std::strerror(errno) << '\n';
+        if (!quillan::open_output_file(list.out, path, messages)) {
             all_written = false;
             return list;
         }
@@ -137,11 +133,8 @@ bool Ressanbrook::extract_training_data(const RessanbrookParams& params, std::os
     for (auto& [pos, list] : lists) {
         if (!list.usable)
             continue;
-        list.out.close();
-        if (!list.out) {
-            messages << params.output_directory << "/" << pos << ": writing failed\n";
+        if (!quillan::close_output_file(list.out, params.output_directory + "/" + pos, messages))
             all_written = false;
-        }
     }
     return all_written;
 }

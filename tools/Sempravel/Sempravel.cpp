@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <locale>
 #include <set>
@@ -111,11 +110,8 @@ bool Sempravel::extract_cooccurrences(const SempravelParams& params, std::ostrea
             messages << refused << '\n';
             return false;
         }
-        file->open(*filename, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!*file) {
-            messages << *filename << ": cannot be written: " << std::strerror(errno) << '\n';
+        if (!open_output_file(*file, *filename, messages))
             return false;
-        }
         file->imbue(std::locale::classic());
     }
 
@@ -156,11 +152,8 @@ bool Sempravel::extract_cooccurrences(const SempravelParams& params, std::ostrea
                             sentences);
 
     for (auto [filename, file] : {std::make_pair(&word_filename, &word_file), std::make_pair(&pair_filename, &pair_file)}) {
-        file->close();
-        if (!*file) {
-            messages << *filename << ": writing failed\n";
+        if (!close_output_file(*file, *filename, messages))
             all_read = false;
-        }
     }
     return all_read;
 }
