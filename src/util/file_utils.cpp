@@ -476,6 +476,19 @@ bool write_output_file(const std::string& input, const std::string& output,
     return close_output_file(out, output, messages);
 }
 
+bool convert_file(const std::string& input, const std::string& output,
+                  const std::function<std::string(const std::string& input, std::ostream& out)>& convert,
+                  std::ostream& messages) {
+    OutputPathGuard guard;
+    guard.add_input(input);
+    const std::string refused = guard.claim(output, input);
+    if (!refused.empty()) {
+        messages << refused << '\n';
+        return false;
+    }
+    return write_output_file(input, output, [&](std::ostream& out) { return convert(input, out); }, messages);
+}
+
 bool convert_directory_entries(const std::string& input_directory, const std::string& output_directory,
                                const std::function<bool(const std::string& name)>& takes,
                                const std::function<std::string(const std::string& name)>& output_name,

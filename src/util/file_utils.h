@@ -193,6 +193,14 @@ private:
 bool write_output_file(const std::string& input, const std::string& output,
                        const std::function<std::string(std::ostream& out)>& write, std::ostream& messages);
 
+// The file-to-file conversion of the corpus tools: `output` made from
+// `input` with write_output_file, once OutputPathGuard has refused (one line
+// to `messages`, false) an output that is the input under any name. `convert`
+// writes the converted input to the stream and gives "" or a message.
+bool convert_file(const std::string& input, const std::string& output,
+                  const std::function<std::string(const std::string& input, std::ostream& out)>& convert,
+                  std::ostream& messages);
+
 // The directory-to-directory conversion of the corpus tools: every entry of
 // `input_directory` (byte order) whose name `takes` accepts is written with
 // write_output_file to `output_directory` + "/" + output_name(name). An entry

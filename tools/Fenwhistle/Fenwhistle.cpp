@@ -31,14 +31,7 @@ bool Fenwhistle::extract_text(const FenwhistleParams& params, std::ostream& mess
         return convert_directory_entries(
             input, output, [](const std::string&) { return true; },
             [](const std::string& name) { return strip_suffix(name) + ".txt"; }, convert, messages);
-    OutputPathGuard guard;
-    guard.add_input(input);
-    const std::string refused = guard.claim(output, input);
-    if (!refused.empty()) {
-        messages << refused << '\n';
-        return false;
-    }
-    return write_output_file(input, output, [&](std::ostream& out) { return convert(input, out); }, messages);
+    return convert_file(input, output, convert, messages);
 }
 
 }  // namespace quillan

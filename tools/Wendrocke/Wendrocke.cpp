@@ -35,14 +35,7 @@ bool Wendrocke::extract_xml(const WendrockeParams& params, std::ostream& message
                 return copy(input_path, out);
             },
             messages);
-    OutputPathGuard guard;
-    guard.add_input(input);
-    const std::string refused = guard.claim(output, input);
-    if (!refused.empty()) {
-        messages << refused << '\n';
-        return false;
-    }
-    return write_output_file(input, output, [&](std::ostream& out) { return copy(input, out); }, messages);
+    return convert_file(input, output, copy, messages);
 }
 
 }  // namespace quillan
