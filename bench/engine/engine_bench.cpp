@@ -95,6 +95,7 @@
 #include "lexicon/suffix_trie_words.h"
 #include "shipped_config.h"
 #include "util/common_utils.h"
+#include "util/file_utils.h"
 #include "util/safe_xml.h"
 
 namespace {
@@ -129,13 +130,6 @@ double thread_seconds() { return bench::thread_cpu_seconds(); }
 
 double wall_seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
 }
 
 // --- The treebank as annotated tokens -----------------------------------
@@ -410,8 +404,8 @@ bool prepare(Setup& s, const std::string& corpus, const std::string& crfsuite) {
     }
     for (const auto& job : jobs) {
         const std::string stamp = job.second + ".trained-from";
-        const std::string key = std::to_string(std::hash<std::string>()(read_file(job.first)));
-        if (std::filesystem::exists(job.second) && read_file(stamp) == key)
+        const std::string key = std::to_string(std::hash<std::string>()(read_file_contents(job.first)));
+        if (std::filesystem::exists(job.second) && read_file_contents(stamp) == key)
             continue;
         std::printf("training %s ...\n", job.second.c_str());
         std::fflush(stdout);
@@ -653,7 +647,7 @@ int profile_run(const std::string& work, const std::string& features, const std:
     s.features = features;
     s.selectors = selectors;
     s.lexicon = work + "/lexicon.txt";
-    const std::string text = read_file(work + "/profile-text.txt");
+    const std::string text = read_file_contents(work + "/profile-text.txt");
     Quillan engine;
     if (!engine.init(params_for(s, work + "/pos/la.crf")))
         return 1;

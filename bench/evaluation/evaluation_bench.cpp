@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -28,27 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Deterministic generator, so that runs are comparable.
-struct XorShift {
-    std::uint64_t state = 0x9E3779B97F4A7C15ull;
-    std::uint64_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-};
-
-long status_kib(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0)
-            return std::atol(line.c_str() + n);
-    return -1;
-}
+using quillan::bench::status_kib;
+using quillan::bench::XorShift;
 
 std::string word(XorShift& random) {
     static const char* const stems[] = {"am", "reg", "bell", "urb", "popul", "consul", "mil", "temp", "gent", "virt",

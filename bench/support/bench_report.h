@@ -4,6 +4,8 @@
 // for comparisons that wall-clock time on a busy machine would drown in noise.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +43,21 @@ int finish(const std::string& program);
 
 // CPU time of the calling thread, and of the process with its waited-for children.
 double thread_cpu_seconds();
+
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), -1 when absent.
+long status_kib(const char* key);
+
+// A deterministic generator of pseudo-random numbers, so that runs are comparable.
+struct XorShift {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::uint64_t next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+};
 
 // Instruction counts of named pieces of work, each counted by running this
 // program again under `valgrind --tool=callgrind` with the extra argument

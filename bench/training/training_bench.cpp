@@ -25,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -46,16 +45,6 @@ namespace {
 
 using namespace quillan;
 using Clock = std::chrono::steady_clock;
-
-long status_kib(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(key);
-    while (std::getline(in, line))
-        if (line.compare(0, n, key) == 0)
-            return std::atol(line.c_str() + n);
-    return -1;
-}
 
 double kernel_seconds() {
     rusage usage{};
@@ -164,7 +153,7 @@ int main(int argc, char** argv) {
         params.xml_markov_filename = markov_index;
     const Timing full = timed([&] { creator.create_training_set(params); });
     std::cout.rdbuf(out);
-    const long peak_kib = status_kib("VmHWM:");
+    const long peak_kib = bench::status_kib("VmHWM:");
 
     std::uintmax_t bytes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(work.path()))
