@@ -25,6 +25,7 @@
 
 #include "bench_report.h"
 #include "crf/crfsuite.h"
+#include "feature_names.h"
 #include "features/CrfFeature.h"
 #include "features/CrfFeatureSet.h"
 #include "selectors/AbstractSelector.h"
@@ -35,12 +36,8 @@ namespace {
 using namespace quillan;
 using bench::at_least;
 
-const char kAllFeatures[] =
-    "markov,capitalization,ngram,suffix,skip_ngram,word_length,number,rule_pos,lexicon_container,"
-    "Preposition,symbol,attachment,ngram_multiple,skipgram_multiple,mmf_CASE,pos_multiple";
-const char kAllSelectors[] =
-    "word,lemma,lemmatizer_lemma,suffix,pos_word,lemmatizer_suffix,lemmatizer_pos_selector,rest,pos,case,"
-    "grammatical_number,gender";
+using quillan::corpus::kAllFeatures;
+using quillan::corpus::kAllSelectors;
 
 constexpr double kTargetTokensPerSecond = 200000;
 // Instruction counts run under callgrind, some fifty times slower: they cover

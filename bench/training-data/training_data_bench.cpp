@@ -36,6 +36,7 @@
 #include "Vorstelle/Vorstelle.h"
 #include "bench_report.h"
 #include "crf/escape.h"
+#include "feature_names.h"
 #include "features/CrfFeatureSet.h"
 #include "treebank.h"
 #include "util/common_utils.h"
@@ -48,12 +49,8 @@ using bench::at_least;
 using bench::TreebankSentence;
 using bench::TreebankWord;
 
-const char kAllFeatures[] =
-    "markov,capitalization,ngram,suffix,skip_ngram,word_length,number,rule_pos,lexicon_container,"
-    "Preposition,symbol,attachment,ngram_multiple,skipgram_multiple,mmf_CASE,pos_multiple";
-const char kAllSelectors[] =
-    "word,lemma,lemmatizer_lemma,suffix,pos_word,lemmatizer_suffix,lemmatizer_pos_selector,rest,pos,case,"
-    "grammatical_number,gender";
+using quillan::corpus::kAllFeatures;
+using quillan::corpus::kAllSelectors;
 
 // The label of a training line: the engine's part of speech for the
 // treebank tag's first letter.

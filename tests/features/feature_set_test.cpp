@@ -11,6 +11,7 @@
 
 #include "crf/data_reader.h"
 #include "feature_fixtures.h"
+#include "feature_names.h"
 #include "features/CrfFeatureSet.h"
 #include "lexicon/LetterTrieNode.h"
 #include "selectors/AbstractSelector.h"
@@ -25,12 +26,8 @@ using test::LatinSentence;
 using test::Reading;
 using Strings = std::vector<std::string>;
 
-const char kAllFeatures[] =
-    "markov,capitalization,ngram,suffix,skip_ngram,word_length,number,rule_pos,lexicon_container,"
-    "Preposition,symbol,attachment,ngram_multiple,skipgram_multiple,mmf_CASE,pos_multiple";
-const char kAllSelectors[] =
-    "word,lemma,lemmatizer_lemma,suffix,pos_word,lemmatizer_suffix,lemmatizer_pos_selector,rest,pos,case,"
-    "grammatical_number,gender";
+using corpus::kAllFeatures;
+using corpus::kAllSelectors;
 
 // "name/selector name" of each kept feature.
 Strings kept(const CrfFeatureSet& set) {
