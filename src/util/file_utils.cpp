@@ -79,18 +79,38 @@ std::string get_system_config_dir() {
     return "/etc/quillan";
 }
 
-std::string get_config_path(const std::string& config_filename) {
+namespace {
+
+// $HOME/.<config_filename> when HOME is set and the file exists, else "".
+std::string home_config_file(const std::string& config_filename) {
     const char* home = std::getenv("HOME");
     if (home && *home) {
         const std::string candidate = std::string(home) + "/." + config_filename;
         if (file_exists(candidate))
             return candidate;
     }
-    std::cout << "Warning: configuration file " << config_filename << " was not found!" << std::endl;
-    const std::string system_candidate = get_system_config_dir() + "/" + config_filename;
-    if (file_exists(system_candidate))
-        return system_candidate;
     return std::string();
+}
+
+// get_system_config_dir()/<config_filename> when it exists, else "".
+std::string system_config_file(const std::string& config_filename) {
+    const std::string candidate = get_system_config_dir() + "/" + config_filename;
+    return file_exists(candidate) ? candidate : std::string();
+}
+
+}  // namespace
+
+std::string get_config_path(const std::string& config_filename) {
+    const std::string home = home_config_file(config_filename);
+    if (!home.empty())
+        return home;
+    std::cout << "Warning: configuration file " << config_filename << " was not found!" << std::endl;
+    return system_config_file(config_filename);
+}
+
+std::string find_config_file(const std::string& config_filename) {
+    const std::string home = home_config_file(config_filename);
+    return home.empty() ? system_config_file(config_filename) : home;
 }
 
 bool file_exists(const std::string& filename) {

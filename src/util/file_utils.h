@@ -37,6 +37,9 @@ std::string get_system_config_dir();
 // output and gives get_system_config_dir()/<config_filename> when that exists,
 // else "". An unset or empty HOME skips the home candidate.
 std::string get_config_path(const std::string& config_filename);
+// The same two candidates, silently: $HOME/.<config_filename> when it exists,
+// else get_system_config_dir()/<config_filename> when that exists, else "".
+std::string find_config_file(const std::string& config_filename);
 
 // True when stat succeeds on the name (files and directories alike).
 bool file_exists(const std::string& filename);

@@ -73,6 +73,10 @@ TEST(GetConfigPath, Table) {
             c.expect_home ? home.path() + "/.tool.cfg" : c.expect_system ? etc.path() + "/tool.cfg" : "";
         EXPECT_EQ(path, expected) << c.label;
         EXPECT_EQ(out, c.expect_home ? "" : warning) << c.label;
+        // The silent lookup finds the same file and says nothing.
+        CaptureStdout();
+        EXPECT_EQ(find_config_file("tool.cfg"), expected) << c.label;
+        EXPECT_EQ(GetCapturedStdout(), "") << c.label;
     }
 }
 
@@ -84,6 +88,7 @@ TEST(GetConfigPath, UnsetHomeSkipsTheHomeCandidate) {
     CaptureStdout();
     EXPECT_EQ(get_config_path("tool.cfg"), etc.path() + "/tool.cfg");
     EXPECT_EQ(GetCapturedStdout(), "Warning: configuration file tool.cfg was not found!\n");
+    EXPECT_EQ(find_config_file("tool.cfg"), etc.path() + "/tool.cfg");
 }
 
 TEST(GetSystemConfigDir, EnvironmentReplacesTheDefault) {

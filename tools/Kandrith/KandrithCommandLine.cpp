@@ -2,7 +2,6 @@
 
 #include <log4cpp/Category.hh>
 
-#include <cstdlib>
 #include <iostream>
 #include <libconfig.h++>
 #include <vector>
@@ -66,15 +65,7 @@ std::string kandrith_usage() {
 }
 
 std::string kandrith_config_path(const std::string& language) {
-    const std::string safe_language = safe_file_name_part(language);
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        const std::string path = std::string(home) + "/.quillan_" + safe_language + ".cfg";
-        if (file_exists(path))
-            return path;
-    }
-    const std::string system_path = get_system_config_dir() + "/quillan_" + safe_language + ".cfg";
-    return file_exists(system_path) ? system_path : std::string();
+    return find_config_file("quillan_" + safe_file_name_part(language) + ".cfg");
 }
 
 }  // namespace quillan
