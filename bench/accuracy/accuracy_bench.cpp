@@ -284,8 +284,7 @@ bool evaluate(const std::string& work, const std::string& fold, Scores& scores) 
     }
 
     xmlpp::DomParser gold_parser;
-    configure_safe_xml_parser(gold_parser);
-    gold_parser.parse_file(fold + "/heldout/" + work + ".gold.xml");
+    parse_safe_xml_file(gold_parser, fold + "/heldout/" + work + ".gold.xml");
     const xmlpp::NodeSet sentences = gold_parser.get_document()->get_root_node()->find("//s");
     std::ifstream text(fold + "/heldout/" + work + ".txt");
     std::vector<std::string> lines;
@@ -306,8 +305,7 @@ bool evaluate(const std::string& work, const std::string& fold, Scores& scores) 
         scores.tagging_seconds += bench::thread_cpu_seconds() - before;
 
         xmlpp::DomParser tagged_parser;
-        configure_safe_xml_parser(tagged_parser);
-        tagged_parser.parse_memory(tei);
+        parse_safe_xml_memory(tagged_parser, tei, "the tagged sentence");
         std::vector<LexicalEntry*> tagged = tokens_of(tagged_parser.get_document()->get_root_node());
         std::vector<LexicalEntry*> gold = tokens_of(dynamic_cast<xmlpp::Element*>(sentences[i]));
         scores.tagged_tokens += static_cast<long>(tagged.size());

@@ -204,8 +204,7 @@ TEST_F(DemoData, CorpusTokensAreReadingsOfTheLexicon) {
     for (const auto& file : std::filesystem::directory_iterator(demo_file("corpus"))) {
         SCOPED_TRACE(file.path().string());
         xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_file(file.path().string());
+        parse_safe_xml_file(parser, file.path().string());
         std::size_t missing = 0;
         for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence/word")) {
             auto* word = dynamic_cast<xmlpp::Element*>(node);

@@ -68,8 +68,7 @@ TEST_F(WritersTest, TeiEscapesEveryValueAndParses) {
     EXPECT_NE(tei.find("<c type=\"$(\">&amp;</c>\n"), std::string::npos) << tei;
     EXPECT_NE(tei.find("<w type=\"X\" lemma=\"&amp;\">&amp;</w>\n"), std::string::npos) << tei;
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    EXPECT_NO_THROW(parser.parse_memory(tei)) << tei;
+    EXPECT_NO_THROW(parse_safe_xml_memory(parser, tei, "the document")) << tei;
 }
 
 // Markup of the text stays markup only where it is well-formed and balanced.

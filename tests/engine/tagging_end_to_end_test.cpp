@@ -49,15 +49,13 @@ std::string tag(Quillan& engine, const std::string& text) {
 // The document parsed as XML with the safe settings; throws on malformed XML.
 void parse_xml(const std::string& document) {
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    parser.parse_memory(document);
+    parse_safe_xml_memory(parser, document, "the document");
 }
 
 // The text of the w and c elements, in order.
 std::vector<std::string> element_texts(const std::string& tei) {
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    parser.parse_memory(tei);
+    parse_safe_xml_memory(parser, tei, "the document");
     std::vector<std::string> texts;
     for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//w|//c")) {
         auto* element = dynamic_cast<xmlpp::Element*>(node);

@@ -50,8 +50,7 @@ TEST(TreebankText, SentencesAreTaggedAndEveryWordFormComesBackInOrder) {
     EXPECT_GT(sentence_index, 100);
 
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    ASSERT_NO_THROW(parser.parse_memory(tei));
+    ASSERT_NO_THROW(parse_safe_xml_memory(parser, tei, "the document"));
     std::string content;
     std::size_t w_elements = 0;
     for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//w|//c")) {

@@ -31,8 +31,7 @@ struct Entries {
 class ParsedXml {
 public:
     explicit ParsedXml(const std::string& xml) {
-        configure_safe_xml_parser(m_parser);
-        m_parser.parse_memory(xml);
+        parse_safe_xml_memory(m_parser, xml, "the document");
     }
     xmlpp::Element* root() { return m_parser.get_document()->get_root_node(); }
 

@@ -34,8 +34,7 @@ protected:
     // `words`: TEI "w" and "c" elements.
     void add_tagged(const std::string& words) {
         xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_memory("<body>" + words + "</body>");
+        parse_safe_xml_memory(parser, "<body>" + words + "</body>", "the document");
         parse_xml(parser.get_document()->get_root_node(), tagged, false);
     }
     void evaluate(bool ignore_ne = false, bool map_ppos_adj = false) {

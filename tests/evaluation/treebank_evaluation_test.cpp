@@ -85,8 +85,7 @@ TEST(TreebankEvaluation, EveryChangeOfACopyIsCountedAndNothingElse) {
     int changed_words = 0;
     {
         xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_file(file);
+        parse_safe_xml_file(parser, file);
         int index = 0;
         for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence/word")) {
             auto* word = dynamic_cast<xmlpp::Element*>(node);

@@ -21,8 +21,7 @@ using test::TokenRunFixture;
 // root's "type" attribute).
 std::unique_ptr<RuleElement> element_from_xml(const std::string& xml) {
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    parser.parse_memory(xml);
+    parse_safe_xml_memory(parser, xml, "the document");
     xmlpp::Element* root = parser.get_document()->get_root_node();
     std::unique_ptr<RuleElement> element(create_object(root->get_attribute_value("type").raw()));
     element->parse(root);

@@ -20,8 +20,7 @@ using test::TokenRunFixture;
 
 void parse_rules(TaggerRules& rules, const std::string& xml) {
     xmlpp::DomParser parser;
-    configure_safe_xml_parser(parser);
-    parser.parse_memory(xml);
+    parse_safe_xml_memory(parser, xml, "the document");
     rules.parse(parser.get_document()->get_root_node());
 }
 

@@ -24,8 +24,7 @@ namespace {
 class XmlPathTest : public testing::Test {
 protected:
     void parse(const std::string& xml) {
-        configure_safe_xml_parser(m_parser);
-        m_parser.parse_memory(xml);
+        parse_safe_xml_memory(m_parser, xml, "the document");
     }
     xmlpp::Node* root() { return m_parser.get_document()->get_root_node(); }
 
