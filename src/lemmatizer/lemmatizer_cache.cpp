@@ -1,9 +1,9 @@
 #include "lemmatizer/lemmatizer_cache.h"
 
 #include "util/common_utils.h"
+#include "util/file_utils.h"
 #include "util/logging_utils.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,23 +258,15 @@ bool export_lemmatizer_map(const LemmatizerCache& cache, const std::string& dire
 
 void fill_lemmatizer_hashmap_allpos(const std::string& directory, LemmatizerCache& cache, log4cpp::Category* log) {
     std::cout << "input_directory " << directory << std::endl;
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) {
+    // In byte order, so that the first of two files of one tag always wins.
+    std::vector<std::string> names;
+    if (!read_directory_entries(directory, names)) {
         std::cout << "Error(" << errno << ") opening " << directory << std::endl;
         return;
     }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!name.empty() && name[0] != '.')
-            names.push_back(name);
-    }
-    closedir(dir);
-    // A fixed order, so that the first of two files of one tag always wins.
-    std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         const std::string path = directory + "/" + name;
-        if (!is_regular_file(path))
+        if (name[0] == '.' || !is_regular_file(path))
             continue;
         read_cache_file(path, lemmatizer_cache_table(cache, pos_of_cache_file_name(name)), log);
     }

@@ -4,8 +4,9 @@
 
 #include <gmock/gmock.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
+
+#include "util/file_utils.h"
 
 namespace quillan {
 namespace {
@@ -32,15 +33,7 @@ struct OwnedCache {
 
 std::vector<std::string> directory_entries(const std::string& path) {
     std::vector<std::string> names;
-    DIR* dir = opendir(path.c_str());
-    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (dir)
-        closedir(dir);
-    std::sort(names.begin(), names.end());
+    read_directory_entries(path, names);
     return names;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "util/file_utils.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ TEST(HesketilProgram, OneLinePerSentenceFromFormAttributes) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(dir.file("out/a.b.txt")), "Gallia est R&D .\n.\n");
     std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
-        written.push_back(entry.path().filename().string());
+    ASSERT_TRUE(quillan::read_directory_entries(dir.file("out"), written));
     EXPECT_EQ(written, std::vector<std::string>{"a.b.txt"});
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "util/file_utils.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ TEST(RessanbrookProgram, OneListPerPartOfSpeechWithoutRepeats) {
     for (const char* tag : {"an empty part of speech", "the part of speech \"..\"", "the part of speech \"a/b\""})
         EXPECT_NE(r.err.find(tag), std::string::npos) << tag << "\n" << r.err;
     std::vector<std::string> lists;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.file("lists")))
-        lists.push_back(entry.path().filename().string());
-    std::sort(lists.begin(), lists.end());
+    ASSERT_TRUE(quillan::read_directory_entries(dir.file("lists"), lists));
     EXPECT_EQ(lists, (std::vector<std::string>{"NN", "V"}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("b")));
 }
