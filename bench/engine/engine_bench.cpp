@@ -221,10 +221,7 @@ std::string latin_line(const Token& t) {
     f[17] = t.pos;
     f[19] = t.tense;
     f[21] = t.voice;
-    std::string line;
-    for (int i = 0; i < 31; ++i)
-        line += f[i] + (i < 30 ? "\t#" : "\n");
-    return line;
+    return convert_list_to_string(std::begin(f), std::end(f), "\t#") + "\n";
 }
 
 // The sentences as plain text reads: words separated by blanks, punctuation

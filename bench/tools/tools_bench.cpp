@@ -78,10 +78,7 @@ std::string lexicon_line(const std::string& form, const std::string& pos) {
     fields[4] = form;
     fields[8] = form;
     fields[17] = pos;
-    std::string line;
-    for (int i = 0; i < 22; ++i)
-        line += fields[i] + (i + 1 < 22 ? "\t#" : "\n");
-    return line;
+    return quillan::convert_list_to_string(std::begin(fields), std::end(fields), "\t#") + "\n";
 }
 
 struct RunFigures {

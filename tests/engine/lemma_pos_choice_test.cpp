@@ -26,10 +26,7 @@ std::string latin_line(const std::string& form, const std::string& lemma, const 
     f[8] = form;
     f[9] = gram_case;
     f[17] = pos;
-    std::string line;
-    for (std::size_t i = 0; i < f.size(); ++i)
-        line += f[i] + (i + 1 < f.size() ? "\t#" : "\n");
-    return line;
+    return test::latin_lexicon_line(f);
 }
 
 const char kHierarchy[] =

@@ -58,14 +58,7 @@ std::string export_line(const LexicalEntry& e) {
 }
 
 // Joins 31 (or fewer) field values the way export_latin writes them.
-std::string latin_line(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += fields[i];
-        line += i + 1 < fields.size() ? "\t#" : "\n";
-    }
-    return line;
-}
+std::string latin_line(const std::vector<std::string>& fields) { return test::latin_lexicon_line(fields); }
 
 std::vector<std::string> rosae_fields() {
     return {"1207",     "rosa",   "N",  "4711",     "rosa",        "LDT", "N",  "99812", "rosae",  "GENITIVE",

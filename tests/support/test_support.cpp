@@ -74,6 +74,13 @@ void write_file(const std::string& path, const std::string& contents) {
     out << contents;
 }
 
+std::string latin_lexicon_line(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += fields[i] + (i + 1 < fields.size() ? "\t#" : "\n");
+    return line;
+}
+
 namespace {
 
 std::string quote(const std::string& s) {

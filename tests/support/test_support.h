@@ -41,6 +41,10 @@ std::string corpora_dir();
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
 
+// A line of the engine's Latin lexicon formats: the field values joined by
+// "\t#", then a line break (index 8 is the word form, 17 its part of speech).
+std::string latin_lexicon_line(const std::vector<std::string>& fields);
+
 // What a program run by run_program left behind.
 struct ProgramResult {
     int status = -1;  // exit status; -1 when it did not exit normally (a signal)

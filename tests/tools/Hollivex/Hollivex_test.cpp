@@ -63,10 +63,8 @@ TEST(HollivexProgram, LatinLexiconFormat) {
     fields[4] = "rosa";
     fields[8] = "rosam";
     fields[17] = "NN";
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += fields[i] + (i + 1 < fields.size() ? "\t#" : "\n");
-    const std::string lexicon = dir.write("latin.txt", line + "\nshort#line\n");
+    const std::string lexicon =
+        dir.write("latin.txt", quillan::test::latin_lexicon_line(fields) + "\nshort#line\n");
     const std::string text = dir.write("text.txt", "rosam amat.\n");
     ProgramResult r = run({"-i", text, "-o", dir.file("out.json"), "-L", lexicon, "-l", "la"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -35,10 +35,7 @@ inline std::string latin_line(const LatinWord& w) {
     fields[13] = w.gender;
     fields[15] = w.number;
     fields[17] = w.pos;           // POS of the word form
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += fields[i] + (i + 1 < fields.size() ? "\t#" : "\n");
-    return line;
+    return quillan::test::latin_lexicon_line(fields);
 }
 
 inline std::string latin_lexicon(const std::vector<LatinWord>& words) {

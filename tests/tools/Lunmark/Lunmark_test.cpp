@@ -25,10 +25,7 @@ std::string lexicon_line(const std::string& id, const std::string& form, const s
     fields[7] = id;
     fields[8] = form;
     fields[17] = pos;
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += fields[i] + (i + 1 < fields.size() ? "\t#" : "\n");
-    return line;
+    return quillan::test::latin_lexicon_line(fields);
 }
 
 std::string word(const std::string& lemma, int id, const std::string& form) {

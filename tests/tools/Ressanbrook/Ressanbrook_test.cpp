@@ -81,10 +81,7 @@ std::string latin_line(const std::string& superlemma, const std::string& lemma, 
     fields[8] = form;
     fields[17] = pos;
     fields[23] = sources;
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += fields[i] + (i + 1 < fields.size() ? "\t#" : "\n");
-    return line;
+    return quillan::test::latin_lexicon_line(fields);
 }
 
 TEST(RessanbrookProgram, LatinEntriesPassTheFilterThroughTheirSourceSets) {

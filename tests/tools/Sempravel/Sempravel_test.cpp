@@ -114,10 +114,7 @@ std::string lexicon_line(const std::string& form, const std::string& pos) {
     fields[4] = form;
     fields[8] = form;
     fields[17] = pos;
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        line += fields[i] + (i + 1 < fields.size() ? "\t#" : "\n");
-    return line;
+    return quillan::test::latin_lexicon_line(fields);
 }
 
 struct Corpus {
