@@ -16,9 +16,7 @@
 // trainer's CPU time (user + system), which other programs on a busy machine do
 // not inflate; the whole multi-threaded training is wall-clock time, the figure
 // a user waits for, and varies with the machine's load.
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,30 +53,12 @@ struct Run {
 
 // Runs the program with its standard output in `log`; times it and takes its rusage.
 Run run_program(const std::vector<std::string>& argv, const std::string& log) {
+    const quillan::bench::MeasuredRun measured = quillan::bench::run_measured(argv, log);
     Run r;
-    std::fflush(stdout);  // the child must not write our buffered lines again
-    Clock::time_point start = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE* f = std::freopen(log.c_str(), "w", stdout);
-        if (!f)
-            _exit(127);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage;
-    std::memset(&usage, 0, sizeof usage);
-    wait4(pid, &status, 0, &usage);
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.max_rss_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    r.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.seconds = measured.wall_seconds;
+    r.status = measured.status;
+    r.max_rss_mib = static_cast<double>(measured.max_rss_kib) / 1024.0;
+    r.cpu_seconds = measured.cpu_seconds;
     std::ifstream in(log);
     std::stringstream ss;
     ss << in.rdbuf();

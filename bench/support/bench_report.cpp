@@ -11,6 +11,7 @@
 #define QUILLAN_HAVE_CALLGRIND 0
 #endif
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,33 @@ int finish(const std::string& program) {
     return 0;
 }
 
+MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& stdout_path) {
+    MeasuredRun run;
+    std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!std::freopen(stdout_path.c_str(), "w", stdout))
+            _exit(127);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.max_rss_kib = usage.ru_maxrss;
+    return run;
+}
+
 long status_kib(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -197,20 +225,7 @@ std::optional<double> InstructionCounter::count(const std::string& region) const
     args.insert(args.end(), m_arguments.begin(), m_arguments.end());
     args.push_back(kOption + region);
 
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen("/dev/null", "w", stdout))
-            _exit(127);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const MeasuredRun run = run_measured(args);
     std::optional<double> result;
     std::ifstream in(out_file);
     std::string line;
@@ -219,7 +234,7 @@ std::optional<double> InstructionCounter::count(const std::string& region) const
     while (std::getline(in, line))
         if (line.rfind("totals:", 0) == 0)
             result = std::strtod(line.c_str() + 7, nullptr);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !result) {
+    if (run.status != 0 || !result) {
         std::fprintf(stderr, "instruction counts: the callgrind run of %s failed (see %s)\n", region.c_str(),
                      log_file.c_str());
         return std::nullopt;

@@ -44,6 +44,22 @@ int finish(const std::string& program);
 // CPU time of the calling thread, and of the process with its waited-for children.
 double thread_cpu_seconds();
 
+// What a program run by run_measured left: its exit status (-1 when it did
+// not start or did not exit normally), and what the kernel counted for it.
+struct MeasuredRun {
+    int status = -1;
+    double cpu_seconds = 0;   // user and system time
+    long max_rss_kib = 0;     // peak resident memory
+    double wall_seconds = 0;  // from the start to the end of the wait
+};
+
+// Runs argv[0] (a path, or a name looked up on PATH) with the other words as
+// its arguments and its standard output sent to `stdout_path` (created or
+// truncated; "/dev/null" drops it), waits for it and gives its figures.
+// Standard output of this program is flushed first, so the child does not
+// write its buffered lines again.
+MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null");
+
 // A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), -1 when absent.
 long status_kib(const char* key);
 

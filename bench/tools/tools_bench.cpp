@@ -21,10 +21,6 @@
 // to ten, since what the program keeps is the vocabulary and the distinct
 // pairs, not the text; no heap allocation per token once a form and its pairs
 // have been seen (<= 0.001 per token).
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -88,28 +84,13 @@ struct RunFigures {
 };
 
 RunFigures run_sempravel(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {QUILLAN_SEMPRAVEL_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const bench::MeasuredRun run = bench::run_measured(argv);
     RunFigures figures;
-    const std::string program = QUILLAN_SEMPRAVEL_PROGRAM;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-        return figures;
-    figures.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    figures.peak_mb = usage.ru_maxrss * 1024.0 / 1e6;
-    figures.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    figures.cpu_seconds = run.cpu_seconds;
+    figures.peak_mb = static_cast<double>(run.max_rss_kib) * 1024.0 / 1e6;
+    figures.ok = run.status == 0;
     return figures;
 }
 
