@@ -219,17 +219,11 @@ void CrfTrainingTeiSaxParser::end_punctuation() {
 }
 
 void CrfTrainingTeiSaxParser::on_error(const Glib::ustring& text) {
-    if (m_pmain_cat != nullptr) {
-        m_pmain_cat->error("Error occurred during parsing! ");
-        m_pmain_cat->error(text.raw());
-    }
+    log_sax_error(m_pmain_cat, text);
 }
 
 void CrfTrainingTeiSaxParser::on_fatal_error(const Glib::ustring& text) {
-    if (m_pmain_cat != nullptr) {
-        m_pmain_cat->fatal("Fatal error occurred during parsing! ");
-        m_pmain_cat->fatal(text.raw());
-    }
+    log_sax_fatal_error(m_pmain_cat, text);
     m_fatal_error_occurred = true;
     m_fatal_error_in_parse = true;
 }

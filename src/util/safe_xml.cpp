@@ -4,6 +4,7 @@
 #include <libxml/hash.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <log4cpp/Category.hh>
 
 #include <climits>
 #include <exception>
@@ -161,6 +162,20 @@ std::string parse_xml_file(xmlpp::SaxParser& parser, const std::string& filename
         return filename + ": not read as XML: " + reason;
     }
     return "";
+}
+
+void log_sax_error(log4cpp::Category* log, const Glib::ustring& text) {
+    if (log == nullptr)
+        return;
+    log->error("Error occurred during parsing! ");
+    log->error(text.raw());
+}
+
+void log_sax_fatal_error(log4cpp::Category* log, const Glib::ustring& text) {
+    if (log == nullptr)
+        return;
+    log->fatal("Fatal error occurred during parsing! ");
+    log->fatal(text.raw());
 }
 
 std::string sax_attribute_text(const Glib::ustring& value) {

@@ -24,6 +24,10 @@
 #include <istream>
 #include <string>
 
+namespace log4cpp {
+class Category;
+}
+
 namespace quillan {
 
 inline void configure_safe_xml_parser(xmlpp::Parser& parser) {
@@ -68,6 +72,13 @@ protected:
 // parser's reason and position when it is not well-formed XML (a document
 // that declares entities included, when `parser` is a SafeSaxParser).
 std::string parse_xml_file(xmlpp::SaxParser& parser, const std::string& filename);
+
+// How a SAX handler that keeps a log reports what the parser calls an error:
+// "Error occurred during parsing! " and then the text at ERROR, or "Fatal
+// error occurred during parsing! " and then the text at FATAL; nothing when
+// `log` is null.
+void log_sax_error(log4cpp::Category* log, const Glib::ustring& text);
+void log_sax_fatal_error(log4cpp::Category* log, const Glib::ustring& text);
 
 // The text of an attribute value as a SAX handler receives it. With entity
 // substitution off, libxml2 hands over every '&' of an attribute value as the

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <libxml++/libxml++.h>
+#include <log4cpp/Category.hh>
+#include <log4cpp/PatternLayout.hh>
+#include <log4cpp/Priority.hh>
+#include <log4cpp/StringQueueAppender.hh>
 
 #include <string>
 #include <vector>
@@ -162,3 +166,26 @@ TEST(SafeXml, SaxReadersRefuseDocumentsThatDeclareEntities) {
 
 }  // namespace
 }  // namespace quillan
+
+// What the parser calls an error reaches the handler's log as two lines at
+// the error's level; a handler without a log reports nothing.
+TEST(LogSaxError, TwoLinesAtTheErrorsLevel) {
+    log4cpp::Category& log = log4cpp::Category::getInstance("safe_xml_test");
+    log.setAdditivity(false);
+    log.setPriority(log4cpp::Priority::DEBUG);
+    auto* appender = new log4cpp::StringQueueAppender("safe_xml_test");
+    auto* layout = new log4cpp::PatternLayout();
+    layout->setConversionPattern("%p %m%n");
+    appender->setLayout(layout);
+    log.addAppender(appender);
+    log_sax_error(&log, "line 3: bad");
+    log_sax_fatal_error(&log, "line 4: worse");
+    log_sax_error(nullptr, "nobody hears this");
+    std::string lines;
+    for (auto& queue = appender->getQueue(); !queue.empty(); queue.pop())
+        lines += queue.front();
+    log.removeAllAppenders();
+    EXPECT_EQ(lines,
+              "ERROR Error occurred during parsing! \nERROR line 3: bad\n"
+              "FATAL Fatal error occurred during parsing! \nFATAL line 4: worse\n");
+}

@@ -79,17 +79,11 @@ void CrfTrainingLdtSaxParser::on_end_element(const Glib::ustring& name) {
 void CrfTrainingLdtSaxParser::on_characters(const Glib::ustring& /*characters*/) {}
 
 void CrfTrainingLdtSaxParser::on_error(const Glib::ustring& text) {
-    if (m_pmain_cat != nullptr) {
-        m_pmain_cat->error("Error occurred during parsing! ");
-        m_pmain_cat->error(text.raw());
-    }
+    log_sax_error(m_pmain_cat, text);
 }
 
 void CrfTrainingLdtSaxParser::on_fatal_error(const Glib::ustring& text) {
-    if (m_pmain_cat != nullptr) {
-        m_pmain_cat->fatal("Fatal error occurred during parsing! ");
-        m_pmain_cat->fatal(text.raw());
-    }
+    log_sax_fatal_error(m_pmain_cat, text);
     m_fatal_error_occurred = true;
 }
 

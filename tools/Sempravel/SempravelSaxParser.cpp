@@ -172,17 +172,11 @@ const SempravelSaxParser::PairCounts* SempravelSaxParser::get_occurring_pairs() 
 }
 
 void SempravelSaxParser::on_error(const Glib::ustring& text) {
-    if (m_logger != nullptr) {
-        m_logger->error("Error occurred during parsing! ");
-        m_logger->error(text.raw());
-    }
+    log_sax_error(m_logger, text);
 }
 
 void SempravelSaxParser::on_fatal_error(const Glib::ustring& text) {
-    if (m_logger != nullptr) {
-        m_logger->fatal("Fatal error occurred during parsing! ");
-        m_logger->fatal(text.raw());
-    }
+    log_sax_fatal_error(m_logger, text);
 }
 
 }  // namespace quillan

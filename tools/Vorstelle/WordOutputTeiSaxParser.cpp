@@ -60,17 +60,11 @@ void WordOutputTeiSaxParser::on_end_element(const Glib::ustring& name_text) {
 }
 
 void WordOutputTeiSaxParser::on_error(const Glib::ustring& text) {
-    if (m_logger) {
-        m_logger->error("Error occurred during parsing! ");
-        m_logger->error(text.raw());
-    }
+    log_sax_error(m_logger, text);
 }
 
 void WordOutputTeiSaxParser::on_fatal_error(const Glib::ustring& text) {
-    if (m_logger) {
-        m_logger->fatal("Fatal error occurred during parsing! ");
-        m_logger->fatal(text.raw());
-    }
+    log_sax_fatal_error(m_logger, text);
 }
 
 }  // namespace quillan
