@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluation/corpus_readers.h"
+#include "evaluation_fixtures.h"
 #include "text/Separators.h"
 #include "util/safe_xml.h"
 
@@ -17,17 +18,8 @@ namespace {
 
 // Tagged tokens come from TEI as the tagger writes it; gold tokens are made
 // directly. Both are deleted with the fixture.
-class Comparison : public testing::Test {
+class Comparison : public testing::Test, protected test::EvaluationData {
 protected:
-    ~Comparison() override {
-        for (LexicalEntry* e : gold)
-            delete e;
-        for (LexicalEntry* e : tagged)
-            delete e;
-        delete_confusion_matrices(pos);
-        delete_confusion_matrices(participle);
-    }
-
     void add_gold(const std::string& form, const std::string& lemma, const std::string& tag) {
         gold.push_back(new LexicalEntry(lemma, form, tag));
     }
@@ -47,12 +39,6 @@ protected:
         return found == map.end() ? none : *found->second;
     }
 
-    std::vector<LexicalEntry*> gold;
-    std::vector<LexicalEntry*> tagged;
-    EvaluationResult result;
-    ConfusionMatrix lemma;
-    std::map<std::string, ConfusionMatrix*> pos;
-    std::map<std::string, ConfusionMatrix*> participle;
     std::ostringstream lemma_log;
     std::ostringstream pos_log;
     std::ostringstream alignment_log;

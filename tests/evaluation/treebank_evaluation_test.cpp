@@ -8,6 +8,7 @@
 
 #include "evaluation/corpus_readers.h"
 #include "evaluation/token_comparison.h"
+#include "evaluation_fixtures.h"
 #include "support/test_support.h"
 #include "text/Separators.h"
 #include "util/safe_xml.h"
@@ -17,23 +18,7 @@ namespace {
 
 const char* const kTreebankFile = "ldt-2.1/phi0448.phi001.perseus-lat1.tb.xml";
 
-struct EvaluationRun {
-    std::vector<LexicalEntry*> gold;
-    std::vector<LexicalEntry*> tagged;
-    EvaluationResult result;
-    ConfusionMatrix lemma;
-    std::map<std::string, ConfusionMatrix*> pos;
-    std::map<std::string, ConfusionMatrix*> participle;
-
-    ~EvaluationRun() {
-        for (LexicalEntry* e : gold)
-            delete e;
-        for (LexicalEntry* e : tagged)
-            delete e;
-        delete_confusion_matrices(pos);
-        delete_confusion_matrices(participle);
-    }
-
+struct EvaluationRun : test::EvaluationData {
     void read(const std::string& gold_file, const std::string& tagged_file) {
         std::string error;
         ASSERT_TRUE(read_ldt_file(gold_file, gold, false, error)) << error;
