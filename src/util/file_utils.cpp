@@ -477,6 +477,14 @@ std::string OutputPathGuard::claim(const std::string& output, const std::string&
     return "";
 }
 
+bool OutputPathGuard::claim_or_report(const std::string& output, std::ostream& messages, const std::string& source) {
+    const std::string refused = claim(output, source);
+    if (refused.empty())
+        return true;
+    messages << refused << '\n';
+    return false;
+}
+
 bool write_output_file(const std::string& input, const std::string& output,
                        const std::function<std::string(std::ostream& out)>& write, std::ostream& messages) {
     const std::string unreadable = file_read_problem(input);
@@ -501,11 +509,8 @@ bool convert_file(const std::string& input, const std::string& output,
                   std::ostream& messages) {
     OutputPathGuard guard;
     guard.add_input(input);
-    const std::string refused = guard.claim(output, input);
-    if (!refused.empty()) {
-        messages << refused << '\n';
+    if (!guard.claim_or_report(output, messages, input))
         return false;
-    }
     return write_output_file(input, output, [&](std::ostream& out) { return convert(input, out); }, messages);
 }
 

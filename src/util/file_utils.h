@@ -182,6 +182,9 @@ public:
     // (the same file under any name), or an earlier output of the run (same
     // path). `source` names what the output is written from, for that message.
     std::string claim(const std::string& output, const std::string& source = "");
+    // The same for code that reports on a stream: true when `output` may be
+    // written; otherwise the reason as one line on `messages`, and false.
+    bool claim_or_report(const std::string& output, std::ostream& messages, const std::string& source = "");
 
 private:
     std::map<std::pair<unsigned long long, unsigned long long>, std::string> m_inputs;  // (device, inode) -> name

@@ -408,6 +408,17 @@ TEST(OutputPathGuard, RefusesInputsUnderAnyNameAndSecondWriters) {
     EXPECT_NE(guard.claim(dir.file("out/a.txt"), "a.tei").find("already written from a.xml"), std::string::npos);
     EXPECT_TRUE(same_file(input, dir.file("link/a.txt")));
     EXPECT_FALSE(same_file(input, dir.file("out/a.txt")));
+
+    // The reporting form: the same verdicts, the reason as one line.
+    std::ostringstream messages;
+    EXPECT_TRUE(guard.claim_or_report(dir.file("out/b.txt"), messages));
+    EXPECT_EQ(messages.str(), "");
+    EXPECT_FALSE(guard.claim_or_report(input, messages));
+    EXPECT_FALSE(guard.claim_or_report(dir.file("out/b.txt"), messages, "b.xml"));
+    const std::string reported = messages.str();
+    EXPECT_NE(reported.find("is the input " + input + "; not overwritten\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find("already written"), std::string::npos) << reported;
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 2) << reported;
 }
 
 // The output pair and its throwing form: what was written arrives, and a file

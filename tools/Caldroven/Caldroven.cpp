@@ -40,11 +40,8 @@ bool Caldroven::create_training_set(CaldrovenParams& params, std::ostream& messa
     OutputPathGuard guard;
     guard.add_input(params.input_filename);
     for (const std::string* output : {&params.output_filename, &params.hash_output_filename}) {
-        const std::string refused = guard.claim(*output);
-        if (!refused.empty()) {
-            messages << refused << '\n';
+        if (!guard.claim_or_report(*output, messages))
             return false;
-        }
     }
     std::ofstream out;
     std::ofstream table_out;

@@ -144,11 +144,8 @@ bool Hollivex::create_json(const HollivexParams& params, std::ostream& messages)
             return false;
         guard.add_input(*input);
     }
-    const std::string refused = guard.claim(params.output_filename);
-    if (!refused.empty()) {
-        messages << refused << '\n';
+    if (!guard.claim_or_report(params.output_filename, messages))
         return false;
-    }
 
     const Glib::ustring text = read_ufile_contents(params.input_filename.c_str());
 

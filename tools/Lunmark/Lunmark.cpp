@@ -84,11 +84,8 @@ bool Lunmark::convert_format(const LunmarkParams& params, std::ostream& messages
     guard.add_input(params.lexicon_filename);
     for (const std::string& file : corpus_files(params.input_directory))
         guard.add_input(file);
-    const std::string refused = guard.claim(params.output_filename);
-    if (!refused.empty()) {
-        messages << refused << '\n';
+    if (!guard.claim_or_report(params.output_filename, messages))
         return false;
-    }
     std::ofstream out;
     if (!open_output_file(out, params.output_filename, messages))
         return false;

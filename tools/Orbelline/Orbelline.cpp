@@ -43,11 +43,8 @@ bool Orbelline::calculate_trie(OrbellineParams params, std::ostream& messages) {
     }
     quillan::OutputPathGuard guard;
     guard.add_input(params.input_filename);
-    const std::string refused = guard.claim(params.output_filename);
-    if (!refused.empty()) {
-        messages << refused << '\n';
+    if (!guard.claim_or_report(params.output_filename, messages))
         return false;
-    }
 
     OwnedTrie trie;
     enum class Section { before, inside, after } section = Section::before;

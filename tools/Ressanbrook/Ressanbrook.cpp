@@ -77,13 +77,7 @@ bool Ressanbrook::extract_training_data(const RessanbrookParams& params, std::os
             return list;
         }
         const std::string path = params.output_directory + "/" + pos;
-        const std::string refused = guard.claim(path);
-        if (!refused.empty()) {
-            messages << refused << '\n';
-            all_written = false;
-            return list;
-        }
-        if (!quillan::open_output_file(list.out, path, messages)) {
+        if (!guard.claim_or_report(path, messages) || !quillan::open_output_file(list.out, path, messages)) {
             all_written = false;
             return list;
         }

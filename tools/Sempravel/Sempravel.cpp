@@ -105,11 +105,8 @@ bool Sempravel::extract_cooccurrences(const SempravelParams& params, std::ostrea
     std::ofstream word_file;
     std::ofstream pair_file;
     for (auto [filename, file] : {std::make_pair(&word_filename, &word_file), std::make_pair(&pair_filename, &pair_file)}) {
-        const std::string refused = guard.claim(*filename);
-        if (!refused.empty()) {
-            messages << refused << '\n';
+        if (!guard.claim_or_report(*filename, messages))
             return false;
-        }
         if (!open_output_file(*file, *filename, messages))
             return false;
         file->imbue(std::locale::classic());

@@ -242,11 +242,8 @@ bool Vorstelle::create_model_data(const VorstelleParams& params, std::ostream& m
                                      &params.exclusion_list_filename})
         guard.add_input(*input);
     for (const std::string* output : {&params.output_filename, &params.vocabulary_output_filename}) {
-        const std::string refused = guard.claim(*output);
-        if (!refused.empty()) {
-            messages << refused << '\n';
+        if (!guard.claim_or_report(*output, messages))
             return false;
-        }
     }
     std::ofstream out;
     std::ofstream vocabulary_out;
