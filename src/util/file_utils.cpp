@@ -400,6 +400,14 @@ std::string file_read_problem(const std::string& path) {
     return "";
 }
 
+bool check_readable(const std::string& path, std::ostream& messages) {
+    const std::string problem = file_read_problem(path);
+    if (problem.empty())
+        return true;
+    messages << path << ": " << problem << '\n';
+    return false;
+}
+
 bool read_directory_entries(const std::string& directory, std::vector<std::string>& names) {
     DIR* dir = opendir(directory.c_str());
     if (!dir)
@@ -487,11 +495,8 @@ bool OutputPathGuard::claim_or_report(const std::string& output, std::ostream& m
 
 bool write_output_file(const std::string& input, const std::string& output,
                        const std::function<std::string(std::ostream& out)>& write, std::ostream& messages) {
-    const std::string unreadable = file_read_problem(input);
-    if (!unreadable.empty()) {
-        messages << input << ": " << unreadable << '\n';
+    if (!check_readable(input, messages))
         return false;
-    }
     std::ofstream out;
     if (!open_output_file(out, output, messages))
         return false;

@@ -148,6 +148,9 @@ bool is_directory(const std::string& path);
 // a directory, otherwise a short reason ("does not exist", "is a directory",
 // or the system's error text).
 std::string file_read_problem(const std::string& path);
+// The same for code that reports on a stream: true when `path` can be read;
+// otherwise "<path>: <reason>" as one line on `messages`, and false.
+bool check_readable(const std::string& path, std::ostream& messages);
 
 // Appends the names of the entries of `directory` except "." and "..", in
 // byte order, so that a tool's run does not depend on the order in which the

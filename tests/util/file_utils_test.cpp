@@ -390,6 +390,10 @@ TEST(FileReadProblem, NamesWhyAFileCannotBeRead) {
     EXPECT_EQ(file_read_problem(file), "");
     EXPECT_EQ(file_read_problem(dir.file("missing")), "does not exist");
     EXPECT_EQ(file_read_problem(dir.path()), "is a directory");
+    std::ostringstream messages;
+    EXPECT_TRUE(check_readable(file, messages));
+    EXPECT_FALSE(check_readable(dir.file("missing"), messages));
+    EXPECT_EQ(messages.str(), dir.file("missing") + ": does not exist\n");
     EXPECT_TRUE(is_directory(dir.path()));
     EXPECT_FALSE(is_directory(file));
 }

@@ -32,11 +32,8 @@ int Caldroven::lookup_hashtable(crf::Dictionary& table, std::string_view attribu
 bool Caldroven::create_training_set(CaldrovenParams& params, std::ostream& messages) {
     std::cout << "input filename: " << params.input_filename << "\n";
 
-    const std::string unreadable = file_read_problem(params.input_filename);
-    if (!unreadable.empty()) {
-        messages << params.input_filename << ": " << unreadable << '\n';
+    if (!check_readable(params.input_filename, messages))
         return false;
-    }
     OutputPathGuard guard;
     guard.add_input(params.input_filename);
     for (const std::string* output : {&params.output_filename, &params.hash_output_filename}) {

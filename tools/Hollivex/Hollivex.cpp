@@ -120,14 +120,6 @@ Json::Value token_list(const std::vector<Glib::ustring>& stream, const Lexicon& 
     return root;
 }
 
-bool readable(const std::string& filename, std::ostream& messages) {
-    const std::string problem = file_read_problem(filename);
-    if (problem.empty())
-        return true;
-    messages << filename << ": " << problem << '\n';
-    return false;
-}
-
 }  // namespace
 
 Hollivex::Hollivex() = default;
@@ -140,7 +132,7 @@ bool Hollivex::create_json(const HollivexParams& params, std::ostream& messages)
          {&params.input_filename, &params.lexicon_filename, &params.abbreviation_lexicon_filename}) {
         if (input->empty())
             continue;
-        if (!readable(*input, messages))
+        if (!check_readable(*input, messages))
             return false;
         guard.add_input(*input);
     }

@@ -43,9 +43,7 @@ bool Lunmark::create_model_data_file(std::string path, std::ostream& out, CrfTra
         std::cout << "input filename: " << file << '\n';
         if (!vends_with(file, ".tei") && !vends_with(file, ".xml"))
             continue;
-        const std::string unreadable = file_read_problem(file);
-        if (!unreadable.empty()) {
-            messages << file << ": " << unreadable << '\n';
+        if (!check_readable(file, messages)) {
             all_converted = false;
             continue;
         }

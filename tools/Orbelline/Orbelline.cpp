@@ -36,11 +36,8 @@ bool Orbelline::calculate_trie(OrbellineParams params, std::ostream& messages) {
     std::cout << "input filename: " << params.input_filename << '\n'
               << "output filename: " << params.output_filename << '\n'
               << "selector: " << params.selector << '\n';
-    const std::string unreadable = quillan::file_read_problem(params.input_filename);
-    if (!unreadable.empty()) {
-        messages << params.input_filename << ": " << unreadable << '\n';
+    if (!quillan::check_readable(params.input_filename, messages))
         return false;
-    }
     quillan::OutputPathGuard guard;
     guard.add_input(params.input_filename);
     if (!guard.claim_or_report(params.output_filename, messages))

@@ -46,11 +46,8 @@ Ressanbrook::~Ressanbrook() = default;
 
 bool Ressanbrook::extract_training_data(const RessanbrookParams& params, std::ostream& messages) {
     const std::string& dictionary = params.input_filename;
-    const std::string unreadable = quillan::file_read_problem(dictionary);
-    if (!unreadable.empty()) {
-        messages << dictionary << ": " << unreadable << '\n';
+    if (!quillan::check_readable(dictionary, messages))
         return false;
-    }
     if (!quillan::is_directory(params.output_directory)) {
         messages << params.output_directory << ": output directory does not exist\n";
         return false;

@@ -84,11 +84,8 @@ bool Sempravel::extract_cooccurrences(const SempravelParams& params, std::ostrea
     SempravelSaxParser::PosLexicon lexicon;
     if (!read_lexicon(params.lexicon_filename, lexicon, messages))
         return false;
-    const std::string exclude_problem = file_read_problem(params.exclude_filename);
-    if (!exclude_problem.empty()) {
-        messages << params.exclude_filename << ": " << exclude_problem << '\n';
+    if (!check_readable(params.exclude_filename, messages))
         return false;
-    }
     std::vector<std::string> exclude_lines;
     read_file_contents_vector_arg(params.exclude_filename, exclude_lines);
     const std::set<std::string> excluded(exclude_lines.begin(), exclude_lines.end());

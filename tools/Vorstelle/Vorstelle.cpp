@@ -152,11 +152,8 @@ bool Vorstelle::create_model_data_file(std::string path, std::ostream& out, CrfT
     return walk(path, exclusion, messages, [&](const std::string& file) {
         if (!announce(file))
             return true;
-        const std::string unreadable = file_read_problem(file);
-        if (!unreadable.empty()) {
-            messages << file << ": " << unreadable << '\n';
+        if (!check_readable(file, messages))
             return false;
-        }
         parser.parse_file(file);
         std::cout << "input filename 3 : " << file << "\n";
         // The reader has named a broken file already; half a document would
