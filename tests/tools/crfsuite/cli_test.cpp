@@ -15,8 +15,15 @@ using quillan::test::TempDir;
 
 using Result = quillan::test::ProgramResult;
 
+// Runs in `dir`.
+quillan::test::RunOptions in(const TempDir& dir) {
+    quillan::test::RunOptions options;
+    options.cwd = dir.path();
+    return options;
+}
+
 Result run(const TempDir& dir, const std::vector<std::string>& args) {
-    return quillan::test::run_program("crfsuite", args, {dir.path()});
+    return quillan::test::run_program("crfsuite", args, in(dir));
 }
 
 // Two sequences in the writers' style (trailing TAB, __BOS__/__EOS__, empty line),
@@ -172,7 +179,7 @@ TEST(CrfsuiteProgram, TagFailsWhenItsOutputCannotBeWritten) {
                                              quillan::test::program_path("crfsuite"), "tag", "-m", model};
             args.insert(args.end(), options.begin(), options.end());
             args.push_back(input);
-            Result r = quillan::test::run_program("/bin/sh", args, {dir.path()});
+            Result r = quillan::test::run_program("/bin/sh", args, in(dir));
             EXPECT_NE(r.status, 0) << input;
             EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
         }
