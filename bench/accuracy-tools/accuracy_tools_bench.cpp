@@ -31,10 +31,7 @@
 // this build's programs. Work files go to
 // <build>/bench/accuracy-tools/accuracy-tools-work, removed at the end unless
 // --keep is given.
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <libconfig.h++>
@@ -56,6 +53,7 @@
 #include "bench_report.h"
 #include "treebank.h"
 #include "util/common_utils.h"
+#include "util/file_utils.h"
 #include "util/process.h"
 #include "util/safe_xml.h"
 
@@ -94,43 +92,17 @@ struct Measured {
 // files of the folder, and measures it (wait4's resource usage of that child).
 Measured run_measured(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       const std::string& name) {
-    Measured m;
     const std::string out_file = folder + "/" + name + ".out";
     const std::string err_file = folder + "/" + name + ".err";
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0)
-            _exit(126);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        m.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    }
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::ifstream o(out_file), e(err_file);
-    std::stringstream so, se;
-    so << o.rdbuf();
-    se << e.rdbuf();
-    m.out = so.str();
-    m.err = se.str();
+    const bench::MeasuredRun run = bench::run_measured(words, out_file, err_file, folder);
+    Measured m;
+    m.status = run.status;
+    m.seconds = run.wall_seconds;
+    m.peak_mb = static_cast<double>(run.max_rss_kib) / 1024.0;
+    m.out = read_file_contents(out_file);
+    m.err = read_file_contents(err_file);
     return m;
 }
 
@@ -385,8 +357,7 @@ int render_tei(const std::string& demo, const std::string& out, int per_document
     int documents = 0;
     for (const std::string& work : works) {
         xmlpp::DomParser parser;
-        configure_safe_xml_parser(parser);
-        parser.parse_file(work);
+        parse_safe_xml_file(parser, work);
         const xmlpp::NodeSet sentences = parser.get_document()->get_root_node()->find("//sentence");
         const std::string base = fs::path(work).stem().string();
         for (std::size_t first = 0; first < sentences.size(); first += per_document) {

@@ -116,14 +116,18 @@ int finish(const std::string& program) {
     return 0;
 }
 
-MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& stdout_path) {
+MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& stdout_path,
+                         const std::string& stderr_path, const std::string& cwd) {
     MeasuredRun run;
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!std::freopen(stdout_path.c_str(), "w", stdout))
-            _exit(127);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(126);
+        if (!std::freopen(stdout_path.c_str(), "w", stdout) ||
+            (!stderr_path.empty() && !std::freopen(stderr_path.c_str(), "w", stderr)))
+            _exit(126);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -133,9 +137,10 @@ MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string
     }
     int status = 0;
     struct rusage usage {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-        return run;
+    const bool waited = pid > 0 && wait4(pid, &status, 0, &usage) == pid;
     run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!waited)
+        return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;

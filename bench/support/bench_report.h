@@ -54,11 +54,14 @@ struct MeasuredRun {
 };
 
 // Runs argv[0] (a path, or a name looked up on PATH) with the other words as
-// its arguments and its standard output sent to `stdout_path` (created or
-// truncated; "/dev/null" drops it), waits for it and gives its figures.
-// Standard output of this program is flushed first, so the child does not
-// write its buffered lines again.
-MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null");
+// its arguments, in the folder `cwd` (when not empty), its standard output
+// sent to `stdout_path` (created or truncated; "/dev/null" drops it) and its
+// standard error to `stderr_path` (when not empty; else this program's),
+// waits for it and gives its figures. Relative file names are taken from
+// `cwd`. Standard output of this program is flushed first, so the child does
+// not write its buffered lines again.
+MeasuredRun run_measured(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null",
+                         const std::string& stderr_path = "", const std::string& cwd = "");
 
 // A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), -1 when absent.
 long status_kib(const char* key);
