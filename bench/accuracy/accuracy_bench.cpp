@@ -1,7 +1,7 @@
 // Part-of-speech and lemma accuracy of the demo configuration, leaving one
 // treebank work out at a time.
 //
-//   accuracy_bench [--works W,W,...] [--keep]
+//   accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER]
 //
 // For each work (by default Caesar's De bello Gallico, Cicero's In Catilinam
 // and Vergil's Aeneid: prose of two kinds and verse) the Latin resources are
@@ -20,7 +20,10 @@
 // confusions and lemma errors. Targets (average): part of speech >= 92 %,
 // lemma >= 88 %. Needs the treebank (QUILLAN_CORPORA_DIR), python3 and the
 // programs Tallowick, Kandrith and crfsuite of this build; each work's files
-// stay in <build>/bench/accuracy-work/<work> with --keep.
+// stay in <build>/bench/accuracy-work/<work> with --keep. With --dump, every
+// compared token goes into FOLDER/<work>.tsv (form, known or unknown, gold and
+// tagged part of speech, gold and tagged lemma), the material for looking into
+// the errors.
 #include <fcntl.h>
 #include <libconfig.h++>
 #include <libxml++/libxml++.h>
@@ -85,6 +88,7 @@ struct Scores {
     EvaluationResult library{};  // evaluate_vectors' own counts, punctuation in the part of speech
     double tagging_seconds = 0;  // thread CPU time of the engine's tag calls
     long tagged_tokens = 0;
+    std::ostream* dump = nullptr;  // one line per compared word (--dump)
 
     Ratio pos_words() const { return {pos_known.right + pos_unknown.right, pos_known.all + pos_unknown.all}; }
     Ratio lemma_words() const {
@@ -265,6 +269,9 @@ void score_sentence(const Quillan& engine, std::vector<LexicalEntry*>& gold, std
             if (!lemma_right)
                 ++scores.lemma_errors[{g->get_lemma(), t->get_lemma()}];
         }
+        if (scores.dump != nullptr)
+            *scores.dump << g->get_word_form() << '\t' << (is_known ? "known" : "unknown") << '\t' << g->get_pos()
+                         << '\t' << t->get_pos() << '\t' << g->get_lemma() << '\t' << t->get_lemma() << '\n';
     }
 }
 
@@ -363,6 +370,7 @@ void print_scores(const Scores& s) {
 int main(int argc, char** argv) {
     std::vector<std::string> works(std::begin(kDefaultWorks), std::end(kDefaultWorks));
     bool keep = false;
+    std::string dump_folder;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--works" && i + 1 < argc) {
@@ -370,8 +378,11 @@ int main(int argc, char** argv) {
             tokenize_arg(argv[++i], ",", works);
         } else if (arg == "--keep") {
             keep = true;
+        } else if (arg == "--dump" && i + 1 < argc) {
+            dump_folder = fs::absolute(argv[++i]).string();
+            fs::create_directories(dump_folder);
         } else {
-            std::cerr << "usage: accuracy_bench [--works W,W,...] [--keep]\n";
+            std::cerr << "usage: accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER]\n";
             return 2;
         }
     }
@@ -392,11 +403,17 @@ int main(int argc, char** argv) {
         std::cout << "work " << work << " held out:\n";
         const std::string fold = kWorkDir + "/" + work;
         Scores scores;
+        std::ofstream dump;
+        if (!dump_folder.empty()) {
+            dump.open(dump_folder + "/" + work + ".tsv");
+            scores.dump = &dump;
+        }
         if (!make_resources(work, fold) || !evaluate(work, fold, scores)) {
             std::cout << "  not measured (see above)\n";
             continue;
         }
         print_scores(scores);
+        scores.dump = nullptr;
         results.push_back(std::move(scores));
         if (!keep) {
             chdir(kWorkDir.c_str());
