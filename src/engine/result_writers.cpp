@@ -1,4 +1,6 @@
 // The TEI and CoNLL writers of the engine's result records.
+#include <glib.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -64,6 +66,28 @@ void write_escaped(std::ostream& os, const std::string& s) {
 
 bool is_markup(const std::string& w) { return w.size() > 1 && w[0] == '<'; }
 
+// A word holds a letter or a digit; what does not (punctuation, blanks) is no
+// word. The one-letter words of Latin ("a", "e", "o") are words like any
+// other: their lemma and part of speech are what the output is for.
+bool is_word(const std::string& w) {
+    for (std::size_t i = 0; i < w.size();) {
+        const auto byte = static_cast<unsigned char>(w[i]);
+        if (byte < 0x80) {
+            if ((byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'))
+                return true;
+            ++i;
+            continue;
+        }
+        const char* next = g_utf8_find_next_char(w.data() + i, w.data() + w.size());
+        const std::size_t length = next == nullptr ? w.size() - i : static_cast<std::size_t>(next - (w.data() + i));
+        const gunichar c = g_utf8_get_char_validated(w.data() + i, static_cast<gssize>(length));
+        if (c < 0x110000 && g_unichar_isalnum(c))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
 }  // namespace
 
 void Quillan::write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const {
@@ -90,7 +114,7 @@ void Quillan::write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os
             else
                 write_escaped(os, w);
             os << '\n';
-        } else if (w.size() > 1) {
+        } else if (is_word(w)) {
             os << "<w type=\"";
             write_escaped(os, wtag.pos);
             os << "\" lemma=\"";

@@ -9,6 +9,7 @@
 
 #include "engine/Quillan.h"
 #include "engine/markup_balance.h"
+#include "evaluation/corpus_readers.h"
 #include "lexicon/LexicalEntry.h"
 #include "support/test_support.h"
 #include "util/safe_xml.h"
@@ -69,6 +70,49 @@ TEST_F(WritersTest, TeiEscapesEveryValueAndParses) {
     EXPECT_NE(tei.find("<w type=\"X\" lemma=\"&amp;\">&amp;</w>\n"), std::string::npos) << tei;
     xmlpp::DomParser parser;
     EXPECT_NO_THROW(parse_safe_xml_memory(parser, tei, "the document")) << tei;
+}
+
+// A token holding a letter or a digit is a word, with its lemma, however
+// short; a token without one is punctuation (or a blank), however long.
+TEST_F(WritersTest, TeiWritesWordsAsWAndPunctuationAsC) {
+    std::vector<WTag> records{record("<s>"),
+                              record("a", "ab", "AP"),
+                              record(" "),
+                              record("V", "quinque", "NUM"),
+                              record("\xC3\xA6", "\xC3\xA6", "ITJ"),  // a two-byte letter
+                              record(","),
+                              record("\xE2\x80\x94", "\xE2\x80\x94", "$("),  // an em dash: three bytes
+                              record("3", "3", "NUM"),
+                              record("</s>")};
+    records[5].pos = "$,";
+    auto e = engine();
+    std::ostringstream os;
+    e->write_tei(pointers(records), os);
+    const std::string tei = os.str();
+    const std::string body = tei.substr(tei.find("<s>"), tei.find("</s>") + 4 - tei.find("<s>"));
+    EXPECT_EQ(body,
+              "<s>\n"
+              "<w type=\"AP\" lemma=\"ab\">a</w>\n"
+              "<c type=\"\"> </c>\n"
+              "<w type=\"NUM\" lemma=\"quinque\">V</w>\n"
+              "<w type=\"ITJ\" lemma=\"\xC3\xA6\">\xC3\xA6</w>\n"
+              "<c type=\"$,\">,</c>\n"
+              "<c type=\"$(\">\xE2\x80\x94</c>\n"
+              "<w type=\"NUM\" lemma=\"3\">3</w>\n"
+              "</s>");
+
+    // The evaluation's TEI reader takes both kinds back, lemmas included.
+    xmlpp::DomParser parser;
+    configure_safe_xml_parser(parser);
+    parser.parse_memory(tei);
+    std::vector<LexicalEntry*> tokens;
+    parse_xml(parser.get_document()->get_root_node(), tokens, true);
+    std::string read_back;
+    for (LexicalEntry* token : tokens) {
+        read_back += token->get_word_form() + "/" + token->get_lemma() + "/" + token->get_pos() + " ";
+        delete token;
+    }
+    EXPECT_EQ(read_back, "a/ab/AP V/quinque/NUM \xC3\xA6/\xC3\xA6/ITJ ,//$, \xE2\x80\x94//$( 3/3/NUM ");
 }
 
 // Markup of the text stays markup only where it is well-formed and balanced.
