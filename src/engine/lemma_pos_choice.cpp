@@ -245,10 +245,6 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
     if (pos.empty())
         pos = markov_pos;
 
-    if (is_number_pos(number_pos)) {
-        lemma = first == last ? std::string() : *(last - 1);
-        return;
-    }
     // The lemmas recorded under the selected lexicon part of speech; with one
     // of them and nothing predicted there is nothing to weigh.
     const std::string* only_lemma = nullptr;
@@ -262,6 +258,14 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
             else if (*only_lemma != reading.second)
                 several = true;
         }
+    }
+    // A number is its own lemma ("12", "XIV") unless the lexicon lemmatizes
+    // it: the recogniser also takes number words ("unum" of "unus", "milibus"
+    // of "mille") and words that read as Roman numerals ("di" of "deus", "vi"
+    // of "vis") for numbers, and their form is no lemma.
+    if (is_number_pos(number_pos) && only_lemma == nullptr) {
+        lemma = first == last ? std::string() : *(last - 1);
+        return;
     }
     if (!several && predicted_begin == predicted_end && !debug_enabled()) {
         lemma = only_lemma != nullptr ? *only_lemma : std::string();
@@ -322,13 +326,18 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     if (found)
         return;
 
+    // The later stages take the lemma from other forms. A number the lexicon
+    // does not know ("XIV") is its own lemma: a similar form ("XII") would
+    // give it another number's.
+    const bool number = is_number_pos(number_pos);
+
     // The later stages work on code points.
     const Glib::ustring raw(wtag.word_form);
     const Glib::ustring clean(clean_form);
 
     // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the lemma of "consul".
     const Glib::ustring::size_type hyphen = clean.find('-');
-    if (hyphen != Glib::ustring::npos && hyphen + 1 < clean.length()) {
+    if (!number && hyphen != Glib::ustring::npos && hyphen + 1 < clean.length()) {
         running_pos.clear();
         std::string tail_lemma;
         found = lookup(code_points(clean, hyphen + 1).raw(), tail_lemma);
@@ -341,7 +350,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     }
 
     // 4. A compound of known words, by its final part.
-    {
+    if (!number) {
         SegmentationList* segmentations = m_letter_trie_node.segment_sorted(revert(raw), 0);
         found = false;
         if (segmentations != nullptr && !segmentations->empty() && !segmentations->front()->empty()) {
@@ -362,7 +371,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     }
 
     // 5. A known prefix split off.
-    const int prefix_length = m_prefix_node.lookup_string_prefix(raw, 0);
+    const int prefix_length = number ? -1 : m_prefix_node.lookup_string_prefix(raw, 0);
     if (prefix_length != -1) {
         const auto length = static_cast<Glib::ustring::size_type>(prefix_length);
         std::string remainder_lemma;
@@ -374,7 +383,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     }
 
     // 6. The lemma the outside lemmatizer predicted, when the lexicon knows it.
-    if (!predicted_lemma.empty()) {
+    if (!number && !predicted_lemma.empty()) {
         std::string unused;
         if (lookup(predicted_lemma, unused)) {
             wtag.function = "pdict";
@@ -385,7 +394,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     // 7. Similar forms of the lexicon (one edit away). A token without a
     // letter or digit has no similar words: it would take the entries of
     // some one-letter word.
-    if (has_letter_or_digit(raw)) {
+    if (!number && has_letter_or_digit(raw)) {
         if (debug)
             m_pmain_cat->debug("looking for " + wtag.word_form);
         FuzzyMatchSet matches;

@@ -43,7 +43,7 @@ protected:
                  {"agri", "ager", "NN"},         {"a", "ab", "AP"},            {"rosa", "rosa", "NN"},
                  {"Roma", "Roma", "NE"},         {"roma", "romus", "N"},       {"amat", "amo", "V"},
                  {"bonus", "bonus", "ADJ"},      {"bonus", "bonus", "NN"},     {"decem", "NUMERAL", "CARD"},
-                 {"XII", "duodecim", "CARD"},    {"rosa", "rosa", "V"}})
+                 {"XII", "duodecim", "CARD"},    {"rosa", "rosa", "V"},        {"di", "deus", "NN"}})
             lexicon += latin_line(line[0], line[1], line[2]);
         dir->write("lexicon.txt", lexicon);
         dir->write("pos.xml", kHierarchy);
@@ -171,7 +171,12 @@ TEST_F(ChoiceTest, KnownFormsTable) {
         {"Roma", "NE", false, "", "", "", "", "Roma", "NE", "dict", "NE"},
         {"Roma", "NE", true, "", "", "", "", "Roma", "NE", "crf", "NE,NN"},           // also "roma" at a start
         {"decem", "CARD", false, "", "", "", "", "decem", "NUM", "dict", "CARD"},     // NUMERAL: the form
-        {"XII", "CARD", false, "", "NUM", "", "", "XII", "NUM", "dict", "CARD"},      // a number: the form
+        // A number the lexicon lemmatizes takes the lexicon's lemma (also a
+        // word the recogniser reads as a Roman numeral); any other its form.
+        {"XII", "CARD", false, "", "NUM", "", "", "duodecim", "NUM", "dict", "CARD"},
+        {"di", "NN", false, "", "NUM", "", "", "deus", "NN", "dict", "NN"},
+        {"XIV", "NUM", false, "", "NUM", "", "", "XIV", "NUM", "unk", ""},
+        {"12", "NUM", false, "", "NUM", "", "", "12", "NUM", "unk", ""},
         {"rosa", "V", false, "", "", "", "", "rosa", "V", "crf", "NN,V"},
         {"rosa", "V", false, "NN", "", "rosae", "", "rosae", "NN", "rule", "NN,V"},   // rule lemma wins
     };
