@@ -14,14 +14,13 @@ LogP LM::sentenceProb(const VocabIndex* sentence, TextStats& stats) const {
     // position i is simply the tail starting at i + 1.
     std::vector<VocabIndex> reversed;
     reversed.reserve(length + 3);
-    reversed.push_back(Vocab_None);
-    if (length == 0 || sentence[0] != m_vocab.ssIndex())
-        reversed.push_back(m_vocab.ssIndex());
-    for (std::size_t i = 0; i < length; ++i)
-        reversed.push_back(sentence[i]);
     if (length == 0 || sentence[length - 1] != m_vocab.seIndex())
         reversed.push_back(m_vocab.seIndex());
-    std::vector<VocabIndex>(reversed.rbegin(), reversed.rend()).swap(reversed);
+    for (std::size_t i = length; i-- > 0;)
+        reversed.push_back(sentence[i]);
+    if (length == 0 || sentence[0] != m_vocab.ssIndex())
+        reversed.push_back(m_vocab.ssIndex());
+    reversed.push_back(Vocab_None);
 
     LogP total = 0;
     // The last element is the end mark; the one before it the sentence start.

@@ -88,6 +88,7 @@ std::size_t Ngram::numNgrams(unsigned order) const {
 bool Ngram::read(const std::string& filename) {
     m_error.clear();
     m_ngrams.clear();
+    m_unigrams.clear();
     m_counts.assign(m_order + 1, 0);
     auto in = open_text_input(filename, m_error);
     bool ok = false;
@@ -102,6 +103,7 @@ bool Ngram::read(const std::string& filename) {
     }
     if (!ok) {
         m_ngrams.clear();
+        m_unigrams.clear();
         m_counts.assign(m_order + 1, 0);
     }
     return ok;
@@ -195,6 +197,11 @@ bool Ngram::read_stream(std::istream& in, const std::string& filename) {
             warn("n-gram listed twice; the first one is kept");
             continue;
         }
+        if (current == 1) {
+            if (m_unigrams.size() <= key[0])
+                m_unigrams.resize(static_cast<std::size_t>(key[0]) + 1);
+            m_unigrams[key[0]] = entry;
+        }
         ++m_counts[current];
     }
     if (state == State::Preamble) {
@@ -226,6 +233,9 @@ LogP Ngram::wordProb(VocabIndex word, const VocabIndex* context) const {
     unsigned history = 0;
     while (context != nullptr && history + 1 < m_order && context[history] != Vocab_None)
         ++history;
+    // Without a history (always so in a unigram model) one look-up by index.
+    if (history == 0)
+        return word < m_unigrams.size() ? m_unigrams[word].prob : LogP_Zero;
 
     // From the longest history down: the first n-gram found gives the
     // probability; every history passed over adds its back-off weight.

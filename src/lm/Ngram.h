@@ -55,6 +55,9 @@ private:
 
     unsigned m_order;
     Table m_ngrams;
+    // The unigrams again, by word index (LogP_Zero where none is listed):
+    // the engine's lemma choice asks for little else.
+    std::vector<Entry> m_unigrams;
     std::vector<std::size_t> m_counts;  // per order, index 0 unused
     std::string m_error;
 };
