@@ -15,7 +15,8 @@
 //
 // The feature and selector lists are those of the shipped Latin configuration
 // (data/demo/quillan_la.cfg, with its letter-sequence model when they name
-// "markov"); --features and --selectors try others. The shipped lists are
+// "markov", and with its lemma language model when it names one);
+// --features and --selectors try others. The shipped lists are
 //
 //   features  = "markov,capitalization,ngram,suffix,word_length,lexicon_container,pos_multiple"
 //   selectors = "pos_word,pos"
@@ -106,6 +107,10 @@ using namespace quillan;
 // shipped one, whose class files are named relative to data/demo (the
 // benchmark works in that folder).
 std::string g_markov_index;
+// The lemma language model of the shipped configuration (model and
+// vocabulary), empty when it names none.
+std::string g_lemma_model;
+std::string g_lemma_vocabulary;
 
 bool names_markov(const std::string& features) { return bench::names_feature(features, "markov"); }
 
@@ -433,6 +438,8 @@ QuillanParams params_for(const Setup& s, const std::string& model) {
     p.selectors = s.selectors;
     if (names_markov(s.features))
         p.xml_training_filename = g_markov_index;
+    p.ngram_model_filename = g_lemma_model;
+    p.ngram_model_lexicon_filename = g_lemma_vocabulary;
     return p;
 }
 
@@ -692,6 +699,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "engine_bench: cannot read the lists of data/demo/quillan_la.cfg\n");
         return 1;
     }
+    bench::shipped_lemma_model(g_lemma_model, g_lemma_vocabulary);
     const std::string shipped_features = features;
     const std::string shipped_selectors = selectors;
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();

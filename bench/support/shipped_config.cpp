@@ -24,6 +24,20 @@ bool shipped_lists(std::string& features, std::string& selectors, std::string& m
     }
 }
 
+bool shipped_lemma_model(std::string& model, std::string& vocabulary) {
+    try {
+        const ConfigFile config(demo_dir() + "/quillan_la.cfg");
+        std::string m, v;
+        if (!config.lookup("lemmatization.srilm_model", m) || !config.lookup("lemmatization.srilm_vocab", v))
+            return false;
+        model = demo_dir() + "/" + m;
+        vocabulary = demo_dir() + "/" + v;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool names_feature(const std::string& features, const std::string& feature) {
     std::set<std::string> names;
     tokenize_arg_set(features, ",", names);

@@ -18,6 +18,11 @@ std::string demo_dir();
 // the file cannot be read or lacks one of the lists.
 bool shipped_lists(std::string& features, std::string& selectors, std::string& markov_index);
 
+// The lemma language model of the shipped configuration
+// (lemmatization.srilm_model and lemmatization.srilm_vocab joined to
+// demo_dir()); false, leaving both unchanged, when it names none.
+bool shipped_lemma_model(std::string& model, std::string& vocabulary);
+
 // Whether the comma-separated feature list names `feature` (such as "markov").
 bool names_feature(const std::string& features, const std::string& feature);
 

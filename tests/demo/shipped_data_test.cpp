@@ -20,6 +20,8 @@
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/Lexicon.h"
 #include "lexicon/lexicon_loader.h"
+#include "lm/Ngram.h"
+#include "lm/Vocab.h"
 #include "support/test_support.h"
 #include "util/safe_xml.h"
 
@@ -128,7 +130,8 @@ TEST_F(DemoData, ConfigurationNamesTheShippedFiles) {
     libconfig::Config config;
     ASSERT_NO_THROW(config.readFile(demo_file("quillan_la.cfg").c_str()));
     for (const char* key : {"quillan.lexicon_filename", "quillan.pos_hierarchy_filename",
-                            "quillan.xml_markov_filename", "quillan.abbreviations_filename"}) {
+                            "quillan.xml_markov_filename", "quillan.abbreviations_filename",
+                            "lemmatization.srilm_model", "lemmatization.srilm_vocab"}) {
         std::string name;
         ASSERT_TRUE(config.lookupValue(key, name)) << key;
         EXPECT_NE(name.front(), '/') << key << ": shipped names are relative to the folder";
@@ -183,6 +186,26 @@ TEST_F(DemoData, LetterSequenceModelLoadsAndTellsWordClassesApart) {
         ASSERT_GE(found, 0) << word;
         EXPECT_EQ(classes[found]->name, expected) << word;
     }
+}
+
+// The lemma model weighs the lemmas the lexicon gives one form. Every lemma of
+// the lexicon must be in it: a lemma the model lacks drops out of the
+// sentence probability and would beat every lemma it knows.
+TEST_F(DemoData, LemmaModelKnowsEveryLexiconLemmaAndPrefersTheFrequentOne) {
+    lm::Vocab vocab;
+    ASSERT_TRUE(vocab.read(demo_file("la_lemmas.vocab"))) << vocab.error();
+    lm::Ngram model(vocab, 0);
+    ASSERT_TRUE(model.read(demo_file("la_lemmas.arpa"))) << model.error();
+    const lm::VocabIndex none[] = {lm::Vocab_None};
+    std::set<std::string> missing;
+    for (auto it = lexicon->begin(); it != lexicon->end(); ++it) {
+        const std::string lemma = it->second->get_lemma();
+        if (vocab.getIndex(lemma) == lm::Vocab_None || model.wordProb(vocab.getIndex(lemma), none) <= lm::LogP_Zero)
+            missing.insert(lemma);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " lemmas, the first: " << *missing.begin();
+    EXPECT_GT(model.wordProb(vocab.getIndex("atque"), none), model.wordProb(vocab.getIndex("ac"), none));
+    EXPECT_GT(model.wordProb(vocab.getIndex("locus"), none), model.wordProb(vocab.getIndex("locum"), none));
 }
 
 TEST_F(DemoData, AbbreviationsEndWithAFullStop) {
