@@ -1,18 +1,19 @@
 // Part-of-speech and lemma accuracy of the demo configuration, leaving one
 // treebank work out at a time.
 //
-//   accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER]
+//   accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER] [--config FILE]
 //
 // For each work (by default Caesar's De bello Gallico, Cicero's In Catilinam
 // and Vergil's Aeneid: prose of two kinds and verse) the Latin resources are
 // made from the other works exactly as data/demo was made
 // (scripts/prepare-demo-data --hold-out), then the letter n-gram files
-// (Tallowick), the training file (Kandrith) and the CRF model (crfsuite learn,
-// with the crf_training settings of data/demo/quillan_la.cfg) as `make demo`
+// (Tallowick) and the CRF model (scripts/train-demo-model) as `make demo`
 // makes them. The engine, configured by the demo's configuration file
 // (scripts/demo-config), tags the held-out work as running text, one request
 // per sentence, and the evaluation library aligns each sentence's TEI with
-// the work's gold tokens and compares lemma and part of speech.
+// the work's gold tokens and compares lemma and part of speech. --config
+// measures another configuration in place of data/demo/quillan_la.cfg (other
+// features, selectors or crf_training settings).
 //
 // Figures per work and on average over the works: part-of-speech accuracy of
 // the words (punctuation counted apart), for the words the lexicon knows and
@@ -25,7 +26,6 @@
 // tagged part of speech, gold and tagged lemma), the material for looking into
 // the errors.
 #include <fcntl.h>
-#include <libconfig.h++>
 #include <libxml++/libxml++.h>
 #include <unistd.h>
 
@@ -65,6 +65,8 @@ const std::string kSourceDir = QUILLAN_SOURCE_DIR;
 const std::string kProgramDir = QUILLAN_PROGRAM_DIR;
 const std::string kWorkDir = QUILLAN_WORK_DIR;
 const std::string kDemoData = kSourceDir + "/data/demo";
+// The configuration measured: data/demo's, or another with --config.
+std::string g_configuration = kDemoData + "/quillan_la.cfg";
 
 const char* const kDefaultWorks[] = {"phi0448.phi001.perseus-lat1", "phi0474.phi013.perseus-lat1",
                                      "phi0690.phi003.perseus-lat1"};
@@ -116,22 +118,6 @@ std::string in_folder(const std::string& folder, const std::string& command) {
     return "cd " + shell_quote(folder) + " && " + command;
 }
 
-double crf_setting(const std::string& name) {
-    libconfig::Config config;
-    config.setAutoConvert(true);
-    config.readFile((kDemoData + "/quillan_la.cfg").c_str());
-    double value = 0;
-    if (!config.lookupValue("crf_training." + name, value))
-        throw std::runtime_error("data/demo/quillan_la.cfg has no crf_training." + name);
-    return value;
-}
-
-std::string number_text(double value) {
-    std::ostringstream os;
-    os << value;
-    return os.str();
-}
-
 // The resources of one fold, made the way data/demo and `make demo` make theirs.
 bool make_resources(const std::string& work, const std::string& fold) {
     fs::remove_all(fold);
@@ -150,8 +136,9 @@ bool make_resources(const std::string& work, const std::string& fold) {
              fold + "/prepare.out"))
         return false;
     fs::copy_file(kDemoData + "/la_pos_hierarchy.xml", fold + "/la_pos_hierarchy.xml");
+    fs::copy_file(g_configuration, fold + "/quillan_la.cfg");
     if (!run("scripts/demo-config",
-             py + shell_quote(kSourceDir + "/scripts/demo-config") + " " + shell_quote(kDemoData + "/quillan_la.cfg") +
+             py + shell_quote(kSourceDir + "/scripts/demo-config") + " " + shell_quote(fold + "/quillan_la.cfg") +
                  " " + shell_quote(fold + "/home/.quillan_la.cfg") + " --base-directory " + shell_quote(fold) +
                  " --model " + shell_quote(fold + "/la.crf"),
              fold + "/config.out"))
@@ -159,26 +146,15 @@ bool make_resources(const std::string& work, const std::string& fold) {
     if (!run("Tallowick", in_folder(fold, shell_quote(kProgramDir + "/Tallowick") + " -x markov/la_markov.xml"),
              fold + "/tallowick.out"))
         return false;
-    if (!run("Kandrith",
-             in_folder(fold, shell_quote(kProgramDir + "/Kandrith") +
-                                 " -l la -L la_lexicon.txt -x markov/la_markov.xml -M corpus -o " +
-                                 shell_quote(fold + "/train.txt")),
-             fold + "/kandrith.out"))
-        return false;
-    for (const auto& file : fs::directory_iterator(fold))
-        if (file.path().filename().string().rfind("train_", 0) == 0)
-            fs::remove(file.path());
-
     const auto started = std::chrono::steady_clock::now();
-    if (!run("crfsuite learn",
-             shell_quote(kProgramDir + "/crfsuite") + " learn -p c2=" + number_text(crf_setting("c2")) +
-                 " -p max_iterations=" + number_text(crf_setting("max_iterations")) + " -m " +
-                 shell_quote(fold + "/la.crf") + " " + shell_quote(fold + "/train.txt"),
-             fold + "/crfsuite.out"))
+    if (!run("scripts/train-demo-model",
+             py + shell_quote(kSourceDir + "/scripts/train-demo-model") + " --bin " + shell_quote(kProgramDir) +
+                 " --work " + shell_quote(fold + "/training") + " " + shell_quote(fold) + " " +
+                 shell_quote(fold + "/la.crf"),
+             fold + "/train.out"))
         return false;
     bench::inform("  training the model", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                  "s", "wall clock, crfsuite's threads", 1);
-    fs::remove(fold + "/train.txt");
+                  "s", "wall clock: training files and crfsuite", 1);
     return true;
 }
 
@@ -378,11 +354,13 @@ int main(int argc, char** argv) {
             tokenize_arg(argv[++i], ",", works);
         } else if (arg == "--keep") {
             keep = true;
+        } else if (arg == "--config" && i + 1 < argc) {
+            g_configuration = fs::absolute(argv[++i]).string();
         } else if (arg == "--dump" && i + 1 < argc) {
             dump_folder = fs::absolute(argv[++i]).string();
             fs::create_directories(dump_folder);
         } else {
-            std::cerr << "usage: accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER]\n";
+            std::cerr << "usage: accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER] [--config FILE]\n";
             return 2;
         }
     }
