@@ -18,10 +18,11 @@
 // Figures per work and on average over the works: part-of-speech accuracy of
 // the words (punctuation counted apart), for the words the lexicon knows and
 // for unknown ones, and lemma accuracy likewise; the largest part-of-speech
-// confusions and lemma errors. Targets (average): part of speech >= 92 %,
-// lemma >= 88 %. Needs the treebank (QUILLAN_CORPORA_DIR), python3 and the
-// programs Tallowick, Kandrith and crfsuite of this build; each work's files
-// stay in <build>/bench/accuracy-work/<work> with --keep. With --dump, every
+// confusions and lemma errors, and a table of every work's figures. Targets
+// (average): part of speech >= 92 %, lemma >= 88 %. Needs the treebank
+// (QUILLAN_CORPORA_DIR), python3 and the programs Tallowick, Kandrith and
+// crfsuite of this build; each work's files stay in
+// <build>/bench/accuracy-work/<work> with --keep. With --dump, every
 // compared token goes into FOLDER/<work>.tsv (form, known or unknown, gold and
 // tagged part of speech, gold and tagged lemma), the material for looking into
 // the errors.
@@ -91,6 +92,7 @@ struct Scores {
     double tagging_seconds = 0;  // thread CPU time of the engine's tag calls
     long tagged_tokens = 0;
     std::ostream* dump = nullptr;  // one line per compared word (--dump)
+    std::string work;
 
     Ratio pos_words() const { return {pos_known.right + pos_unknown.right, pos_known.all + pos_unknown.all}; }
     Ratio lemma_words() const {
@@ -319,6 +321,20 @@ void print_largest(const std::string& title, const Map& counts, std::size_t how_
     std::cout << '\n';
 }
 
+// The figures of every work in one table, % right (words, punctuation apart).
+void print_table(const std::vector<Scores>& results) {
+    std::printf("summary, %% right%*s%-24s  %-24s  %s\n", 16, "", "part of speech", "lemma", "unknown");
+    std::printf("  %-28s%8s%8s%8s  %8s%8s%8s  %8s\n", "work", "words", "known", "unknown", "words", "known", "unknown",
+                "words");
+    for (const Scores& s : results) {
+        const Ratio unknown_share{s.pos_unknown.all, s.pos_known.all + s.pos_unknown.all};
+        std::printf("  %-28s%8.1f%8.1f%8.1f  %8.1f%8.1f%8.1f  %8.1f\n", s.work.c_str(), s.pos_words().percent(),
+                    s.pos_known.percent(), s.pos_unknown.percent(), s.lemma_words().percent(), s.lemma_known.percent(),
+                    s.lemma_unknown.percent(), unknown_share.percent());
+    }
+    std::fflush(stdout);
+}
+
 void print_scores(const Scores& s) {
     const long words = s.pos_known.all + s.pos_unknown.all;
     bench::inform("  gold tokens", static_cast<double>(s.gold_tokens), "", "words and punctuation");
@@ -392,6 +408,7 @@ int main(int argc, char** argv) {
         }
         print_scores(scores);
         scores.dump = nullptr;
+        scores.work = work;
         results.push_back(std::move(scores));
         if (!keep) {
             chdir(kWorkDir.c_str());
@@ -424,6 +441,7 @@ int main(int argc, char** argv) {
         bench::inform("  lemma, unknown words", lemma_unknown / n, "%", "right", 1);
         print_largest("largest part-of-speech confusions (gold -> tagged)", all.pos_confusions, 10);
         print_largest("largest lemma errors (gold -> tagged)", all.lemma_errors, 10);
+        print_table(results);
     }
     if (results.size() != works.size())
         std::cout << "accuracy_bench: " << works.size() - results.size() << " of " << works.size()
