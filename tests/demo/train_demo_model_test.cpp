@@ -1,0 +1,148 @@
+// scripts/train-demo-model on a data folder made by scripts/prepare-demo-data
+// from a small treebank of three works: each work's training lines are
+// written against a lexicon and a letter-sequence model without the words
+// only that work holds, and the model trained from all of them opens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "crf/crfsuite.h"
+#include "support/test_support.h"
+
+namespace quillan {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Word {
+    const char* form;
+    const char* lemma;
+    const char* postag;
+};
+
+// A treebank work in the layout of the Latin Dependency Treebank.
+std::string treebank_work(const std::vector<std::vector<Word>>& sentences) {
+    std::ostringstream os;
+    os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<treebank version=\"2.1\" xml:lang=\"lat\"><body>\n";
+    int id = 0;
+    for (const auto& sentence : sentences) {
+        os << "<sentence id=\"" << ++id << "\">\n";
+        int word_id = 0;
+        for (const Word& w : sentence)
+            os << "<word id=\"" << ++word_id << "\" form=\"" << w.form << "\" lemma=\"" << w.lemma << "\" postag=\""
+               << w.postag << "\" head=\"0\" relation=\"PRED\"/>\n";
+        os << "</sentence>\n";
+    }
+    os << "</body></treebank>\n";
+    return os.str();
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool lexicon_has_form(const std::string& path, const std::string& form) {
+    for (const std::string& line : lines_of(path)) {
+        std::vector<std::string> fields;
+        std::stringstream ss(line);
+        for (std::string field; std::getline(ss, field, '#');)
+            fields.push_back(field);
+        if (fields.size() > 8 && fields[8] == form)
+            return true;
+    }
+    return false;
+}
+
+// The training line (label, then attributes) of a token found by its place:
+// the creator writes the form itself into no attribute of its own.
+std::string training_line(const std::string& path, std::size_t sentence, std::size_t token) {
+    std::size_t s = 0, t = 0;
+    for (const std::string& line : lines_of(path)) {
+        if (line.empty()) {
+            ++s;
+            t = 0;
+            continue;
+        }
+        if (s == sentence && t == token)
+            return line;
+        ++t;
+    }
+    return "";
+}
+
+TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
+    for (const char* program : {"Kandrith", "Tallowick", "crfsuite"})
+        ASSERT_TRUE(fs::exists(test::program_path(program))) << program << " is not built";
+    test::TempDir dir;
+    const Word period{".", "punc1", "u--------"};
+    const std::vector<std::vector<Word>> alpha = {
+        {{"gladium", "gladius1", "n-s---ma-"}, {"rosa", "rosa1", "n-s---fn-"}, {"portat", "porto1", "v3spia---"},
+         period},
+        {{"rosa", "rosa1", "n-s---fn-"}, {"pulchra", "pulcher1", "a-s---fn-"}, {"est", "sum1", "v3spia---"}, period}};
+    const std::vector<std::vector<Word>> beta = {
+        {{"rosa", "rosa1", "n-s---fn-"}, {"est", "sum1", "v3spia---"}, {"pulchra", "pulcher1", "a-s---fn-"}, period},
+        {{"servus", "servus1", "n-s---mn-"}, {"portat", "porto1", "v3spia---"}, period}};
+    const std::vector<std::vector<Word>> gamma = {
+        {{"servus", "servus1", "n-s---mn-"}, {"est", "sum1", "v3spia---"}, period}};
+    dir.write("treebank/alpha.tb.xml", treebank_work(alpha));
+    dir.write("treebank/beta.tb.xml", treebank_work(beta));
+    dir.write("treebank/gamma.tb.xml", treebank_work(gamma));
+
+    const std::string data = dir.path() + "/data";
+    const std::string scripts = test::source_dir() + "/scripts";
+    test::ProgramResult prepared = test::run_program(
+        "/usr/bin/env", {"python3", scripts + "/prepare-demo-data", "--treebank", dir.path() + "/treebank", "--out", data});
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    fs::copy_file(test::source_dir() + "/data/demo/quillan_la.cfg", data + "/quillan_la.cfg");
+    fs::copy_file(test::source_dir() + "/data/demo/la_pos_hierarchy.xml", data + "/la_pos_hierarchy.xml");
+
+    const std::string work = dir.path() + "/work";
+    const std::string model = dir.path() + "/la.crf";
+    test::ProgramResult trained = test::run_program(
+        "/usr/bin/env", {"python3", scripts + "/train-demo-model", "--bin", test::binary_dir() + "/bin", "--work", work,
+                         "--keep", data, model});
+    ASSERT_EQ(trained.status, 0) << trained.out << trained.err;
+    EXPECT_NE(trained.out.find("from 3 works"), std::string::npos) << trained.out;
+
+    // "gladium" is alpha's alone: its lexicon and its letter-sequence word
+    // list lack it; "rosa", which beta holds too, stays. Beta's lexicon keeps
+    // "gladium".
+    const std::string alpha_dir = work + "/works/alpha";
+    EXPECT_TRUE(lexicon_has_form(data + "/la_lexicon.txt", "gladium"));
+    EXPECT_FALSE(lexicon_has_form(alpha_dir + "/lexicon.txt", "gladium"));
+    EXPECT_TRUE(lexicon_has_form(alpha_dir + "/lexicon.txt", "rosa"));
+    EXPECT_TRUE(lexicon_has_form(work + "/works/beta/lexicon.txt", "gladium"));
+    const std::vector<std::string> nouns = lines_of(alpha_dir + "/markov/NN.words.txt");
+    EXPECT_EQ(std::count(nouns.begin(), nouns.end(), "gladium"), 0);
+    EXPECT_EQ(std::count(nouns.begin(), nouns.end(), "rosa"), 1);
+    EXPECT_TRUE(fs::exists(alpha_dir + "/markov/NN.ngrams.xml")) << "Tallowick wrote the work's n-gram files";
+
+    // In alpha's training lines "gladium" (sentence 0, token 0) is a word the
+    // lexicon does not know, "rosa" (token 1) one it knows.
+    const std::string gladium = training_line(alpha_dir + "/train.txt", 0, 0);
+    const std::string rosa = training_line(alpha_dir + "/train.txt", 0, 1);
+    ASSERT_EQ(gladium.rfind("NN\t", 0), 0u) << gladium;
+    ASSERT_EQ(rosa.rfind("NN\t", 0), 0u) << rosa;
+    EXPECT_NE(gladium.find("lexcont=false"), std::string::npos) << gladium;
+    EXPECT_NE(rosa.find("lexcont=true"), std::string::npos) << rosa;
+
+    // The training lines of all works, and a model that opens.
+    std::size_t items = 0;
+    for (const std::string& line : lines_of(work + "/train.txt"))
+        items += line.empty() ? 0 : 1;
+    EXPECT_EQ(items, 18u) << "every token of the three works, with the creator's closing full stop";
+    CRFSuite::Tagger tagger;
+    EXPECT_TRUE(tagger.open(model));
+}
+
+}  // namespace
+}  // namespace quillan
