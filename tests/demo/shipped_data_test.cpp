@@ -114,6 +114,34 @@ TEST_F(DemoData, LexiconReadingsCarryLemmaTagAndMorphology) {
     EXPECT_TRUE(readings("esset", "sum1", "V").empty());
 }
 
+// One analysis (form, part of speech, morphology) has one lemma: where the
+// treebank's annotators disagreed, the most frequent lemma was kept, and
+// several only when they were equally frequent.
+TEST_F(DemoData, AnAnalysisHasOneLemmaUnlessTheTreebankIsSplitEvenly) {
+    std::map<std::string, std::map<std::string, std::string>> lemmas;  // analysis -> lemma -> frequency
+    for (auto it = lexicon->begin(); it != lexicon->end(); ++it) {
+        const auto* e = dynamic_cast<const LexicalEntry*>(it->second);
+        ASSERT_NE(e, nullptr);
+        const std::string analysis = e->get_word_form() + "|" + e->get_pos() + "|" + e->get_case() + "|" +
+                                     e->get_comparison_degree() + "|" + e->get_gender() + "|" + e->get_mood() + "|" +
+                                     e->get_number() + "|" + e->get_person() + "|" + e->get_tense() + "|" +
+                                     e->get_voice();
+        lemmas[analysis][e->get_lemma()] = e->get_corpus_frequency();
+    }
+    std::size_t uneven = 0;
+    for (const auto& [analysis, by_lemma] : lemmas) {
+        std::set<std::string> frequencies;
+        for (const auto& [lemma, frequency] : by_lemma)
+            frequencies.insert(frequency);
+        if (frequencies.size() > 1 && ++uneven <= 3)
+            ADD_FAILURE() << analysis << " has " << by_lemma.size() << " lemmas of different frequency";
+    }
+    EXPECT_EQ(uneven, 0u);
+    EXPECT_GT(lemmas.size(), 15000u);
+    EXPECT_EQ(readings("quam", "qui", "ADV").size(), 0u) << "the adverb quam is lemmatized quam";
+    EXPECT_EQ(readings("quam", "quam", "ADV").size(), 1u);
+}
+
 TEST_F(DemoData, HierarchyParsesAndKnowsEveryTag) {
     PosTree tree;
     tree.parse_file(demo_file("la_pos_hierarchy.xml"));
