@@ -6,9 +6,9 @@
 //
 // Ostrivane: for each work (by default Caesar, Cicero, Vergil) the Latin
 // resources are made from the other works as data/demo is made
-// (scripts/prepare-demo-data --hold-out, Tallowick, Kandrith, crfsuite with the
-// demo's training settings), and Ostrivane evaluates the engine on the
-// held-out work's treebank file: part-of-speech and lemma accuracy as
+// (scripts/prepare-demo-data --hold-out, Tallowick, and the model as `make
+// demo` trains it, scripts/train-demo-model), and Ostrivane evaluates the
+// engine on the held-out work's treebank file: part-of-speech and lemma accuracy as
 // Ostrivane counts them (and the part of speech without the punctuation marks
 // the treebank calls "$," and the tagger "$."), wall time and peak memory.
 // Then it runs over the
@@ -34,7 +34,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <libconfig.h++>
 #include <libxml++/libxml++.h>
 
 #include <algorithm>
@@ -120,17 +119,6 @@ std::string in_folder(const std::string& folder, const std::string& command) {
     return "cd " + shell_quote(folder) + " && " + command;
 }
 
-std::string number_text(double value) { return convert_to_string(value); }
-
-double crf_setting(const std::string& name) {
-    libconfig::Config config;
-    config.setAutoConvert(true);
-    config.readFile((kDemoData + "/quillan_la.cfg").c_str());
-    double value = 0;
-    config.lookupValue("crf_training." + name, value);
-    return value;
-}
-
 // A private HOME, log and configuration folder for the programs of `folder`.
 void private_environment(const std::string& folder) {
     for (const char* sub : {"/home", "/logs", "/etc"})
@@ -192,17 +180,12 @@ bool make_held_out_resources(const std::string& work, const std::string& folder,
     if (!run_shell("Tallowick", in_folder(folder, shell_quote(kProgramDir + "/Tallowick") + " -x markov/la_markov.xml"),
                    folder + "/tallowick.out"))
         return false;
-    if (!run_shell("Kandrith",
-                   in_folder(folder, shell_quote(kProgramDir + "/Kandrith") +
-                                         " -l la -L la_lexicon.txt -x markov/la_markov.xml -M corpus -o train.txt"),
-                   folder + "/kandrith.out"))
-        return false;
-    return run_shell("crfsuite learn",
-                     in_folder(folder, shell_quote(kProgramDir + "/crfsuite") + " learn -p threads=" +
-                                           std::to_string(threads) + " -p c2=" + number_text(crf_setting("c2")) +
-                                           " -p max_iterations=" + number_text(crf_setting("max_iterations")) +
-                                           " -m la.crf train.txt"),
-                     folder + "/crfsuite.out");
+    fs::copy_file(kDemoData + "/quillan_la.cfg", folder + "/quillan_la.cfg");
+    return run_shell("scripts/train-demo-model",
+                     "python3 " + shell_quote(kSourceDir + "/scripts/train-demo-model") + " --bin " +
+                         shell_quote(kProgramDir) + " --work " + shell_quote(folder + "/training") + " --threads " +
+                         std::to_string(threads) + " " + shell_quote(folder) + " " + shell_quote(folder + "/la.crf"),
+                     folder + "/train.out");
 }
 
 // The treebank reader gives every punctuation mark "$,", the tagger a full
