@@ -70,26 +70,9 @@ std::vector<Reading> tei_readings(const std::string& tei) {
     return out;
 }
 
-const char kRequest[] = R"({
-   // The client's own notes stay with the values they belong to.
-   "lang" : "la",
-   "sentences" : [
-      { "elements" : [
-         { "id" : 1, "tag_name" : "w", "word_form" : "Gallia", "lemma" : [], "pos" : [] },
-         { "id" : 2, "tag_name" : "w", "word_form" : "est", "lemma" : [ "sum", "edo" ], "pos" : [ "V" ] },
-         { "id" : 3, "tag_name" : "w", "word_form" : "omnis" },
-         { "id" : 4, "tag_name" : "w", "word_form" : "divisa" },
-         { "id" : 5, "tag_name" : "c", "word_form" : "," },
-         { "id" : 6, "tag_name" : "w", "word_form" : "in" },
-         { "id" : 7, "tag_name" : "w", "word_form" : "partes" },
-         { "id" : 8, "tag_name" : "w", "word_form" : "tres" },
-         { "id" : 9, "tag_name" : "c", "word_form" : "." } ] },
-      { "elements" : [
-         { "id" : 10, "word_form" : "Belgae" },
-         { "id" : 11, "word_form" : "agricolam" },
-         { "id" : 12, "word_form" : "-que" } ] }
-   ]
-})";
+// Two sentences with comments, given lemmas and parts of speech, and an
+// enclitic (the server's tests send it too).
+const std::string kRequest = quillan::test::read_file(engine_data("request.json"));
 
 TEST(JsonRoad, RequestGivesGoldenResponse) {
     auto engine = fixture_engine();

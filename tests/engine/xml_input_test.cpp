@@ -57,16 +57,9 @@ std::string token_text(const xmlpp::DomParser& parser, const std::string& path) 
     return text;
 }
 
-const char kDocument[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!-- left out -->\n"
-    "<TEI xmlns=\"http://www.tei-c.org/ns/1.0\">\n"
-    "<teiHeader><fileDesc><idno type=\"a&amp;b &lt;c&gt; &#38;#38;\">AT&amp;T 1</idno></fileDesc></teiHeader>\n"
-    "<text><body>\n"
-    "<p n=\"1\">Gallia est omnis divisa in partes tres.</p>\n"
-    "<p rend=\"x&amp;y\">Belgae <idno>N&amp;1</idno> incolunt<![CDATA[ <cdata> ]]>.</p>\n"
-    "</body></text>\n"
-    "</TEI>\n";
+// A TEI document with a comment, escapes in text and attributes, an excluded
+// element inside the body and a CDATA section (the server's tests send it too).
+const std::string kDocument = quillan::test::read_file(engine_data("document.xml"));
 
 TEST(XmlInput, BodyTextIsTaggedInPlaceAndTheRestCopied) {
     auto engine = fixture_engine();

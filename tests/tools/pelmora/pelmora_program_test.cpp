@@ -148,6 +148,18 @@ TEST_F(ServingPelmora, TextRequestGetsTheEnginesTeiDocument) {
     EXPECT_NE(trace.find("result: " + golden), std::string::npos) << trace;
 }
 
+// An XML document and a JSON token list go down the engine's XML and JSON
+// roads and come back as the engine writes them.
+TEST_F(ServingPelmora, XmlAndJsonRequestsGetTheEnginesReplies) {
+    using quillan::test::read_file;
+    const std::string xml_golden = read_file(engine_data("document.xml.out"));
+    const std::string json_golden = read_file(engine_data("request.json.out"));
+    ASSERT_FALSE(xml_golden.empty());
+    ASSERT_FALSE(json_golden.empty());
+    EXPECT_EQ(request_reply(port, ":" + read_file(engine_data("document.xml"))), xml_golden);
+    EXPECT_EQ(request_reply(port, "lemmatizer=yes:" + read_file(engine_data("request.json"))), json_golden);
+}
+
 TEST_F(ServingPelmora, BadClientsGetAnErrorOrNothingAndTheServerGoesOn) {
     using Clock = std::chrono::steady_clock;
     {
