@@ -446,7 +446,8 @@ void LetterTrieNode::operator delete(void* node, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(node, size);
+    (void)size;
+    ::operator delete(node);
 }
 
 LetterTrieNode::LetterTrieNode() : LetterTrieNode(0) {}
