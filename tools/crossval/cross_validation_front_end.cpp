@@ -1,13 +1,10 @@
 #include "cross_validation_front_end.h"
 
-#include <getopt.h>
-
 #include <libconfig.h++>
 
 #include <iostream>
 #include <vector>
 
-#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 
@@ -17,90 +14,53 @@ const char* cross_validator_name(CrossValidator program) {
     return program == CrossValidator::brisolde ? "Brisolde" : "Tamvoris";
 }
 
+std::string cross_validation_synopsis(CrossValidator program) {
+    if (program == CrossValidator::brisolde)
+        return "./Brisolde [-v] [-h] -l <string> -r <int>\n"
+               "-A (--alignment_directory) some temporary directory where to store the alignments\n"
+               "-C (--java_classpath) java classpath\n"
+               "-e (--error_prefix) where to write error information\n"
+               "-i (--input_directory) input directory\n"
+               "-n (--folds) folds\n"
+               "-o (--output_filename) output filename\n"
+               "-t (--temporary_directory) temporary directory\n"
+               "-l (--language) language (english or Latin)\n"
+               "-v (--loglevel) loglevel\n"
+               "Description: do a cross-validation for the Tagger\n";
+    return "./Tamvoris [-v] [-h] -l <string> -r <int>\n"
+           "-i (--input_directory) input directory\n"
+           "-o (--output_filename) output filename\n"
+           "-t (--temporary_directory) temporary directory\n"
+           "-l (--language) language (english or Latin)\n"
+           "-v (--loglevel) loglevel\n"
+           "Description: do a cross-validation for the Tagger\n";
+}
+
 void print_cross_validation_synopsis(CrossValidator program) {
-    if (program == CrossValidator::brisolde) {
-        std::cout << "./Brisolde [-v] [-h] -l <string> -r <int>\n"
-                     "-A (--alignment_directory) some temporary directory where to store the alignments\n"
-                     "-C (--java_classpath) java classpath\n"
-                     "-e (--error_prefix) where to write error information\n"
-                     "-i (--input_directory) input directory\n"
-                     "-n (--folds) folds\n"
-                     "-o (--output_filename) output filename\n"
-                     "-t (--temporary_directory) temporary directory\n"
-                     "-l (--language) language (english or Latin)\n"
-                     "-v (--loglevel) loglevel\n"
-                     "Description: do a cross-validation for the Tagger\n";
-    } else {
-        std::cout << "./Tamvoris [-v] [-h] -l <string> -r <int>\n"
-                     "-i (--input_directory) input directory\n"
-                     "-o (--output_filename) output filename\n"
-                     "-t (--temporary_directory) temporary directory\n"
-                     "-l (--language) language (english or Latin)\n"
-                     "-v (--loglevel) loglevel\n"
-                     "Description: do a cross-validation for the Tagger\n";
-    }
+    std::cout << cross_validation_synopsis(program);
     std::cout.flush();
 }
 
 bool read_cross_validation_cmd(CrossValidator program, CrossValidationParams& params, int argc, char** argv) {
-    const bool brisolde = program == CrossValidator::brisolde;
-    // The synopsis names a long form for every option; all of them are accepted.
-    std::vector<option> long_options = {
-        {OPTION_ERROR_PREFIX.c_str(), required_argument, nullptr, 'e'},
-        {OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {OPTION_TEMPORARY_DIRECTORY.c_str(), required_argument, nullptr, 't'},
-        {OPTION_INPUT_DIRECTORY.c_str(), required_argument, nullptr, 'i'},
-        {OPTION_LANGUAGE.c_str(), required_argument, nullptr, 'l'},
-        {"loglevel", required_argument, nullptr, 'v'},
+    // The synopsis names a long form for every option; all of them are
+    // accepted. -r and -L take a value and change nothing.
+    std::vector<CommandOption> options = {
+        value_option('e', OPTION_ERROR_PREFIX, store(params.error_prefix)),
+        flag_option('h', OPTION_HELP),
+        value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+        value_option('t', OPTION_TEMPORARY_DIRECTORY, store(params.temporary_directory)),
+        value_option('i', OPTION_INPUT_DIRECTORY, store(params.input_directory)),
+        value_option('l', OPTION_LANGUAGE, store(params.language)),
+        value_option('v', "loglevel", store_int(params.loglevel)),
     };
-    if (brisolde) {
-        long_options.push_back({"alignment_directory", required_argument, nullptr, 'A'});
-        long_options.push_back({"java_classpath", required_argument, nullptr, 'C'});
-        long_options.push_back({"folds", required_argument, nullptr, 'n'});
+    if (program == CrossValidator::brisolde) {
+        options.push_back(value_option('A', "alignment_directory", store(params.alignment_directory)));
+        options.push_back(value_option('C', "java_classpath", store(params.java_classpath)));
+        options.push_back(value_option('n', "folds", store_int(params.folds)));
     }
-    long_options.push_back({nullptr, 0, nullptr, 0});
-    const char* short_options = brisolde ? "A:C:e:hi:l:n:o:t:v:r:L:" : "e:hi:l:o:t:v:r:L:";
-
-    optind = 0;  // a fresh scan, also for a second call in one process
-    int c;
-    while ((c = getopt_long(argc, argv, short_options, long_options.data(), nullptr)) != -1) {
-        switch (c) {
-        case 'A':
-            params.alignment_directory = optarg;
-            break;
-        case 'C':
-            params.java_classpath = optarg;
-            break;
-        case 'e':
-            params.error_prefix = optarg;
-            break;
-        case 'h':
-            print_cross_validation_synopsis(program);
-            return false;
-        case 'i':
-            params.input_directory = optarg;
-            break;
-        case 'l':
-            params.language = optarg;
-            break;
-        case 'n':
-            params.folds = parse_int_saturating(optarg);
-            break;
-        case 'o':
-            params.output_filename = optarg;
-            break;
-        case 't':
-            params.temporary_directory = optarg;
-            break;
-        case 'v':
-            params.loglevel = parse_int_saturating(optarg);
-            break;
-        default:
-            break;  // -r, -L, and what getopt_long has complained about
-        }
-    }
-    return true;
+    options.push_back(value_option('r', ""));
+    options.push_back(value_option('L', ""));
+    return read_command_line(argc, argv, options, cross_validation_synopsis(program));
 }
 
 bool read_cross_validation_config(CrossValidationParams& params, const std::string& language,

@@ -30,11 +30,14 @@ enum class CrossValidator { brisolde, tamvoris };
 // The program's name as the messages give it.
 const char* cross_validator_name(CrossValidator program);
 
+// The program's synopsis, which -h prints.
+std::string cross_validation_synopsis(CrossValidator program);
+
 // Prints the program's synopsis to standard output.
 void print_cross_validation_synopsis(CrossValidator program);
 
-// Parses the command line into `params` with getopt_long (parsing starts
-// afresh at argv[1]). False after -h, which printed the synopsis; true when
+// Parses the command line into `params` with read_command_line (parsing
+// starts afresh at argv[1]). False after -h, which printed the synopsis; true when
 // the options are exhausted. Unknown options draw getopt's own complaint and
 // are otherwise ignored; -r and -L take an argument and change nothing.
 bool read_cross_validation_cmd(CrossValidator program, CrossValidationParams& params, int argc, char** argv);
