@@ -1,5 +1,3 @@
-#include <getopt.h>
-
 #include <libconfig.h++>
 
 #include <cstdlib>
@@ -12,18 +10,17 @@
 
 namespace quillan {
 
-void print_ostrivane_usage() {
-    std::cout << "./Ostrivane [-v <int>] [-h] -w <string> -l <string> -o <string> [-v <int>] \n"
-                 "-d (--ldt_directory) ldt directory\n"
-                 "-L (--lexicon) lexicon\n"
-                 "-w (--marbleton_directory) marbleton directory\n"
-                 "-o (--output_filename) lexicon filename\n"
-                 "-O (--OANC_directory) oanc directory\n"
-                 "-h (--help) calling the help\n"
-                 "-t (--temporary_directory) director where to store temporary files\n"
-                 "-v (--verbose) verbose output\n"
-                 "Description: evaluate Marbleton classifier on ldt data\n";
-    std::cout.flush();
+std::string ostrivane_usage() {
+    return "./Ostrivane [-v <int>] [-h] -w <string> -l <string> -o <string> [-v <int>] \n"
+           "-d (--ldt_directory) ldt directory\n"
+           "-L (--lexicon) lexicon\n"
+           "-w (--marbleton_directory) marbleton directory\n"
+           "-o (--output_filename) lexicon filename\n"
+           "-O (--OANC_directory) oanc directory\n"
+           "-h (--help) calling the help\n"
+           "-t (--temporary_directory) director where to store temporary files\n"
+           "-v (--verbose) verbose output\n"
+           "Description: evaluate Marbleton classifier on ldt data\n";
 }
 
 }  // namespace quillan
@@ -31,61 +28,23 @@ void print_ostrivane_usage() {
 bool read_cmd(quillan::OstrivaneParams& params, int argc, char** argv) {
     using namespace quillan;
     // The long names the usage shows are accepted beside those of the
-    // option constants.
-    static const option long_options[] = {
-        {OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {OPTION_LEXICON_FILENAME.c_str(), required_argument, nullptr, 'L'},
-        {OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {OPTION_AUTOCORRECT.c_str(), no_argument, nullptr, 'a'},
-        {OPTION_TEMPORARY_DIRECTORY.c_str(), required_argument, nullptr, 't'},
-        {OPTION_LDT_DIRECTORY.c_str(), required_argument, nullptr, 'd'},
-        {"ldt_directory", required_argument, nullptr, 'd'},
-        {OPTION_OANC_DIRECTORY.c_str(), required_argument, nullptr, 'O'},
-        {"OANC_directory", required_argument, nullptr, 'O'},
-        {"marbleton_directory", required_argument, nullptr, 'w'},
-        {OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {OPTION_LANGUAGE.c_str(), required_argument, nullptr, 'l'},
-        {nullptr, 0, nullptr, 0},
-    };
-    optind = 0;  // a fresh scan, also for a second call in one process
-    int c;
-    while ((c = getopt_long(argc, argv, "ad:i:l:L:w:o:O:v:ht:", long_options, nullptr)) != -1) {
-        switch (c) {
-        case 'a':
-            params.autocorrect = true;
-            break;
-        case 'd':
-            params.ldt_directory = optarg;
-            break;
-        case 'h':
-            print_ostrivane_usage();
-            return false;
-        case 'l':
-            params.language = optarg;
-            break;
-        case 'L':
-            params.lexicon_filename = optarg;
-            break;
-        case 'o':
-            params.output_filename = optarg;
-            break;
-        case 'O':
-            params.oanc_directory = optarg;
-            break;
-        case 't':
-            params.temporary_directory = optarg;
-            break;
-        case 'v':
-            params.verbose = static_cast<int>(std::strtol(optarg, nullptr, 10));
-            break;
-        case 'w':
-            params.marbleton_directory = optarg;
-            break;
-        default:
-            break;  // -i, and what getopt_long has complained about
-        }
-    }
-    return true;
+    // option constants; -i takes a value and changes nothing.
+    return read_command_line(
+        argc, argv,
+        {flag_option('h', OPTION_HELP),
+         value_option('L', OPTION_LEXICON_FILENAME, store(params.lexicon_filename)),
+         value_option('v', OPTION_VERBOSE, store_int(params.verbose)),
+         flag_option('a', OPTION_AUTOCORRECT, store_true(params.autocorrect)),
+         value_option('t', OPTION_TEMPORARY_DIRECTORY, store(params.temporary_directory)),
+         value_option('d', OPTION_LDT_DIRECTORY, store(params.ldt_directory)),
+         value_option('d', "ldt_directory", store(params.ldt_directory)),
+         value_option('O', OPTION_OANC_DIRECTORY, store(params.oanc_directory)),
+         value_option('O', "OANC_directory", store(params.oanc_directory)),
+         value_option('w', "marbleton_directory", store(params.marbleton_directory)),
+         value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+         value_option('l', OPTION_LANGUAGE, store(params.language)),
+         value_option('i', "")},
+        ostrivane_usage());
 }
 
 bool read_config(quillan::OstrivaneParams& params, std::ostream& messages) {

@@ -24,12 +24,12 @@ struct OstrivaneParams {
     std::string temporary_directory;  // -t: holds text_files/ and tagged_files/
 };
 
-// Prints the usage to standard output.
-void print_ostrivane_usage();
+// The usage text, which -h prints.
+std::string ostrivane_usage();
 
 }  // namespace quillan
 
-// Parses the command line with getopt_long, starting afresh at argv[1]. False
+// Parses the command line with read_command_line, starting afresh at argv[1]. False
 // after -h (the usage is printed), true when the options are exhausted.
 // Unknown options draw getopt's complaint and are otherwise ignored.
 bool read_cmd(quillan::OstrivaneParams& params, int argc, char** argv);
