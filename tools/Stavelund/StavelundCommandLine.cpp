@@ -1,5 +1,3 @@
-#include <getopt.h>
-
 #include <iostream>
 #include <locale>
 
@@ -9,20 +7,19 @@
 
 namespace quillan {
 
-void print_stavelund_usage() {
-    std::cout << "./Stavelund [-v <int>] [-h] -i <string> -o <string> -L <string> -l <string> -s <string> -u <string>"
-                 " -t <string>\n"
-                 "-e (--eval_program) evaluation program\n"
-                 "-i (--input_filename) input directory\n"
-                 "-l (--language) language\n"
-                 "-L (--lexicon_filename) lexicon filename\n"
-                 "-o (--output_filename) output filename\n"
-                 "-s (--statistics_output_filename) statistics output filename\n"
-                 "-t (--training_filename) crf training file\n"
-                 "-u (--temp_directory) temporary directory for the lemmatizer\n"
-                 "-v (--verbose) verbose output\n"
-                 "Description: creates an SRILM language model\n";
-    std::cout.flush();
+std::string stavelund_usage() {
+    return "./Stavelund [-v <int>] [-h] -i <string> -o <string> -L <string> -l <string> -s <string> -u <string>"
+           " -t <string>\n"
+           "-e (--eval_program) evaluation program\n"
+           "-i (--input_filename) input directory\n"
+           "-l (--language) language\n"
+           "-L (--lexicon_filename) lexicon filename\n"
+           "-o (--output_filename) output filename\n"
+           "-s (--statistics_output_filename) statistics output filename\n"
+           "-t (--training_filename) crf training file\n"
+           "-u (--temp_directory) temporary directory for the lemmatizer\n"
+           "-v (--verbose) verbose output\n"
+           "Description: creates an SRILM language model\n";
 }
 
 double parse_accuracy_output(const std::string& output) {
@@ -81,52 +78,19 @@ int walk_coefficient(int coefficient, double initial, const TrialRunner& trial, 
 
 bool read_cmd(quillan::StavelundParams& params, int argc, char** argv) {
     using namespace quillan;
-    static const option long_options[] = {
-        {OPTION_INPUT_FILENAME.c_str(), required_argument, nullptr, 'i'},
-        {OPTION_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 'o'},
-        {OPTION_STATISTICS_OUTPUT_FILENAME.c_str(), required_argument, nullptr, 's'},
-        {OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {OPTION_VERBOSE.c_str(), required_argument, nullptr, 'v'},
-        {OPTION_LEXICON_FILENAME.c_str(), required_argument, nullptr, 'L'},
-        {OPTION_TEMPORARY_DIRECTORY.c_str(), required_argument, nullptr, 'u'},
-        {OPTION_LANGUAGE.c_str(), required_argument, nullptr, 'l'},
-        {OPTION_TRAINING_FILENAME.c_str(), required_argument, nullptr, 't'},
-        {nullptr, 0, nullptr, 0},
-    };
-    optind = 0;  // a fresh scan, also for a second call in one process
-    int c;
-    while ((c = getopt_long(argc, argv, "e:i:o:hv:L:l:s:u:t:", long_options, nullptr)) != -1) {
-        switch (c) {
-        case 'e':
-            params.eval_program = optarg;
-            break;
-        case 'h':
-            print_stavelund_usage();
-            return false;
-        case 'i':
-            params.input_filename = optarg;
-            break;
-        case 'l':
-            params.language = optarg;
-            break;
-        case 'L':
-            params.lexicon_filename = optarg;
-            break;
-        case 'o':
-            params.output_filename = optarg;
-            break;
-        case 's':
-            params.statistics_output_filename = optarg;
-            break;
-        case 't':
-            params.training_filename = optarg;
-            break;
-        case 'u':
-            params.temp_directory = optarg;
-            break;
-        default:
-            break;  // -v, and what getopt_long has complained about
-        }
-    }
-    return true;
+    // -e has no long form (the usage's --eval_program is not accepted); -v
+    // takes a value and changes nothing.
+    return read_command_line(
+        argc, argv,
+        {value_option('i', OPTION_INPUT_FILENAME, store(params.input_filename)),
+         value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
+         value_option('s', OPTION_STATISTICS_OUTPUT_FILENAME, store(params.statistics_output_filename)),
+         flag_option('h', OPTION_HELP),
+         value_option('v', OPTION_VERBOSE),
+         value_option('L', OPTION_LEXICON_FILENAME, store(params.lexicon_filename)),
+         value_option('u', OPTION_TEMPORARY_DIRECTORY, store(params.temp_directory)),
+         value_option('l', OPTION_LANGUAGE, store(params.language)),
+         value_option('t', OPTION_TRAINING_FILENAME, store(params.training_filename)),
+         value_option('e', "", store(params.eval_program))},
+        stavelund_usage());
 }

@@ -24,8 +24,8 @@ struct StavelundParams {
     std::string training_filename;           // -t: the CRF training file every trial trains on
 };
 
-// Prints the usage to standard output.
-void print_stavelund_usage();
+// The usage text, which -h prints.
+std::string stavelund_usage();
 
 // The accuracy in the evaluation program's standard output: the second line,
 // trimmed, read as a decimal number (text that does not begin with one gives
@@ -56,6 +56,6 @@ int walk_coefficient(int coefficient, double initial, const TrialRunner& trial, 
 
 }  // namespace quillan
 
-// Parses the command line with getopt_long, starting afresh at argv[1]. False
+// Parses the command line with read_command_line, starting afresh at argv[1]. False
 // after -h (the usage is printed), true when the options are exhausted.
 bool read_cmd(quillan::StavelundParams& params, int argc, char** argv);
