@@ -1,7 +1,5 @@
 #include "PelmoraParams.h"
 
-#include <getopt.h>
-
 #include <libconfig.h++>
 
 #include <cstdint>
@@ -17,79 +15,44 @@ using quillan::PelmoraParams;
 
 namespace {
 
-void print_usage() {
-    std::cout << "./pelmora [-v] [-h] -l <string> -r <int>\n"
-              << "-g (--ngram_model_filename) filename of the ngram model for the ocr/spelling correction\n"
-              << "-G (--ngram_model_lexicon) filename of the lexicon for the ngram model\n"
-              << "-C (--ngram_count) threshold that specifies how many results to use\n"
-              << "-i (--ip) internet address for socket\n"
-              << "-l (--language) language of the input texts\n"
-              << "-N (--ocr_model_file_align) model file alignment\n"
-              << "-s (--ocr_model_segment) model file segmentation\n"
-              << "-O (--ocr_program) ocr program\n"
-              << "-v verbose output\n"
-              << "-r (--port) port to access the socket\n"
-              << "Description: tags a document over a socket-connection" << std::endl;
-}
+const char kUsage[] =
+    "./pelmora [-v] [-h] -l <string> -r <int>\n"
+    "-g (--ngram_model_filename) filename of the ngram model for the ocr/spelling correction\n"
+    "-G (--ngram_model_lexicon) filename of the lexicon for the ngram model\n"
+    "-C (--ngram_count) threshold that specifies how many results to use\n"
+    "-i (--ip) internet address for socket\n"
+    "-l (--language) language of the input texts\n"
+    "-N (--ocr_model_file_align) model file alignment\n"
+    "-s (--ocr_model_segment) model file segmentation\n"
+    "-O (--ocr_program) ocr program\n"
+    "-v verbose output\n"
+    "-r (--port) port to access the socket\n"
+    "Description: tags a document over a socket-connection\n";
 
 }  // namespace
 
 bool read_cmd(PelmoraParams& params, int argc, char** argv) {
     using namespace quillan;
-    // -i and -r have only their short forms (their long names are empty).
-    const option long_options[] = {
-        {OPTION_HELP.c_str(), no_argument, nullptr, 'h'},
-        {OPTION_OCR_PROGRAM_DIRECTORY.c_str(), required_argument, nullptr, 'p'},
-        {OPTION_OCR_MODEL_FILE_ALIGN.c_str(), required_argument, nullptr, 'N'},
-        {OPTION_OCR_MODEL_FILE_SEG.c_str(), required_argument, nullptr, 's'},
-        {OPTION_NGRAM_MODEL_FILENAME.c_str(), required_argument, nullptr, 'g'},
-        {OPTION_NGRAM_MODEL_LEXICON.c_str(), required_argument, nullptr, 'G'},
-        {OPTION_NGRAM_MODEL_COUNT.c_str(), required_argument, nullptr, 'C'},
-        {nullptr, 0, nullptr, 0},
-    };
-    optind = 0;  // a fresh scan, also when called twice in one process
-    int c;
-    while ((c = getopt_long(argc, argv, "C:g:G:hi:l:r:L:N:O:s:T:v:", long_options, nullptr)) != -1) {
-        switch (c) {
-        case 'C':
-            params.num_alternatives = parse_int_saturating(optarg);
-            break;
-        case 'g':
-            params.ngram_model_filename = optarg;
-            break;
-        case 'G':
-            params.ngram_model_lexicon_filename = optarg;
-            break;
-        case 'h':
-            print_usage();
-            return false;
-        case 'i':
-            params.internet_address = optarg;
-            break;
-        case 'l':
-            params.language = optarg;
-            break;
-        case 'r':
-            params.port_number = parse_int_saturating(optarg);
-            break;
-        case 'N':
-            params.ocr_model_file_align = optarg;
-            break;
-        case 'O':
-        case 'p':  // --ocr_program_directory is -O's long form
-            params.ocr_program_directory = optarg;
-            break;
-        case 's':
-            params.ocr_model_file_segment = optarg;
-            break;
-        case 'v':
-            params.loglevel = parse_int_saturating(optarg);
-            break;
-        default:  // -L, -T (accepted, no effect) and unknown options
-            break;
-        }
-    }
-    return true;
+    // -i, -r and -l have only their short forms; --ocr_program_directory is
+    // -O's long form, with no letter of its own. -L and -T take a value and
+    // change nothing.
+    return read_command_line(
+        argc, argv,
+        {flag_option('h', OPTION_HELP),
+         long_only(value_option('p', OPTION_OCR_PROGRAM_DIRECTORY, store(params.ocr_program_directory))),
+         value_option('N', OPTION_OCR_MODEL_FILE_ALIGN, store(params.ocr_model_file_align)),
+         value_option('s', OPTION_OCR_MODEL_FILE_SEG, store(params.ocr_model_file_segment)),
+         value_option('g', OPTION_NGRAM_MODEL_FILENAME, store(params.ngram_model_filename)),
+         value_option('G', OPTION_NGRAM_MODEL_LEXICON, store(params.ngram_model_lexicon_filename)),
+         value_option('C', OPTION_NGRAM_MODEL_COUNT, store_int(params.num_alternatives)),
+         value_option('i', OPTION_INTERNET_ADDRESS, store(params.internet_address)),
+         value_option('l', "", store(params.language)),
+         value_option('r', OPTION_PORT, store_int(params.port_number)),
+         value_option('L', ""),
+         value_option('O', "", store(params.ocr_program_directory)),
+         value_option('T', ""),
+         value_option('v', "", store_int(params.loglevel))},
+        kUsage);
 }
 
 void read_config(PelmoraParams& params, const std::string& language) {
