@@ -31,10 +31,8 @@
 
 #include <libconfig.h++>
 
-#include <cstdlib>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
@@ -51,19 +49,12 @@ std::string host_name() {
     return buffer;
 }
 
-// The candidate files in the order they are tried.
-std::vector<std::string> config_candidates(const std::string& language) {
-    std::vector<std::string> candidates;
+// The first existing of $HOME/.quillan_<host>_<language>.cfg,
+// $HOME/.quillan_<language>.cfg and the system folder's quillan_<language>.cfg.
+std::string find_engine_config_file(const std::string& language) {
     const std::string name = engine_detail::safe_file_name_part(language);
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        const std::string host = host_name();
-        if (!host.empty())
-            candidates.push_back(std::string(home) + "/.quillan_" + host + "_" + name + ".cfg");
-        candidates.push_back(std::string(home) + "/.quillan_" + name + ".cfg");
-    }
-    candidates.push_back(get_system_config_dir() + "/quillan_" + name + ".cfg");
-    return candidates;
+    const std::string host = host_name();
+    return find_config_file("quillan_" + name + ".cfg", host.empty() ? "" : "quillan_" + host + "_" + name + ".cfg");
 }
 
 void lookup(const libconfig::Config& config, const char* key, std::string& field) {
@@ -94,13 +85,7 @@ void lookup(const libconfig::Config& config, const char* key, int& field) {
 void Quillan::read_config(const std::string& language, QuillanParams& params) {
     params.language = language;
 
-    std::string filename;
-    for (const std::string& candidate : config_candidates(language)) {
-        if (file_exists(candidate)) {
-            filename = candidate;
-            break;
-        }
-    }
+    const std::string filename = find_engine_config_file(language);
     if (filename.empty())
         return;
 

@@ -108,7 +108,12 @@ std::string get_config_path(const std::string& config_filename) {
     return system_config_file(config_filename);
 }
 
-std::string find_config_file(const std::string& config_filename) {
+std::string find_config_file(const std::string& config_filename, const std::string& host_config_filename) {
+    if (!host_config_filename.empty()) {
+        const std::string host = home_config_file(host_config_filename);
+        if (!host.empty())
+            return host;
+    }
     const std::string home = home_config_file(config_filename);
     return home.empty() ? system_config_file(config_filename) : home;
 }

@@ -39,7 +39,10 @@ std::string get_system_config_dir();
 std::string get_config_path(const std::string& config_filename);
 // The same two candidates, silently: $HOME/.<config_filename> when it exists,
 // else get_system_config_dir()/<config_filename> when that exists, else "".
-std::string find_config_file(const std::string& config_filename);
+// A `host_config_filename` that is not empty is tried before them, in the
+// home folder only ($HOME/.<host_config_filename>): one user's setting for
+// one machine.
+std::string find_config_file(const std::string& config_filename, const std::string& host_config_filename = "");
 
 // True when stat succeeds on the name (files and directories alike).
 bool file_exists(const std::string& filename);

@@ -91,6 +91,49 @@ TEST(GetConfigPath, UnsetHomeSkipsTheHomeCandidate) {
     EXPECT_EQ(find_config_file("tool.cfg"), etc.path() + "/tool.cfg");
 }
 
+// One user's file for one machine comes before the user's and the system's
+// files, and is looked for in the home folder only.
+TEST(FindConfigFile, HostFileFirstAndOnlyInTheHomeFolder) {
+    struct Case {
+        const char* label;
+        bool host_in_home, in_home, host_in_system, in_system;
+        const char* host_name;
+        const char* expected;  // "host", "home", "system" or ""
+    };
+    const Case cases[] = {
+        {"host file wins", true, true, false, true, "box", "host"},
+        {"then the home file", false, true, true, true, "box", "home"},
+        {"a host file in the system folder is not read", false, false, true, true, "box", "system"},
+        {"no host name, no host file", true, false, false, true, "", "system"},
+        {"nothing", false, false, true, false, "box", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir home, etc;
+        if (c.host_in_home)
+            home.write(".tool_box.cfg", "");
+        if (c.in_home)
+            home.write(".tool.cfg", "");
+        if (c.host_in_system)
+            etc.write("tool_box.cfg", "");
+        if (c.in_system)
+            etc.write("tool.cfg", "");
+        EnvGuard h("HOME", home.path());
+        EnvGuard e("QUILLAN_CONFIG_DIR", etc.path());
+        const std::string host_file = *c.host_name ? std::string("tool_") + c.host_name + ".cfg" : "";
+        const std::string expected = std::string(c.expected) == "host"     ? home.file(".tool_box.cfg")
+                                     : std::string(c.expected) == "home"   ? home.file(".tool.cfg")
+                                     : std::string(c.expected) == "system" ? etc.file("tool.cfg")
+                                                                           : "";
+        EXPECT_EQ(find_config_file("tool.cfg", host_file), expected) << c.label;
+    }
+    // An unset HOME skips the host file with the home file.
+    TempDir etc;
+    etc.write("tool.cfg", "");
+    EnvGuard h("HOME", std::nullopt);
+    EnvGuard e("QUILLAN_CONFIG_DIR", etc.path());
+    EXPECT_EQ(find_config_file("tool.cfg", "tool_box.cfg"), etc.file("tool.cfg"));
+}
+
 TEST(GetSystemConfigDir, EnvironmentReplacesTheDefault) {
     {
         EnvGuard e("QUILLAN_CONFIG_DIR", std::string("/some/where"));
