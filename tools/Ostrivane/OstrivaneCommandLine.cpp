@@ -1,10 +1,7 @@
-#include <libconfig.h++>
-
-#include <cstdlib>
 #include <iostream>
 
 #include "OstrivaneParams.h"
-#include "util/common_utils.h"
+#include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 
@@ -49,26 +46,16 @@ bool read_cmd(quillan::OstrivaneParams& params, int argc, char** argv) {
 
 bool read_config(quillan::OstrivaneParams& params, std::ostream& messages) {
     using namespace quillan;
-    const std::string name = "quillan_" + params.language + ".cfg";
-    std::string path;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0' && file_exists(std::string(home) + "/." + name))
-        path = std::string(home) + "/." + name;
-    else if (file_exists(get_system_config_dir() + "/" + name))
-        path = get_system_config_dir() + "/" + name;
+    const std::string path = find_config_file("quillan_" + params.language + ".cfg");
     if (path.empty())
         return true;
-    libconfig::Config config;
     try {
-        config.readFile(path.c_str());
-    } catch (const libconfig::ParseException& e) {
-        messages << "configuration file " << path << ", line " << e.getLine() << ": " << e.getError() << '\n';
-        return false;
-    } catch (const libconfig::FileIOException&) {
-        messages << "configuration file " << path << ": cannot be read\n";
+        const ConfigFile config(path);
+        if (params.lexicon_filename.empty())
+            config.lookup("quillan.lexicon_filename", params.lexicon_filename);
+    } catch (const ConfigFileError& e) {
+        messages << e.what() << '\n';
         return false;
     }
-    if (params.lexicon_filename.empty())
-        config.lookupValue("quillan.lexicon_filename", params.lexicon_filename);
     return true;
 }

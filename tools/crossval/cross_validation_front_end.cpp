@@ -1,10 +1,9 @@
 #include "cross_validation_front_end.h"
 
-#include <libconfig.h++>
-
 #include <iostream>
 #include <vector>
 
+#include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 
@@ -73,28 +72,24 @@ bool read_cross_validation_config(CrossValidationParams& params, const std::stri
                  << '\n';
         return false;
     }
-    libconfig::Config config;
     try {
-        config.readFile(path.c_str());
-    } catch (const libconfig::ParseException& e) {
-        messages << "configuration file " << path << ", line " << e.getLine() << ": " << e.getError() << '\n';
-        return false;
-    } catch (const libconfig::FileIOException&) {
-        messages << "configuration file " << path << ": cannot be read\n";
+        const ConfigFile config(path);
+        const std::pair<const char*, std::string*> keys[] = {
+            {"quillan.xml_markov_filename", &params.xml_markov_filename},
+            {"quillan.lexicon_filename", &params.lexicon_filename},
+            {"quillan.crf_model_filename", &params.crf_model_filename},
+            {"quillan.pos_hierarchy_filename", &params.pos_hierarchy_filename},
+            {"quillan.basedir", &params.basedir},
+            {"quillan.pos_mapping", &params.pos_mapping},
+            {"quillan.abbreviations_filename", &params.abbreviations_filename},
+            {"quillan.rules_filename", &params.rules_filename},
+        };
+        for (const auto& key : keys)
+            config.lookup(key.first, *key.second);
+    } catch (const ConfigFileError& e) {
+        messages << e.what() << '\n';
         return false;
     }
-    const std::pair<const char*, std::string*> keys[] = {
-        {"quillan.xml_markov_filename", &params.xml_markov_filename},
-        {"quillan.lexicon_filename", &params.lexicon_filename},
-        {"quillan.crf_model_filename", &params.crf_model_filename},
-        {"quillan.pos_hierarchy_filename", &params.pos_hierarchy_filename},
-        {"quillan.basedir", &params.basedir},
-        {"quillan.pos_mapping", &params.pos_mapping},
-        {"quillan.abbreviations_filename", &params.abbreviations_filename},
-        {"quillan.rules_filename", &params.rules_filename},
-    };
-    for (const auto& key : keys)
-        config.lookupValue(key.first, *key.second);
     return true;
 }
 
