@@ -8,15 +8,18 @@
 
 namespace quillan {
 
+ConfigFileError::ConfigFileError(Reason reason, const std::string& message)
+    : std::runtime_error(message), m_reason(reason) {}
+
 ConfigFile::ConfigFile(const std::string& path) : m_config(std::make_unique<libconfig::Config>()) {
     m_config->setAutoConvert(true);
     try {
         m_config->readFile(path.c_str());
     } catch (const libconfig::ParseException& e) {
-        throw ConfigFileError("configuration file " + path + ", line " + std::to_string(e.getLine()) + ": " +
-                              e.getError());
+        throw ConfigFileError(ConfigFileError::Reason::malformed, "configuration file " + path + ", line " +
+                                                                      std::to_string(e.getLine()) + ": " + e.getError());
     } catch (const libconfig::FileIOException&) {
-        throw ConfigFileError("configuration file " + path + ": cannot be read");
+        throw ConfigFileError(ConfigFileError::Reason::unreadable, "configuration file " + path + ": cannot be read");
     }
 }
 
@@ -29,6 +32,12 @@ bool ConfigFile::lookup(const std::string& path, std::string& value) const {
 bool ConfigFile::lookup(const std::string& path, double& value) const { return m_config->lookupValue(path, value); }
 
 bool ConfigFile::lookup(const std::string& path, int& value) const { return m_config->lookupValue(path, value); }
+
+bool ConfigFile::lookup(const std::string& path, long long& value) const {
+    return m_config->lookupValue(path, value);
+}
+
+bool ConfigFile::lookup(const std::string& path, bool& value) const { return m_config->lookupValue(path, value); }
 
 std::string home_file_path(const std::string& suffix) {
     const char* home = std::getenv("HOME");

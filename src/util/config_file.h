@@ -1,5 +1,8 @@
-// Configuration files in libconfig syntax, such as the per-user file that the
-// letter-sequence tools read from the home folder.
+// Configuration files in libconfig syntax: the per-language files of the
+// engine and the programs (found with find_config_file, util/file_utils.h)
+// and the per-user file that the letter-sequence tools read from the home
+// folder. One reader, so that every program names the file and the line of a
+// syntax error in the same words.
 #pragma once
 
 #include <log4cpp/Category.hh>
@@ -14,19 +17,25 @@ class Config;
 
 namespace quillan {
 
-// A configuration file that exists but cannot be read or parsed.
+// A configuration file that exists but cannot be read or parsed. The reason
+// lets a program word an unreadable file its own way.
 class ConfigFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Reason { unreadable, malformed };
+    ConfigFileError(Reason reason, const std::string& message);
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // A libconfig file read whole. Settings are looked up by their dotted path
 // ("general.wordnet_directory"); a number may be read as int or double alike.
 class ConfigFile {
 public:
-    // Throws ConfigFileError "configuration file <path>, line <n>: <reason>"
-    // when the file does not parse, "configuration file <path>: cannot be
-    // read" when it cannot be read.
+    // Throws ConfigFileError (malformed) "configuration file <path>, line
+    // <n>: <reason>" when the file does not parse, (unreadable)
+    // "configuration file <path>: cannot be read" when it cannot be read.
     explicit ConfigFile(const std::string& path);
     ~ConfigFile();
     ConfigFile(const ConfigFile&) = delete;
@@ -37,6 +46,8 @@ public:
     bool lookup(const std::string& path, std::string& value) const;
     bool lookup(const std::string& path, double& value) const;
     bool lookup(const std::string& path, int& value) const;
+    bool lookup(const std::string& path, long long& value) const;
+    bool lookup(const std::string& path, bool& value) const;
 
 private:
     std::unique_ptr<libconfig::Config> m_config;

@@ -3,11 +3,12 @@
 #include <log4cpp/Category.hh>
 
 #include <iostream>
-#include <libconfig.h++>
+#include <memory>
 #include <vector>
 
 #include "lemmatizer/lemmatizer_cache.h"
 #include "util/common_utils.h"
+#include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 
@@ -111,22 +112,23 @@ void read_config(quillan::KandrithParams& params) {
     if (path.empty())
         return;
 
-    libconfig::Config config;
+    std::unique_ptr<ConfigFile> file;
     try {
-        config.readFile(path.c_str());
-    } catch (const libconfig::ParseException& e) {
-        throw TrainingSetError(TrainingSetError::Kind::input, "configuration file " + path + ", line " +
-                                                                  std::to_string(e.getLine()) + ": " + e.getError());
-    } catch (const libconfig::FileIOException&) {
-        throw TrainingSetError(TrainingSetError::Kind::input, "cannot read the configuration file " + path);
+        file = std::make_unique<ConfigFile>(path);
+    } catch (const ConfigFileError& e) {
+        throw TrainingSetError(TrainingSetError::Kind::input,
+                               e.reason() == ConfigFileError::Reason::unreadable
+                                   ? "cannot read the configuration file " + path
+                                   : std::string(e.what()));
     }
+    const ConfigFile& config = *file;
 
     std::string base_directory;
-    config.lookupValue("quillan.base_directory", base_directory);
+    config.lookup("quillan.base_directory", base_directory);
     // A relative file name of the file is relative to its base directory.
     auto file_name = [&](const char* key, std::string& field) {
         std::string value;
-        if (config.lookupValue(key, value))
+        if (config.lookup(key, value))
             field = base_directory.empty() ? value : append_path(base_directory, value);
     };
     // The engine's settings: the command line wins.
@@ -136,14 +138,14 @@ void read_config(quillan::KandrithParams& params) {
     };
     auto engine_text = [&](const char* key, std::string& field) {
         if (field.empty())
-            config.lookupValue(key, field);
+            config.lookup(key, field);
     };
 
     file_name("quillan.lexicon_filename", params.lexicon_filename);
     file_name("quillan.xml_markov_filename", params.xml_markov_filename);
-    config.lookupValue("quillan.use_lemma_feature", params.use_lemma_feature);
-    config.lookupValue("quillan.use_skip_grams", params.use_skip_grams);
-    config.lookupValue("quillan.basedir", params.basedir);
+    config.lookup("quillan.use_lemma_feature", params.use_lemma_feature);
+    config.lookup("quillan.use_skip_grams", params.use_skip_grams);
+    config.lookup("quillan.basedir", params.basedir);
 
     engine_text("quillan.features", params.features);
     engine_text("quillan.selectors", params.selectors);

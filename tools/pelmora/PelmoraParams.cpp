@@ -1,13 +1,12 @@
 #include "PelmoraParams.h"
 
-#include <libconfig.h++>
-
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/engine_names.h"
-#include "util/common_utils.h"
+#include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 
@@ -62,21 +61,20 @@ void read_config(PelmoraParams& params, const std::string& language) {
     if (path.empty())
         throw std::runtime_error("configuration file " + name + " not found (looked for $HOME/." + name + " and " +
                                  quillan::get_system_config_dir() + "/" + name + ")");
-    libconfig::Config config;
-    config.setAutoConvert(true);
+    std::unique_ptr<quillan::ConfigFile> file;
     try {
-        config.readFile(path.c_str());
-    } catch (const libconfig::ParseException& e) {
-        throw std::runtime_error("configuration file " + path + ", line " + std::to_string(e.getLine()) + ": " +
-                                 e.getError());
-    } catch (const libconfig::FileIOException&) {
-        throw std::runtime_error("cannot read configuration file " + path);
+        file = std::make_unique<quillan::ConfigFile>(path);
+    } catch (const quillan::ConfigFileError& e) {
+        if (e.reason() == quillan::ConfigFileError::Reason::unreadable)
+            throw std::runtime_error("cannot read configuration file " + path);
+        throw;
     }
-    config.lookupValue("pelmora.port_number", params.port_number);
+    const quillan::ConfigFile& config = *file;
+    config.lookup("pelmora.port_number", params.port_number);
     if (params.internet_address.empty())
-        config.lookupValue("pelmora.internet_address", params.internet_address);
+        config.lookup("pelmora.internet_address", params.internet_address);
     long long max_request_bytes = params.max_request_bytes;
-    if (config.lookupValue("pelmora.max_request_bytes", max_request_bytes))
+    if (config.lookup("pelmora.max_request_bytes", max_request_bytes))
         params.max_request_bytes = max_request_bytes;
-    config.lookupValue("pelmora.request_deadline_seconds", params.request_deadline_seconds);
+    config.lookup("pelmora.request_deadline_seconds", params.request_deadline_seconds);
 }
