@@ -89,6 +89,7 @@ void Quillan::read_config(const std::string& language, QuillanParams& params) {
     if (filename.empty())
         return;
 
+    // libconfig's exceptions are the caller's to report (config_parse_error_text).
     libconfig::Config config;
     config.readFile(filename.c_str());
 

@@ -11,13 +11,16 @@ namespace quillan {
 ConfigFileError::ConfigFileError(Reason reason, const std::string& message)
     : std::runtime_error(message), m_reason(reason) {}
 
+std::string config_parse_error_text(const std::string& file, const libconfig::ParseException& error) {
+    return "configuration file " + file + ", line " + std::to_string(error.getLine()) + ": " + error.getError();
+}
+
 ConfigFile::ConfigFile(const std::string& path) : m_config(std::make_unique<libconfig::Config>()) {
     m_config->setAutoConvert(true);
     try {
         m_config->readFile(path.c_str());
     } catch (const libconfig::ParseException& e) {
-        throw ConfigFileError(ConfigFileError::Reason::malformed, "configuration file " + path + ", line " +
-                                                                      std::to_string(e.getLine()) + ": " + e.getError());
+        throw ConfigFileError(ConfigFileError::Reason::malformed, config_parse_error_text(path, e));
     } catch (const libconfig::FileIOException&) {
         throw ConfigFileError(ConfigFileError::Reason::unreadable, "configuration file " + path + ": cannot be read");
     }

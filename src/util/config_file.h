@@ -13,7 +13,8 @@
 
 namespace libconfig {
 class Config;
-}
+class ParseException;
+}  // namespace libconfig
 
 namespace quillan {
 
@@ -28,6 +29,11 @@ public:
 private:
     Reason m_reason;
 };
+
+// "configuration file <file>, line <n>: <what the parser says>": how a file
+// that does not parse is reported, by ConfigFile and by the callers of the
+// engine's read_config (which passes libconfig's exceptions on).
+std::string config_parse_error_text(const std::string& file, const libconfig::ParseException& error);
 
 // A libconfig file read whole. Settings are looked up by their dotted path
 // ("general.wordnet_directory"); a number may be read as int or double alike.

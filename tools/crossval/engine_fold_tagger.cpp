@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Quillan.h"
+#include "util/config_file.h"
 
 namespace quillan {
 
@@ -12,8 +13,8 @@ bool read_engine_config(const std::string& language, QuillanParams& params, std:
     try {
         Quillan::read_config(language, params);
     } catch (const libconfig::ParseException& e) {
-        messages << "configuration file " << (e.getFile() ? e.getFile() : "of the language \"" + language + "\"")
-                 << ", line " << e.getLine() << ": " << e.getError() << '\n';
+        messages << config_parse_error_text(e.getFile() ? e.getFile() : "of the language \"" + language + "\"", e)
+                 << '\n';
         return false;
     } catch (const libconfig::FileIOException&) {
         messages << "the engine's configuration file for \"" << language << "\" cannot be read\n";

@@ -9,6 +9,7 @@
 
 #include "PelmoraServer.h"
 #include "engine/engine_names.h"
+#include "util/config_file.h"
 #include "util/logging_utils.h"
 
 namespace quillan {
@@ -48,8 +49,7 @@ int Pelmora::tag_socket(PelmoraParams& params) {
             return 1;
         }
     } catch (const libconfig::ParseException& e) {
-        std::cerr << "pelmora: configuration file " << (e.getFile() != nullptr ? e.getFile() : "") << ", line "
-                  << e.getLine() << ": " << e.getError() << std::endl;
+        std::cerr << "pelmora: " << config_parse_error_text(e.getFile() != nullptr ? e.getFile() : "", e) << std::endl;
         ::close(server_socket);
         return 1;
     } catch (const std::exception& e) {

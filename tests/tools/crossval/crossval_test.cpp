@@ -3,11 +3,13 @@
 // training runs of the CRF trainer.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "crossval/cross_validation_front_end.h"
+#include "crossval/engine_fold_tagger.h"
 #include "crossval/fold_plan.h"
 #include "crossval/model_training.h"
 #include "support/test_support.h"
@@ -370,6 +372,16 @@ TEST(CrossValidationFrontEnd, ConfigurationProblemsNameTheFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.messages.find("configuration file " + config + ", line 3: "), std::string::npos) << r.messages;
     EXPECT_FALSE(r.worked);
+
+    // The engine's reading of the same files, as each fold does it.
+    QuillanParams engine_params;
+    std::ostringstream messages;
+    EXPECT_FALSE(read_engine_config("yy", engine_params, messages));
+    EXPECT_EQ(messages.str().rfind("configuration file " + config + ", line 3: ", 0), 0u) << messages.str();
+    home.write(".quillan_ww.cfg/.keep", "");
+    messages.str("");
+    EXPECT_FALSE(read_engine_config("ww", engine_params, messages));
+    EXPECT_EQ(messages.str(), "the engine's configuration file for \"ww\" cannot be read\n");
 }
 
 }  // namespace
