@@ -84,17 +84,13 @@
 #include "bench_report.h"
 #include "engine/Quillan.h"
 #include "treebank.h"
+#include "engine/engine_lexicon.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
-#include "letterseq/MarkovParser.h"
-#include "letterseq/Morvanel.h"
-#include "letterseq/MorvanelDataType.h"
-#include "lexicon/LetterTrieNode.h"
+#include "letterseq/model_index.h"
 #include "lexicon/LexicalEntry.h"
-#include "lexicon/lexicon_loader.h"
-#include "lexicon/lexicon_utils.h"
-#include "lexicon/suffix_trie_words.h"
 #include "shipped_config.h"
+#include "training_tokens.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/safe_xml.h"
@@ -113,23 +109,6 @@ std::string g_lemma_model;
 std::string g_lemma_vocabulary;
 
 bool names_markov(const std::string& features) { return bench::names_feature(features, "markov"); }
-
-// The letter-sequence model, loaded as the engine loads it, for the training lines.
-struct MarkovModel {
-    MorvanelDataTypeHeader header;
-    std::vector<std::unique_ptr<MorvanelDataType>> owned;
-    std::vector<MorvanelDataType*> classes;
-    Morvanel classifier;
-    explicit MarkovModel(const std::string& index) {
-        MarkovParser parser;
-        xmlpp::DomParser dom_parser;
-        configure_safe_xml_parser(dom_parser);
-        parser.parse_XML_data_type(parser.read_XML(dom_parser, index), classes, header);
-        for (MorvanelDataType* c : classes)
-            owned.emplace_back(c);
-        classifier.init_ngrams_generic(classes);
-    }
-};
 
 double thread_seconds() { return bench::thread_cpu_seconds(); }
 
@@ -254,25 +233,6 @@ std::string running_text(const std::vector<Sentence>& sentences) {
 
 // --- Training lines through the engine's feature classes ------------------
 
-// The lexicon and the trie of its words reversed, as the engine builds them.
-struct LexiconResources {
-    Lexicon lexicon;
-    LetterTrieNode suffix_trie;
-    explicit LexiconResources(const std::string& path) {
-        SuffixTrieWords words;
-        load_lexicon(path, LexiconFormat::latin_tagger, lexicon,
-                     [&words](const BaseLexicalEntry& entry, const std::string& form) {
-                         words.add_entry(form, entry.get_lemma());
-                         return true;
-                     });
-        words.store(suffix_trie);
-    }
-    ~LexiconResources() {
-        delete_lexicon_entries(lexicon);
-        suffix_trie.delete_tree(&suffix_trie);
-    }
-};
-
 const char* const kCategories[] = {"mood",  "number", "person", "gender", "tense",
                                    "voice", "comparison_degree", "case"};
 
@@ -291,13 +251,14 @@ std::string category_value(const Token& t, const std::string& category) {
 // Writes "<dir>/train.txt" and, per category, "<dir>/train_<category>.txt".
 void write_training_files(const std::string& lexicon_path, const std::vector<const Sentence*>& sentences,
                           const std::string& features, const std::string& selectors, const std::string& dir) {
-    LexiconResources resources(lexicon_path);
+    // Lexicon, suffix trie and letter-sequence model as the engine loads them.
+    EngineLexicon resources(lexicon_path, "la");
     CrfFeatureResources feature_resources;
     feature_resources.lexicon = &resources.lexicon;
     feature_resources.suffix_trie = &resources.suffix_trie;
-    std::unique_ptr<MarkovModel> markov;
+    std::unique_ptr<LetterSequenceModel> markov;
     if (names_markov(features) && !g_markov_index.empty()) {
-        markov = std::make_unique<MarkovModel>(g_markov_index);
+        markov = std::make_unique<LetterSequenceModel>(g_markov_index);
         feature_resources.markov_header = &markov->header;
         feature_resources.markov_classes = &markov->classes;
         feature_resources.markov = &markov->classifier;
@@ -311,19 +272,8 @@ void write_training_files(const std::string& lexicon_path, const std::vector<con
     category_files["joint_tagging"] = std::make_unique<std::ofstream>(dir + "/train_joint_tagging.txt");
 
     for (const Sentence* sentence : sentences) {
-        std::vector<std::unique_ptr<LexicalEntry>> owned;
-        std::vector<LexicalEntry*> tokens;
-        for (const Token& t : *sentence) {
-            auto entry = std::make_unique<LexicalEntry>(t.lemma, t.form, t.pos);
-            auto range = resources.lexicon.equal_range(t.form);
-            if (range.first == range.second)
-                range = resources.lexicon.equal_range(convert_lowercase(t.form));
-            for (auto it = range.first; it != range.second; ++it)
-                entry->push_back_referred_lexical_entry(it->second);
-            tokens.push_back(entry.get());
-            owned.push_back(std::move(entry));
-        }
-        extract_suffixes_from_lexical_entries(&resources.suffix_trie, &tokens);
+        support::TrainingSentenceTokens<Token> training(*sentence, resources.lexicon, resources.suffix_trie);
+        std::vector<LexicalEntry*>& tokens = training.tokens;
         feature_set.set_training_sentence(&tokens);
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             std::ostringstream attributes;

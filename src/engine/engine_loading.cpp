@@ -17,17 +17,15 @@
 #include <vector>
 
 #include "engine/Quillan.h"
+#include "engine/engine_lexicon.h"
 #include "engine/engine_names.h"
 #include "engine/tagging_request.h"
 #include "features/CrfFeature.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
-#include "letterseq/MarkovParser.h"
-#include "letterseq/MorvanelDataType.h"
+#include "letterseq/model_index.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
-#include "lexicon/lexicon_loader.h"
-#include "lexicon/suffix_trie_words.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "selectors/AbstractSelector.h"
@@ -234,49 +232,20 @@ bool Quillan::init(const QuillanParams& params) {
 
 void Quillan::load_letter_sequence_model() {
     const std::string& index = m_tagger_params.xml_training_filename;
-    if (index.empty())
-        return;
-    MarkovParser parser;
-    xmlpp::DomParser dom_parser;
-    configure_safe_xml_parser(dom_parser);
-    xmlpp::Element* root = parser.read_XML(dom_parser, index);
-    std::vector<MorvanelDataType*> classes;
-    try {
-        parser.parse_XML_data_type(root, classes, m_morvanel_data_type_header);
-    } catch (...) {
-        for (MorvanelDataType* c : classes)
-            delete c;
-        throw;
-    }
-    for (MorvanelDataType* c : classes) {
-        m_morvanel_data_owned.emplace_back(c);
-        m_vec_morvanel_data_type.push_back(c);
-    }
-    m_morvanel.init_ngrams_generic(m_vec_morvanel_data_type);
+    if (!index.empty())
+        quillan::load_letter_sequence_model(index, m_morvanel_data_type_header, m_morvanel_data_owned,
+                                            m_vec_morvanel_data_type, m_morvanel);
 }
 
 void Quillan::load_lexicon() {
     const QuillanParams& p = m_tagger_params;
-    SuffixTrieWords trie_words;
-    const bool collect = p.use_trie;
-    auto filter = [&trie_words, collect](const BaseLexicalEntry& entry, const std::string& word_form) {
-        // Possessives and multi-word forms are not single tokens of a text.
-        const bool possessive = (word_form.size() >= 2 && word_form.compare(word_form.size() - 2, 2, "'s") == 0) ||
-                                (!word_form.empty() && word_form.back() == '\'');
-        if (possessive || word_form.find(' ') != std::string::npos)
-            return false;
-        if (collect)
-            trie_words.add_entry(word_form, entry.get_lemma());
-        return true;
-    };
-    if (!p.lexicon_filename.empty()) {
-        const LexiconFormat format = p.language == "la" ? LexiconFormat::latin_tagger : LexiconFormat::generic;
-        const LexiconLoadResult result = quillan::load_lexicon(p.lexicon_filename, format, m_map_lexicon, filter);
-        if (!result.opened)
-            add_init_error("cannot read the lexicon " + p.lexicon_filename);
-        m_pmain_cat->info("lexicon entries: " + convert_to_string(result.entries));
-    }
-    trie_words.store(m_letter_trie_node);
+    if (p.lexicon_filename.empty())
+        return;
+    const LexiconLoadResult result = load_engine_lexicon(p.lexicon_filename, p.language, m_map_lexicon,
+                                                         p.use_trie ? &m_letter_trie_node : nullptr);
+    if (!result.opened)
+        add_init_error("cannot read the lexicon " + p.lexicon_filename);
+    m_pmain_cat->info("lexicon entries: " + convert_to_string(result.entries));
 }
 
 bool Quillan::load_language_model(const std::string& vocabulary_filename, const std::string& model_filename,

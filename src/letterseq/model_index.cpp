@@ -33,6 +33,31 @@ void ModelIndex::require_sources() const {
     }
 }
 
+void load_letter_sequence_model(const std::string& index_filename, MorvanelDataTypeHeader& header,
+                                std::vector<std::unique_ptr<MorvanelDataType>>& owned,
+                                std::vector<MorvanelDataType*>& classes, Morvanel& classifier) {
+    MarkovParser markov_parser;
+    xmlpp::DomParser dom_parser;
+    xmlpp::Element* root = markov_parser.read_XML(dom_parser, index_filename);
+    std::vector<MorvanelDataType*> records;
+    try {
+        markov_parser.parse_XML_data_type(root, records, header);
+    } catch (...) {
+        for (MorvanelDataType* record : records)
+            delete record;
+        throw;
+    }
+    for (MorvanelDataType* record : records) {
+        owned.emplace_back(record);
+        classes.push_back(record);
+    }
+    classifier.init_ngrams_generic(classes);
+}
+
+LetterSequenceModel::LetterSequenceModel(const std::string& index_filename) {
+    load_letter_sequence_model(index_filename, header, owned, classes, classifier);
+}
+
 bool is_wordnet_source(const MorvanelDataType& type) { return type.source_data_type == "wordnet"; }
 
 std::vector<std::string> read_class_words(const MorvanelDataType& type) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "letterseq/Morvanel.h"
 #include "letterseq/MorvanelDataType.h"
 #include "letterseq/MorvanelDataTypeHeader.h"
 
@@ -40,6 +41,32 @@ private:
     xmlpp::Element* m_root = nullptr;
     MorvanelDataTypeHeader m_header;
     std::vector<std::unique_ptr<MorvanelDataType>> m_types;
+};
+
+// Reads the index `index_filename` into `header` and new class records
+// (appended to `classes`, owned by `owned` in the same order) and fills their
+// n-gram tables with `classifier`. The engine loads its model through this,
+// and so does whatever writes training lines for the engine's models, so that
+// both classify a word alike. Throws xmlpp::parse_error naming the file when
+// the index cannot be read; the records read before a failure are freed.
+void load_letter_sequence_model(const std::string& index_filename, MorvanelDataTypeHeader& header,
+                                std::vector<std::unique_ptr<MorvanelDataType>>& owned,
+                                std::vector<MorvanelDataType*>& classes, Morvanel& classifier);
+
+// A letter-sequence model loaded by load_letter_sequence_model, owned. Unlike
+// ModelIndex it keeps no parsed document.
+struct LetterSequenceModel {
+    // Throws xmlpp::parse_error naming the file when the index cannot be read.
+    explicit LetterSequenceModel(const std::string& index_filename);
+
+    LetterSequenceModel(const LetterSequenceModel&) = delete;
+    LetterSequenceModel& operator=(const LetterSequenceModel&) = delete;
+
+    MorvanelDataTypeHeader header;
+    std::vector<std::unique_ptr<MorvanelDataType>> owned;
+    // The same classes, in index order, as the classifier and the features take them.
+    std::vector<MorvanelDataType*> classes;
+    Morvanel classifier;
 };
 
 // True when the class's source is a WordNet data file (source_data_type "wordnet").

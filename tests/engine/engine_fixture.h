@@ -13,18 +13,16 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "crf/escape.h"
 #include "engine/Quillan.h"
+#include "engine/engine_lexicon.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
-#include "lexicon/LetterTrieNode.h"
-#include "lexicon/LexicalEntry.h"
-#include "lexicon/lexicon_loader.h"
-#include "lexicon/lexicon_utils.h"
-#include "lexicon/suffix_trie_words.h"
 #include "support/test_support.h"
-#include "util/common_utils.h"
+#include "training_tokens.h"
 
 namespace quillan::test {
 
@@ -84,55 +82,26 @@ inline std::vector<TrainingSentence> read_training_sentences(const std::string& 
     return sentences;
 }
 
-// A lexicon and the trie of its words reversed, as the engine builds them.
-class LexiconResources {
+// The fixture's lexicon and suffix trie, loaded the way the engine loads them.
+inline std::unique_ptr<EngineLexicon> fixture_lexicon() {
+    return std::make_unique<EngineLexicon>(engine_data("lexicon.txt"), "la");
+}
+
+// The engine's feature classes over the fixture lexicon, with the fixture's lists.
+inline std::unique_ptr<CrfFeatureSet> fixture_feature_set(EngineLexicon& lexicon) {
+    CrfFeatureResources resources;
+    resources.lexicon = &lexicon.lexicon;
+    resources.suffix_trie = &lexicon.suffix_trie;
+    auto features = std::make_unique<CrfFeatureSet>(resources);
+    features->select(kFixtureFeatures, kFixtureSelectors);
+    return features;
+}
+
+// The training road for one sentence (support/training_tokens.h).
+class TrainingSentenceTokens : public support::TrainingSentenceTokens<TrainingToken> {
 public:
-    explicit LexiconResources(const std::string& lexicon_path) {
-        SuffixTrieWords words;
-        load_lexicon(lexicon_path, LexiconFormat::latin_tagger, lexicon,
-                     [&words](const BaseLexicalEntry& entry, const std::string& form) {
-                         words.add_entry(form, entry.get_lemma());
-                         return true;
-                     });
-        words.store(suffix_trie);
-    }
-    ~LexiconResources() {
-        delete_lexicon_entries(lexicon);
-        suffix_trie.delete_tree(&suffix_trie);
-    }
-    LexiconResources(const LexiconResources&) = delete;
-    LexiconResources& operator=(const LexiconResources&) = delete;
-
-    Lexicon lexicon;
-    LetterTrieNode suffix_trie;
-};
-
-// The training road for one sentence: tokens with their gold annotation and
-// the lexicon entries of their form (of its lower-cased form when the form
-// itself has none), as the training-set creator prepares them.
-class TrainingSentenceTokens {
-public:
-    TrainingSentenceTokens(const TrainingSentence& sentence, LexiconResources& resources) {
-        for (const TrainingToken& token : sentence) {
-            auto entry = std::make_unique<LexicalEntry>(token.lemma, token.form, token.pos);
-            entry->set_case(token.gram_case);
-            entry->set_gender(token.gender);
-            entry->set_number(token.number);
-            auto range = resources.lexicon.equal_range(token.form);
-            if (range.first == range.second)
-                range = resources.lexicon.equal_range(convert_lowercase(token.form));
-            for (auto it = range.first; it != range.second; ++it)
-                entry->push_back_referred_lexical_entry(it->second);
-            tokens.push_back(entry.get());
-            m_owned.push_back(std::move(entry));
-        }
-        extract_suffixes_from_lexical_entries(&resources.suffix_trie, &tokens);
-    }
-
-    std::vector<LexicalEntry*> tokens;
-
-private:
-    std::vector<std::unique_ptr<LexicalEntry>> m_owned;
+    TrainingSentenceTokens(const TrainingSentence& sentence, EngineLexicon& lexicon)
+        : support::TrainingSentenceTokens<TrainingToken>(sentence, lexicon.lexicon, lexicon.suffix_trie) {}
 };
 
 // The attribute texts of token i (unescaped), "__BOS__"/"__EOS__" last.
@@ -149,16 +118,7 @@ inline std::vector<std::string> training_attributes(CrfFeatureSet& features, Tra
         std::size_t end = text.find('\t', start + 1);
         if (end == std::string::npos)
             end = text.size();
-        std::string escaped = text.substr(start + 1, end - start - 1);
-        std::string plain;
-        for (std::size_t k = 0; k < escaped.size(); ++k) {
-            if (escaped[k] == '\\' && k + 1 < escaped.size()) {
-                const char next = escaped[++k];
-                plain += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-            } else {
-                plain += escaped[k];
-            }
-        }
+        const std::string plain = crf::unescape_field(std::string_view(text).substr(start + 1, end - start - 1));
         attributes.push_back(plain);
         start = end;
     }
@@ -172,20 +132,16 @@ inline std::vector<std::string> training_attributes(CrfFeatureSet& features, Tra
 inline std::string none_if_empty(const std::string& value) { return value.empty() ? "NONE" : value; }
 
 // Writes the main training file and the case and joint category files.
-inline void write_training_files(LexiconResources& resources, const std::vector<TrainingSentence>& sentences,
+inline void write_training_files(EngineLexicon& resources, const std::vector<TrainingSentence>& sentences,
                                  const std::string& main_path, const std::string& case_path,
                                  const std::string& joint_path) {
-    CrfFeatureResources feature_resources;
-    feature_resources.lexicon = &resources.lexicon;
-    feature_resources.suffix_trie = &resources.suffix_trie;
-    CrfFeatureSet features(feature_resources);
-    features.select(kFixtureFeatures, kFixtureSelectors);
+    const std::unique_ptr<CrfFeatureSet> features = fixture_feature_set(resources);
     std::ofstream main_file(main_path), case_file(case_path), joint_file(joint_path);
     for (const TrainingSentence& sentence : sentences) {
         TrainingSentenceTokens tokens(sentence, resources);
         for (std::size_t i = 0; i < sentence.size(); ++i) {
             std::string attributes;
-            for (const std::string& attribute : training_attributes(features, tokens, i))
+            for (const std::string& attribute : training_attributes(*features, tokens, i))
                 attributes += "\t" + escape(Glib::ustring(attribute)).raw();
             const TrainingToken& t = sentence[i];
             main_file << escape(Glib::ustring(t.pos)).raw() << attributes << "\n";
@@ -216,9 +172,9 @@ struct FixtureModels {
     std::string joint_model;
 
     FixtureModels() {
-        LexiconResources resources(engine_data("lexicon.txt"));
+        const std::unique_ptr<EngineLexicon> resources = fixture_lexicon();
         const auto sentences = read_training_sentences(engine_data("training.txt"));
-        write_training_files(resources, sentences, dir.file("train.txt"), dir.file("train_case.txt"),
+        write_training_files(*resources, sentences, dir.file("train.txt"), dir.file("train_case.txt"),
                              dir.file("train_joint.txt"));
         model = dir.file("pos/la.crf");
         morphology_model = dir.file("morph/la.crf");

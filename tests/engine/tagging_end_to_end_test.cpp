@@ -294,18 +294,14 @@ TEST(TaggingEndToEnd, TrainingAndTaggingGiveTheSameAttributes) {
             break;
     }
 
-    test::LexiconResources resources(engine_data("lexicon.txt"));
-    CrfFeatureResources feature_resources;
-    feature_resources.lexicon = &resources.lexicon;
-    feature_resources.suffix_trie = &resources.suffix_trie;
-    CrfFeatureSet features(feature_resources);
-    features.select(test::kFixtureFeatures, test::kFixtureSelectors);
+    const std::unique_ptr<EngineLexicon> resources = test::fixture_lexicon();
+    const std::unique_ptr<CrfFeatureSet> features = test::fixture_feature_set(*resources);
     const auto sentences = test::read_training_sentences(engine_data("training.txt"));
-    test::TrainingSentenceTokens training(sentences.front(), resources);
+    test::TrainingSentenceTokens training(sentences.front(), *resources);
 
     ASSERT_EQ(tagging.size(), training.tokens.size());
     for (std::size_t i = 0; i < tagging.size(); ++i) {
-        const auto attributes = test::training_attributes(features, training, i);
+        const auto attributes = test::training_attributes(*features, training, i);
         EXPECT_EQ(tagging[i], std::set<std::string>(attributes.begin(), attributes.end()))
             << "token " << i << " (" << sentences.front()[i].form << ")";
         EXPECT_GT(tagging[i].size(), 5u);
