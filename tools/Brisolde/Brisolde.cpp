@@ -1,6 +1,5 @@
 #include "Brisolde.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -12,7 +11,7 @@
 #include "Kandrith/Kandrith.h"
 #include "crossval/engine_fold_tagger.h"
 #include "crossval/fold_plan.h"
-#include "crossval/model_training.h"
+#include "crossval/fold_training.h"
 #include "crossval/owned_entries.h"
 #include "evaluation/evaluation_utils.h"
 #include "text/Separators.h"
@@ -129,11 +128,8 @@ bool Brisolde::run_folds(const BrisoldeParams& params, FoldTagger& tagger, std::
 
     // The corpus, in byte order of the names.
     std::vector<std::string> names;
-    if (!read_directory_entries(params.input_directory, names)) {
-        std::cout << "Error(" << errno << ") opening " << params.input_directory << std::endl;
-        messages << params.input_directory << ": directory cannot be read: " << std::strerror(errno) << '\n';
+    if (!read_corpus_directory(params.input_directory, names, messages))
         return false;
-    }
     std::vector<std::string> paths;
     OutputPathGuard guard;
     for (const std::string& name : names) {
@@ -153,24 +149,10 @@ bool Brisolde::run_folds(const BrisoldeParams& params, FoldTagger& tagger, std::
     }
     const std::size_t N = paths.size();
 
-    // The creator writes with the features, selectors and mapping the engine tags with.
     KandrithParams creator_params;
-    creator_params.language = params.language;
-    creator_params.lexicon_filename = params.lexicon_filename;
-    creator_params.rule_filename = params.rules_filename;
-    creator_params.xml_markov_filename = params.xml_markov_filename;
-    const TaggingFeatureSettings settings = tagger.feature_settings();
-    creator_params.features = settings.features;
-    creator_params.selectors = settings.selectors;
-    creator_params.pos_mapping = settings.pos_mapping;
-    std::cout << "language: " << params.language << std::endl;
     Kandrith creator;
-    try {
-        creator.init(creator_params, tagger.lexicon());
-    } catch (const std::exception& e) {
-        messages << "the training-set creator cannot start: " << e.what() << '\n';
+    if (!start_fold_creator(params, tagger, creator_params, creator, messages))
         return false;
-    }
     const Lexicon& lexicon = *creator.get_lexicon();
 
     // Every output of the run is opened before the first fold, so that a
@@ -219,7 +201,6 @@ bool Brisolde::run_folds(const BrisoldeParams& params, FoldTagger& tagger, std::
 
         const std::string model = T + "/" + std::to_string(i) + ".model";
         const std::string training_file = T + "/" + std::to_string(i) + "_model.txt";
-        creator_params.output_filename = training_file;
 
         auto fold_failed = [&](const std::string& problem) {
             messages << "Fold " << i << " failed: " << problem << "; it scores nothing\n";
@@ -230,19 +211,9 @@ bool Brisolde::run_folds(const BrisoldeParams& params, FoldTagger& tagger, std::
             fold_failed(refused);
             continue;
         }
-        try {
-            creator.create_training_set(creator_params);
-        } catch (const std::exception& e) {
-            fold_failed(std::string("the training file was not written: ") + e.what());
-            continue;
-        }
-        const TrainingOutcome outcome = train_model(trainer_command(model, training_file), model, std::cout);
-        if (!outcome.trained) {
-            fold_failed(outcome.problem);
-            continue;
-        }
-        if (!tagger.reread(model)) {
-            fold_failed("the model " + model + " did not open");
+        const std::string problem = train_fold_model(creator, creator_params, tagger, training_file, model);
+        if (!problem.empty()) {
+            fold_failed(problem);
             continue;
         }
 

@@ -1,14 +1,12 @@
 #include "Tamvoris.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
 #include "Kandrith/Kandrith.h"
 #include "crossval/engine_fold_tagger.h"
 #include "crossval/fold_plan.h"
-#include "crossval/model_training.h"
+#include "crossval/fold_training.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 
@@ -46,11 +44,8 @@ bool Tamvoris::run_folds(const TamvorisParams& params, FoldTagger& tagger, std::
     bool complete = true;
 
     std::vector<std::string> names;
-    if (!read_directory_entries(params.input_directory, names)) {
-        std::cout << "Error(" << errno << ") opening " << params.input_directory << std::endl;
-        messages << params.input_directory << ": directory cannot be read: " << std::strerror(errno) << '\n';
+    if (!read_corpus_directory(params.input_directory, names, messages))
         return false;
-    }
     std::string training_names[kFolds];
     std::string test_names[kFolds];
     OutputPathGuard guard;
@@ -74,22 +69,9 @@ bool Tamvoris::run_folds(const TamvorisParams& params, FoldTagger& tagger, std::
     }
 
     KandrithParams creator_params;
-    creator_params.language = params.language;
-    creator_params.lexicon_filename = params.lexicon_filename;
-    creator_params.rule_filename = params.rules_filename;
-    creator_params.xml_markov_filename = params.xml_markov_filename;
-    const TaggingFeatureSettings settings = tagger.feature_settings();
-    creator_params.features = settings.features;
-    creator_params.selectors = settings.selectors;
-    creator_params.pos_mapping = settings.pos_mapping;
-    std::cout << "language: " << params.language << std::endl;
     Kandrith creator;
-    try {
-        creator.init(creator_params, tagger.lexicon());
-    } catch (const std::exception& e) {
-        messages << "the training-set creator cannot start: " << e.what() << '\n';
+    if (!start_fold_creator(params, tagger, creator_params, creator, messages))
         return false;
-    }
 
     for (int k = 0; k < kFolds; ++k) {
         auto fold_skipped = [&](const std::string& problem) {
@@ -109,7 +91,6 @@ bool Tamvoris::run_folds(const TamvorisParams& params, FoldTagger& tagger, std::
         const std::string training_file = T + "/" + std::to_string(k) + "_model.txt";
         const std::string test_file = params.input_directory + "/" + test_names[k];
         const std::string output = T + "/" + strip_suffix(test_names[k]) + "_eval.tei";
-        creator_params.output_filename = training_file;
         std::string refused = guard.claim(training_file);
         if (refused.empty())
             refused = guard.claim(output, test_file);
@@ -117,19 +98,9 @@ bool Tamvoris::run_folds(const TamvorisParams& params, FoldTagger& tagger, std::
             fold_skipped(refused);
             continue;
         }
-        try {
-            creator.create_training_set(creator_params);
-        } catch (const std::exception& e) {
-            fold_skipped(std::string("the training file was not written: ") + e.what());
-            continue;
-        }
-        const TrainingOutcome outcome = train_model(trainer_command(model, training_file), model, std::cout);
-        if (!outcome.trained) {
-            fold_skipped(outcome.problem);
-            continue;
-        }
-        if (!tagger.reread(model)) {
-            fold_skipped("the model " + model + " did not open");
+        const std::string problem = train_fold_model(creator, creator_params, tagger, training_file, model);
+        if (!problem.empty()) {
+            fold_skipped(problem);
             continue;
         }
         std::ofstream out;
