@@ -207,4 +207,14 @@ inline QuillanParams fixture_params(const std::string& model) {
     return params;
 }
 
+// An engine started with `params`; a failed start fails the test and says why.
+inline std::unique_ptr<Quillan> started_engine(const QuillanParams& params) {
+    auto engine = std::make_unique<Quillan>();
+    EXPECT_TRUE(engine->init(params)) << engine->get_init_error();
+    return engine;
+}
+
+// An engine over the fixture with the main model alone.
+inline std::unique_ptr<Quillan> fixture_engine() { return started_engine(fixture_params(fixture_models().model)); }
+
 }  // namespace quillan::test

@@ -30,9 +30,7 @@ using test::fixture_params;
 std::unique_ptr<Quillan> engine_with(bool conll_format) {
     QuillanParams params = fixture_params(fixture_models().model);
     params.conll_format = conll_format;
-    auto engine = std::make_unique<Quillan>();
-    EXPECT_TRUE(engine->init(params)) << engine->get_init_error();
-    return engine;
+    return test::started_engine(params);
 }
 
 std::vector<std::string> columns(const std::string& row) {

@@ -25,13 +25,8 @@ namespace {
 using test::engine_data;
 using test::expect_golden;
 using test::fixture_models;
+using test::fixture_engine;
 using test::fixture_params;
-
-std::unique_ptr<Quillan> fixture_engine() {
-    auto engine = std::make_unique<Quillan>();
-    EXPECT_TRUE(engine->init(fixture_params(fixture_models().model))) << engine->get_init_error();
-    return engine;
-}
 
 Json::Value parse(const std::string& text) {
     Json::Value root;

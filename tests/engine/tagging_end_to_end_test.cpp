@@ -28,18 +28,14 @@ namespace {
 using test::engine_data;
 using test::expect_golden;
 using test::fixture_models;
+using test::fixture_engine;
 using test::fixture_params;
+using test::started_engine;
 
 const char kGallia[] = "Gallia est omnis divisa in partes tres.";
 const char kParagraph[] =
     "Gallia est omnis divisa in partes tres. Quarum unam incolunt Belgae, aliam Aquitani, tertiam qui ipsorum "
     "lingua Celtae, nostra Galli appellantur.\nHi omnes lingua, institutis, legibus inter se differunt.";
-
-std::unique_ptr<Quillan> make_engine(const QuillanParams& params) {
-    auto engine = std::make_unique<Quillan>();
-    EXPECT_TRUE(engine->init(params)) << engine->get_init_error();
-    return engine;
-}
 
 std::string tag(Quillan& engine, const std::string& text) {
     int sentence_index = 0;
@@ -65,10 +61,10 @@ std::vector<std::string> element_texts(const std::string& tei) {
 }
 
 TEST(TaggingEndToEnd, SentenceAndParagraphGiveGoldenTeiAndConll) {
-    auto tei_engine = make_engine(fixture_params(fixture_models().model));
+    auto tei_engine = fixture_engine();
     QuillanParams conll_params = fixture_params(fixture_models().morphology_model);
     conll_params.conll_format = true;
-    auto conll_engine = make_engine(conll_params);
+    auto conll_engine = started_engine(conll_params);
 
     const std::string gallia = tag(*tei_engine, kGallia);
     expect_golden(gallia, "gallia.tei");
@@ -82,26 +78,26 @@ TEST(TaggingEndToEnd, SentenceAndParagraphGiveGoldenTeiAndConll) {
 }
 
 TEST(TaggingEndToEnd, EmptyTextGivesTheBareFrame) {
-    auto engine = make_engine(fixture_params(fixture_models().model));
+    auto engine = fixture_engine();
     EXPECT_EQ(tag(*engine, ""),
               "<!DOCTYPE TEI PUBLIC '-//TEI//DTD TEI XML ver.1' 'http://www.tei-c.org/tei_all.dtd'>\n"
               "<TEI xml:id=\"TEd1\">\n<teiHeader>\n</teiHeader>\n<text>\n<body>\n<div>\n<p>\n"
               "</p>\n</div>\n</body>\n</text>\n</TEI>\n");
     QuillanParams params = fixture_params(fixture_models().model);
     params.conll_format = true;
-    auto conll = make_engine(params);
+    auto conll = started_engine(params);
     EXPECT_EQ(tag(*conll, ""), "");
 }
 
 TEST(TaggingEndToEnd, AbbreviationStaysOneToken) {
-    auto engine = make_engine(fixture_params(fixture_models().model));
+    auto engine = fixture_engine();
     const std::string tei = tag(*engine, "(cf. Caes.)");
     EXPECT_EQ(element_texts(tei), (std::vector<std::string>{"(", "cf.", " ", "Caes.", ")"}));
     EXPECT_NE(tei.find("<w type=\"V\" lemma=\"confero\">cf.</w>"), std::string::npos) << tei;
 }
 
 TEST(TaggingEndToEnd, CrlfIsReadAsLfAndInvalidUtf8IsRefused) {
-    auto engine = make_engine(fixture_params(fixture_models().model));
+    auto engine = fixture_engine();
     EXPECT_EQ(tag(*engine, "Gallia est.\r\nHi omnes."), tag(*engine, "Gallia est.\nHi omnes."));
     try {
         tag(*engine, "Gallia \xC3\x28 est.");
@@ -114,7 +110,7 @@ TEST(TaggingEndToEnd, CrlfIsReadAsLfAndInvalidUtf8IsRefused) {
 }
 
 TEST(TaggingEndToEnd, ARequestLeavesNothingBehind) {
-    auto engine = make_engine(fixture_params(fixture_models().morphology_model));
+    auto engine = started_engine(fixture_params(fixture_models().morphology_model));
     const std::string first = tag(*engine, kParagraph);
     tag(*engine, "Belgae ex-consul (cf. Caes.) <lb/> 12 legibus.");
     tag(*engine, "");
@@ -122,7 +118,7 @@ TEST(TaggingEndToEnd, ARequestLeavesNothingBehind) {
 }
 
 TEST(TaggingEndToEnd, SentenceNumbersContinueFromTheCallersIndex) {
-    auto engine = make_engine(fixture_params(fixture_models().model));
+    auto engine = fixture_engine();
     int index = 4;
     const std::string tei = engine->tag(kParagraph, false, true, index);
     EXPECT_EQ(index, 7);  // three sentences
@@ -131,7 +127,7 @@ TEST(TaggingEndToEnd, SentenceNumbersContinueFromTheCallersIndex) {
     params.num_iterations = 2;
     test::TempDir debug_dir;
     params.em_debug_directory = debug_dir.path();
-    auto twice = make_engine(params);
+    auto twice = started_engine(params);
     index = 0;
     EXPECT_EQ(twice->tag(kParagraph, false, true, index), tei);
     EXPECT_EQ(index, 6);  // advanced in both iterations
@@ -140,7 +136,7 @@ TEST(TaggingEndToEnd, SentenceNumbersContinueFromTheCallersIndex) {
 }
 
 TEST(TaggingEndToEnd, MarkupInTheTextKeepsTheDocumentWellFormed) {
-    auto engine = make_engine(fixture_params(fixture_models().model));
+    auto engine = fixture_engine();
     // Balanced tags stay markup; editorial brackets, stray and unclosed tags
     // and a bare ampersand become text (the ampersand a word of its own).
     const std::string tei = tag(*engine, "Gallia <hi rend=\"b\">est</hi> <omnis> divisa</p> in <lb/>partes & tres.");
@@ -273,7 +269,7 @@ TEST(TaggingEndToEnd, TrainingAndTaggingGiveTheSameAttributes) {
     QuillanParams params = fixture_params(fixture_models().model);
     params.loglevel = 700;
     params.log_suffix = "attributes";
-    auto engine = make_engine(params);
+    auto engine = started_engine(params);
     tag(*engine, kGallia);
     const std::string log = test::read_file(get_log_directory() + "/quillan_la_attributes.log");
     const std::size_t start = log.rfind("crf sequence: ");

@@ -27,15 +27,9 @@ namespace {
 using test::engine_data;
 using test::expect_golden;
 using test::fixture_models;
+using test::fixture_engine;
 using test::fixture_params;
-
-std::unique_ptr<Quillan> engine_with(const QuillanParams& params) {
-    auto engine = std::make_unique<Quillan>();
-    EXPECT_TRUE(engine->init(params)) << engine->get_init_error();
-    return engine;
-}
-
-std::unique_ptr<Quillan> fixture_engine() { return engine_with(fixture_params(fixture_models().model)); }
+using test::started_engine;
 
 // The document parsed with the safe settings (throws when it is not well-formed).
 std::unique_ptr<xmlpp::DomParser> parsed(const std::string& document) {
@@ -116,7 +110,7 @@ TEST(XmlInput, TextRoundTripsAndDocumentsWithoutBodyAreCopied) {
     // With CoNLL output the rows stand in the body as escaped text.
     QuillanParams conll = fixture_params(fixture_models().model);
     conll.conll_format = true;
-    auto rows_engine = engine_with(conll);
+    auto rows_engine = started_engine(conll);
     const std::string rows = rows_engine->tag_xml("<TEI><body>AT&amp;T <idno>7</idno> est.</body></TEI>", false);
     parsed(rows);
     EXPECT_NE(rows.find("\tAT&amp;T\t"), std::string::npos) << rows;
@@ -135,7 +129,7 @@ TEST(XmlInput, BrokenAndHostileDocumentsAreRefusedBeforeTagging) {
     params.lemma_model = dir.write("lemmas", "agricola\n");
     params.lemma_segmentation_model = dir.write("rules", "am a\n");
     params.lemmatizer_path = dir.file("bin/lemmatizer");
-    auto engine = engine_with(params);
+    auto engine = started_engine(params);
 
     const std::string body = "<body>agricolam est.</body>";
     const std::string cases[] = {
