@@ -28,14 +28,9 @@ using quillan::test::TempDir;
 
 // A tagger that takes any model reading "fake model", and tags every word
 // of a text as a noun whose lemma is the word form.
-class NounTagger : public FoldTagger {
+class NounTagger : public test::FakeModelTagger {
 public:
-    TaggingFeatureSettings feature_settings() const override { return {"word_length", "word", "V:VERB"}; }
-    const Lexicon* lexicon() const override { return nullptr; }
-    bool reread(const std::string& model) override {
-        rereads.push_back(model);
-        return read_file(model) == "fake model\n";
-    }
+    NounTagger() : FakeModelTagger("V:VERB") {}
     void tag_text_file(const std::string& filename, std::ostream& out) override {
         std::istringstream text(read_file(filename));
         out << "<TEI><text><body><p><s>";
@@ -53,9 +48,6 @@ public:
         }
         out << "</s></p></body></text></TEI>\n";
     }
-    void tag_conll_file(const std::string&, std::ostream&) override {}
-
-    std::vector<std::string> rereads;
 };
 
 // The lexicon and five one-sentence documents "<noun> <verb>." in a corpus

@@ -22,19 +22,12 @@ using quillan::test::read_file;
 using quillan::test::TempDir;
 
 // Takes any model reading "fake model"; "tags" a CoNLL file by copying it.
-class CopyTagger : public FoldTagger {
+class CopyTagger : public test::FakeModelTagger {
 public:
-    TaggingFeatureSettings feature_settings() const override { return {"word_length", "word", ""}; }
-    const Lexicon* lexicon() const override { return nullptr; }
-    bool reread(const std::string& model) override {
-        rereads.push_back(model);
-        return read_file(model) == "fake model\n";
-    }
-    void tag_text_file(const std::string&, std::ostream&) override {}
+    CopyTagger() : FakeModelTagger("") {}
     void tag_conll_file(const std::string& filename, std::ostream& out) override {
         out << "tagged " << read_file(filename);
     }
-    std::vector<std::string> rereads;
 };
 
 std::string conll(const std::string& word, const std::string& pos) {

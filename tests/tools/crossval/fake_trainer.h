@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "crossval/fold_tagger.h"
 #include "support/test_support.h"
 #include "util/process.h"
 
@@ -95,6 +98,27 @@ public:
 
 private:
     std::string m_old;
+};
+
+// A fold tagger for the cross-validators' fold loops: takes a model only
+// when it is one FakeTrainer wrote ("fake model"), records every model it is
+// asked to take, and tags nothing unless the test says how.
+class FakeModelTagger : public FoldTagger {
+public:
+    explicit FakeModelTagger(std::string pos_mapping) : m_pos_mapping(std::move(pos_mapping)) {}
+    TaggingFeatureSettings feature_settings() const override { return {"word_length", "word", m_pos_mapping}; }
+    const Lexicon* lexicon() const override { return nullptr; }
+    bool reread(const std::string& model) override {
+        rereads.push_back(model);
+        return read_file(model) == "fake model\n";
+    }
+    void tag_text_file(const std::string&, std::ostream&) override {}
+    void tag_conll_file(const std::string&, std::ostream&) override {}
+
+    std::vector<std::string> rereads;
+
+private:
+    std::string m_pos_mapping;
 };
 
 }  // namespace quillan::test
