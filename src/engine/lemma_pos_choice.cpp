@@ -129,23 +129,17 @@ void Quillan::select_pos(const std::set<std::string>& possible_pos, const std::s
                          const std::string& rule_pos, const std::string& number_pos, std::string& output_pos,
                          std::string& output_pos_lexicon, std::string& function, bool ignore_lexicon) const {
     output_pos_lexicon.clear();
+    // A rule's part of speech wins over what the lexicon or the model gives.
+    auto rule_or = [&](const std::string& pos, const char* source) {
+        const bool ruled = !rule_pos.empty();
+        output_pos = ruled ? rule_pos : pos;
+        function = ruled ? "rule" : source;
+    };
     if (possible_pos.empty() || ignore_lexicon) {
-        if (!rule_pos.empty()) {
-            output_pos = rule_pos;
-            function = "rule";
-        } else {
-            output_pos = crf_pos;
-            function = "unk";
-        }
+        rule_or(crf_pos, "unk");
     } else if (possible_pos.size() == 1) {
         output_pos_lexicon = *possible_pos.begin();
-        if (!rule_pos.empty()) {
-            output_pos = rule_pos;
-            function = "rule";
-        } else {
-            output_pos = output_pos_lexicon;
-            function = "dict";
-        }
+        rule_or(output_pos_lexicon, "dict");
     } else {
         const std::string lexicon_crf_pos = pos_contains(crf_pos, possible_pos);
         if (debug_enabled()) {
