@@ -10,34 +10,20 @@ FenwhistleSaxParser::FenwhistleSaxParser(std::ostream* out, std::set<std::string
 
 FenwhistleSaxParser::~FenwhistleSaxParser() = default;
 
-void FenwhistleSaxParser::on_start_document() {
-    m_after_word = false;
-    m_after_punctuation = false;
-}
+void FenwhistleSaxParser::on_start_document() { m_spacing.reset(); }
 
 void FenwhistleSaxParser::on_start_element(const Glib::ustring& name, const AttributeList&) {
-    m_after_word = false;
-    m_after_punctuation = false;
-    m_empty_element = true;
-    m_last_start_tag = name.raw();
-    const bool ignored = m_ignore_tags.count(m_last_start_tag) > 0;
-    std::cout << "tag: " << m_last_start_tag << '\n' << (ignored ? "yes: \n" : "no\n");
+    m_spacing.start_element(name.raw());
+    const bool ignored = m_ignore_tags.count(name.raw()) > 0;
+    std::cout << "tag: " << name.raw() << '\n' << (ignored ? "yes: \n" : "no\n");
     if (ignored)
-        m_active_ignored.insert(m_last_start_tag);
+        m_active_ignored.insert(name.raw());
 }
 
 void FenwhistleSaxParser::on_end_element(const Glib::ustring& name) {
     const std::string& tag = name.raw();
-    if (tag == "w") {
-        m_after_word = true;
-    } else if (tag == "c") {
-        m_after_word = false;
-        m_after_punctuation = true;
-        if (m_last_start_tag == "c" && m_empty_element)
-            *m_pout << ' ';
-    } else {
-        m_after_word = false;
-    }
+    if (m_spacing.end_element(tag))
+        *m_pout << ' ';
     if (m_ignore_tags.count(tag) > 0)
         m_active_ignored.erase(tag);
 }
@@ -56,10 +42,10 @@ void FenwhistleSaxParser::on_characters(const Glib::ustring& characters) {
         }
     }
     std::cout << "active ignore tags: " << m_active_ignored.size() << '\n';
-    m_empty_element = false;
+    m_spacing.characters();
     if (!m_active_ignored.empty())
         return;
-    if ((m_after_word || m_after_punctuation) && !m_filtered.empty() && m_filtered[0] == '\n')
+    if (m_spacing.drops_leading_line_feed() && !m_filtered.empty() && m_filtered[0] == '\n')
         m_pout->write(m_filtered.data() + 1, static_cast<std::streamsize>(m_filtered.size() - 1));
     else
         *m_pout << m_filtered;

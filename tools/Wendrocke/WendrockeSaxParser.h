@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "Fenwhistle/token_spacing.h"
 #include "util/safe_xml.h"
 
 namespace quillan {
@@ -39,11 +40,7 @@ protected:
 
 private:
     std::ostream* m_pout;
-    bool m_after_word = false;
-    bool m_after_punctuation = false;
-    // From a start tag until the next character data.
-    bool m_empty_element = false;
-    std::string m_last_start_tag;
+    TokenSpacing m_spacing;
     std::set<std::string> m_dropped_tags;
 };
 
