@@ -17,6 +17,16 @@ Predicted ocr_of(const WordFormContainer& c) { return Predicted(c.begin_predicte
 
 const std::string CURRO = "curro curro||0.993319 curo||0.005484";
 
+// One line read for a single "curro" container into an empty cache, with the log kept.
+struct CurroLine {
+    explicit CurroLine(const std::string& line) { parse_line(line, containers, &cache, modified, false, log.get()); }
+    WordFormContainer c{"curro"};
+    ContainerMap containers{{"curro", &c}};
+    CandidateTable cache;
+    bool modified = false;
+    test::LogCapture log;
+};
+
 TEST(ParseLine, RecordsTheLineAndGivesEveryContainerItsCandidates) {
     WordFormContainer a("curro"), b("curro"), other("rosa");
     ContainerMap containers{{"curro", &a}, {"curro", &b}, {"rosa", &other}};
@@ -70,16 +80,11 @@ TEST(ParseLine, TheModifiedFlagMeansTheCacheReallyChanged) {
 
 TEST(ParseLine, LinesThatCarryNothingRecordNothing) {
     for (const std::string line : {"", "   ", "curro", "curro   \t"}) {
-        WordFormContainer c("curro");
-        ContainerMap containers{{"curro", &c}};
-        CandidateTable cache;
-        bool modified = false;
-        test::LogCapture log;
-        parse_line(line, containers, &cache, modified, false, log.get());
-        EXPECT_TRUE(cache.empty()) << line;
-        EXPECT_FALSE(modified) << line;
-        EXPECT_TRUE(lemmas_of(c).empty()) << line;
-        EXPECT_EQ(log.count("no lemmatizer candidates"), line.find("curro") == 0 ? 1 : 0) << line;
+        const CurroLine r(line);
+        EXPECT_TRUE(r.cache.empty()) << line;
+        EXPECT_FALSE(r.modified) << line;
+        EXPECT_TRUE(lemmas_of(r.c).empty()) << line;
+        EXPECT_EQ(r.log.count("no lemmatizer candidates"), line.find("curro") == 0 ? 1 : 0) << line;
     }
 }
 
@@ -92,16 +97,11 @@ TEST(ParseLine, MalformedTokensAreDroppedLoggedAndTheLineIsNotCached) {
         "curro curro||0.9 curo||nan",    // not a finite number
     };
     for (const char* line : lines) {
-        WordFormContainer c("curro");
-        ContainerMap containers{{"curro", &c}};
-        CandidateTable cache;
-        bool modified = false;
-        test::LogCapture log;
-        parse_line(line, containers, &cache, modified, false, log.get());
-        EXPECT_THAT(lemmas_of(c), ElementsAre(Pair("curro", 0.9))) << line;
-        EXPECT_TRUE(cache.empty()) << line;
-        EXPECT_FALSE(modified) << line;
-        EXPECT_EQ(log.count("WARN malformed lemmatizer output for \"curro\""), 1) << log.text();
+        const CurroLine r(line);
+        EXPECT_THAT(lemmas_of(r.c), ElementsAre(Pair("curro", 0.9))) << line;
+        EXPECT_TRUE(r.cache.empty()) << line;
+        EXPECT_FALSE(r.modified) << line;
+        EXPECT_EQ(r.log.count("WARN malformed lemmatizer output for \"curro\""), 1) << r.log.text();
     }
 }
 
