@@ -34,27 +34,45 @@ struct FakeCrfTest {
     }
 };
 
-TEST(Stemmer, WritesOneLinePerLetterFromTheEnd) {
-    FakeCrfTest fake("", 0);
+// A stemmer over a FakeCrfTest, writing its letter lines to "in.txt" of a
+// folder of its own; what a run prints goes to `printed`.
+struct StemmerRun {
+    StemmerRun(const std::string& output, int status) : fake(output, status) {}
+    std::string input() const { return tmp.file("in.txt"); }
+    bool stem_list(const std::vector<Glib::ustring>& words, std::vector<Glib::ustring>& out,
+                   const std::string& model = "m") {
+        testing::internal::CaptureStdout();
+        const bool ok = stemmer.stem_list(words, input(), model, out);
+        printed = testing::internal::GetCapturedStdout();
+        return ok;
+    }
+    std::string stem(const std::string& word) {
+        testing::internal::CaptureStdout();
+        const std::string stemmed = stemmer.stem(Glib::ustring(word), input(), "m");
+        printed = testing::internal::GetCapturedStdout();
+        return stemmed;
+    }
+
+    FakeCrfTest fake;
     TempDir tmp;
     Stemmer stemmer;
+    std::string printed;
+};
+
+TEST(Stemmer, WritesOneLinePerLetterFromTheEnd) {
+    StemmerRun run("", 0);
     std::vector<Glib::ustring> out;
-    testing::internal::CaptureStdout();
-    const bool ok = stemmer.stem_list({"rosa", "abcdefghijkl", "", "two words", "mäß"}, tmp.file("in.txt"),
-                                      "model's $(x)", out);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(run.stem_list({"rosa", "abcdefghijkl", "", "two words", "mäß"}, out, "model's $(x)"));
     std::string expected = letter_line("a", 0) + letter_line("s", 1) + letter_line("o", 2) + letter_line("r", 3) + "\n";
     const std::string twelve = "abcdefghijkl";
     for (int k = 0; k < 12; ++k)
         expected += letter_line(twelve.substr(11 - k, 1), k < 10 ? k : -1);
     expected += "\n" + letter_line("ß", 0) + letter_line("ä", 1) + letter_line("m", 2) + "\n";
-    EXPECT_EQ(test::recorded_input(fake.record, 1), expected);
-    EXPECT_THAT(test::recorded_args(fake.record, 1), ElementsAre("-m", "model's $(x)", tmp.file("in.txt")));
-    EXPECT_NE(printed.find("command: crf_test -m " + shell_quote("model's $(x)") + " " +
-                           shell_quote(tmp.file("in.txt"))),
+    EXPECT_EQ(test::recorded_input(run.fake.record, 1), expected);
+    EXPECT_THAT(test::recorded_args(run.fake.record, 1), ElementsAre("-m", "model's $(x)", run.input()));
+    EXPECT_NE(run.printed.find("command: crf_test -m " + shell_quote("model's $(x)") + " " + shell_quote(run.input())),
               std::string::npos)
-        << printed;
+        << run.printed;
     // No output for the sent words: only the words before the first of them
     // come back (none here).
     EXPECT_TRUE(out.empty());
@@ -62,53 +80,35 @@ TEST(Stemmer, WritesOneLinePerLetterFromTheEnd) {
 
 TEST(Stemmer, ReadsBoundariesFromTheLastColumn) {
     // Labels 0, 1, 0, 0 for t, a, m, a; the second word all 0; extra lines ignored.
-    FakeCrfTest fake("t\t1\t0\n a\t0\t1 \nm\t0\t0\t0\na\t0\t0\t0\n\n\n"
-                     "x\t0\ny\t0\n\n",
-                     0);
-    TempDir tmp;
-    Stemmer stemmer;
+    StemmerRun run("t\t1\t0\n a\t0\t1 \nm\t0\t0\t0\na\t0\t0\t0\n\n\n"
+                   "x\t0\ny\t0\n\n",
+                   0);
     std::vector<Glib::ustring> out{"kept"};
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(stemmer.stem_list({"amat", "", "yx", "cut"}, tmp.file("in.txt"), "m", out));
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(run.stem_list({"amat", "", "yx", "cut"}, out));
     EXPECT_THAT(out, ElementsAre("kept", "am+at", "", "yx"));
     EXPECT_EQ(get_suffix(out[1]), "at");
 }
 
 TEST(Stemmer, AShortBlockKeepsTheLettersItDidNotLabel) {
-    FakeCrfTest fake("s\t1\n\n", 0);
-    TempDir tmp;
-    Stemmer stemmer;
+    StemmerRun run("s\t1\n\n", 0);
     std::vector<Glib::ustring> out;
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(stemmer.stem_list({"rosas"}, tmp.file("in.txt"), "m", out));
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(run.stem_list({"rosas"}, out));
     EXPECT_THAT(out, ElementsAre("rosa+s"));
 }
 
 TEST(Stemmer, AFailedRunGivesNothing) {
-    FakeCrfTest fake("a\t1\n\n", 2);
-    TempDir tmp;
-    Stemmer stemmer;
+    StemmerRun run("a\t1\n\n", 2);
     std::vector<Glib::ustring> out;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(stemmer.stem_list({"a"}, tmp.file("in.txt"), "m", out));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(run.stem_list({"a"}, out));
     EXPECT_TRUE(out.empty());
-    EXPECT_NE(printed.find("error: crf_test ended with status 2"), std::string::npos) << printed;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(stemmer.stem("amat", tmp.file("in.txt"), "m"), "amat");
-    testing::internal::GetCapturedStdout();
+    EXPECT_NE(run.printed.find("error: crf_test ended with status 2"), std::string::npos) << run.printed;
+    EXPECT_EQ(run.stem("amat"), "amat");
 }
 
 TEST(Stemmer, StemWritesNoEmptyLineAndReadsOneWord) {
-    FakeCrfTest fake("t\t0\n\na\t1\nm\t0\na\t0\n", 0);
-    TempDir tmp;
-    Stemmer stemmer;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(stemmer.stem("amat", tmp.file("in.txt"), "m"), "am+at");
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(test::recorded_input(fake.record, 1),
+    StemmerRun run("t\t0\n\na\t1\nm\t0\na\t0\n", 0);
+    EXPECT_EQ(run.stem("amat"), "am+at");
+    EXPECT_EQ(test::recorded_input(run.fake.record, 1),
               letter_line("t", 0) + letter_line("a", 1) + letter_line("m", 2) + letter_line("a", 3));
 }
 
