@@ -2,11 +2,14 @@
 // names that match nothing, whole sentences as items, and the training text of
 // the full feature list read back by the CRF library against the items.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crf/data_reader.h"
@@ -228,12 +231,16 @@ public:
                 m_entries.push_back(std::move(entry));
             }
         for (const test::LdtSentence& sentence : sentences) {
+            add_attachments(sentence);
             m_sentences.emplace_back();
             for (const test::LdtWord& word : sentence) {
                 auto token = make_entry(word);
-                // What the lemmatizer would have left on the token.
+                // What the lemmatizer and the rules would have left on the token.
                 token->set_best_lemma(token->get_lemma());
                 token->set_best_pos(token->get_pos());
+                token->set_stemming_suffix(word.form.substr(word.form.size() / 2));
+                if (token->get_pos() == "AP")
+                    token->set_rule_pos("AP");
                 auto range = m_lexicon.equal_range(token->get_word_form());
                 for (auto it = range.first; it != range.second; ++it)
                     token->push_back_referred_lexical_entry(it->second);
@@ -247,8 +254,34 @@ public:
     const Lexicon& lexicon() const { return m_lexicon; }
     LetterTrieNode* trie() { return &m_trie; }
     std::vector<std::vector<LexicalEntry*>>& sentences() { return m_sentences; }
+    // Scores of every grade between the prepositions, adverbs and adjectives
+    // of each sentence and its nouns and verbs.
+    const AttachmentMap& attachments() const { return m_attachments; }
+    // Clears what the lemmatizer left, as in an engine run without it.
+    void drop_lemmatizer_output() {
+        for (auto& token : m_tokens) {
+            token->set_best_lemma("");
+            token->set_best_pos("");
+            token->set_stemming_suffix("");
+        }
+    }
 
 private:
+    void add_attachments(const test::LdtSentence& sentence) {
+        static const double kGrades[] = {-2000, -20, 0.5, 2.5, 6, 40};
+        for (const test::LdtWord& word : sentence) {
+            const char pos = word.postag.empty() ? '-' : word.postag[0];
+            if (pos != 'r' && pos != 'd' && pos != 'a')
+                continue;
+            for (const test::LdtWord& other : sentence) {
+                const char other_pos = other.postag.empty() ? '-' : other.postag[0];
+                if (other_pos == 'n' || other_pos == 'v')
+                    m_attachments[{word.form, other.form}] =
+                        kGrades[(word.form.size() + other.form.size()) % (sizeof kGrades / sizeof kGrades[0])];
+            }
+        }
+    }
+
     static std::unique_ptr<LexicalEntry> make_entry(const test::LdtWord& word) {
         std::string tag = word.postag;
         tag.resize(9, '-');
@@ -266,6 +299,7 @@ private:
     std::vector<std::vector<LexicalEntry*>> m_sentences;
     Lexicon m_lexicon;
     LetterTrieNode m_trie;
+    AttachmentMap m_attachments;
 };
 
 TEST(CrfFeatureSet, TreebankTrainingTextReadsBackAsTheItems) {
@@ -314,6 +348,105 @@ TEST(CrfFeatureSet, TreebankTrainingTextReadsBackAsTheItems) {
     }
     // Every feature family had something to say.
     EXPECT_GT(attributes, treebank.sentences().size() * 100);
+}
+
+// FNV-1a over everything the set writes, so that a change of any byte of any
+// attribute shows.
+class Digest {
+public:
+    void add(std::string_view text) {
+        for (unsigned char c : text) {
+            m_hash ^= c;
+            m_hash *= 1099511628211ull;
+        }
+    }
+    std::string hex() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_hash));
+        return text;
+    }
+
+private:
+    std::uint64_t m_hash = 14695981039346656037ull;
+};
+
+struct Digests {
+    std::string training;
+    std::string fresh_items;
+    std::string recycled_items;
+    // Attachment attributes among the items: the fixture reaches that feature.
+    std::size_t associations = 0;
+};
+
+// The training text and the items of every sentence of a treebank file
+// through every feature and selector: the items once new, once refilled from
+// the items of earlier sentences (the engine's road).
+Digests treebank_digests(Treebank& treebank) {
+    CrfFeatureResources resources;
+    resources.lexicon = &treebank.lexicon();
+    resources.suffix_trie = treebank.trie();
+    resources.attachments = &treebank.attachments();
+    CrfFeatureSet set(resources);
+    set.select(kAllFeatures, kAllSelectors);
+
+    Digest training;
+    Digest fresh;
+    Digest recycled;
+    std::size_t associations = 0;
+    auto add_items = [&associations](Digest& digest, const CRFSuite::ItemSequence& items) {
+        for (const CRFSuite::Item& item : items) {
+            for (const CRFSuite::Attribute& a : item) {
+                associations += a.attr.rfind("ASSOCIATION_", 0) == 0 ? 1 : 0;
+                digest.add(a.attr);
+                digest.add(a.value == 1.0 ? "\t" : "\tother value");
+            }
+            digest.add("\n");
+        }
+        digest.add("\n");
+    };
+    CRFSuite::ItemSequence kept_items;
+    for (std::vector<LexicalEntry*>& sentence : treebank.sentences()) {
+        std::ostringstream text;
+        set.set_training_sentence(&sentence);
+        for (int pos = 0; pos < static_cast<int>(sentence.size()); ++pos) {
+            text << "L";
+            set.write_training_attributes(text, pos, &sentence);
+            text << "\n";
+        }
+        text << "\n";
+        training.add(text.str());
+
+        std::vector<WordFormContainer*> containers(sentence.begin(), sentence.end());
+        CRFSuite::ItemSequence items;
+        set.append_items(&containers, items);
+        add_items(fresh, items);
+        set.recycle(kept_items);
+        set.append_items(&containers, kept_items);
+        add_items(recycled, kept_items);
+    }
+    return {training.hex(), fresh.hex(), recycled.hex(), associations};
+}
+
+// Pins every byte that the features write for real text: speed work on the
+// features must leave the training files and the tagged items as they are.
+// The figures were taken from the feature set as it stood before that work;
+// a deliberate change of an attribute renews them.
+TEST(CrfFeatureSet, TreebankAttributesKeepTheirBytes) {
+    QUILLAN_REQUIRE_CORPORA();
+    Treebank treebank(test::ldt_file("phi0448.phi001.perseus-lat1.tb.xml"));
+    ASSERT_GT(treebank.sentences().size(), 50u);
+
+    const Digests with_lemmatizer = treebank_digests(treebank);
+    EXPECT_GT(with_lemmatizer.associations, 20u);
+    EXPECT_EQ(with_lemmatizer.recycled_items, with_lemmatizer.fresh_items);
+    EXPECT_EQ(with_lemmatizer.training, "8ff564ca541e98fa");
+    EXPECT_EQ(with_lemmatizer.fresh_items, "b28b007062d6930f");
+
+    treebank.drop_lemmatizer_output();
+    const Digests without_lemmatizer = treebank_digests(treebank);
+    EXPECT_EQ(without_lemmatizer.recycled_items, without_lemmatizer.fresh_items);
+    EXPECT_EQ(without_lemmatizer.training, "4db4826da2938437");
+    EXPECT_EQ(without_lemmatizer.fresh_items, "98804bb2112dee06");
 }
 
 }  // namespace
