@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
@@ -53,51 +54,19 @@ void NGramFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
         return;
     const int lo = std::max(p - m_limit, 0);
     const int hi = std::min(p + m_limit, sentence_length - 1);
-    // The window's values, read once each, with the number of non-empty values
-    // from each position on (a run through an empty value gives nothing) and
-    // the lengths of the values before each position.
-    constexpr int kSmall = 64;
-    const std::string* small_values[kSmall];
-    int small_run[kSmall + 1];
-    std::size_t small_offset[kSmall + 1];
-    std::vector<const std::string*> large_values;
-    std::vector<int> large_run;
-    std::vector<std::size_t> large_offset;
-    const std::string** window = small_values;
-    int* run = small_run;
-    std::size_t* offset = small_offset;
-    const int span = hi - lo + 1;
-    if (span > kSmall) {
-        large_values.resize(static_cast<std::size_t>(span));
-        large_run.resize(static_cast<std::size_t>(span) + 1);
-        large_offset.resize(static_cast<std::size_t>(span) + 1);
-        window = large_values.data();
-        run = large_run.data();
-        offset = large_offset.data();
-    }
-    offset[0] = 0;
-    for (int k = 0; k < span; ++k) {
-        window[k] = &m_pselector->value(lo + k);
-        offset[k + 1] = offset[k] + window[k]->size();
-    }
-    run[span] = 0;
-    for (int k = span - 1; k >= 0; --k)
-        run[k] = window[k]->empty() ? 0 : run[k + 1] + 1;
-
+    // The values of a run, joined, are one piece of the sentence's joined
+    // values: each attribute is its name and that piece.
+    const JoinedValues& values = m_pselector->joined_values();
+    if (hi >= values.size())
+        m_pselector->value(hi);  // throws: the selector holds a shorter sentence
     for (int n = 1; n <= m_ngram_limit; ++n) {
         for (int j = lo; j + n - 1 <= hi; ++j) {
-            const int first = j - lo;
-            if (run[first] < n)
+            if (values.filled(j) < n)
                 continue;
             const std::string& name = name_of(n, j - p);
-            const std::size_t length =
-                name.size() + static_cast<std::size_t>(n - 1) + offset[first + n] - offset[first];
-            char* out = feature_detail::put(sink.begin_exact(length), name);
-            for (int k = 0; k < n; ++k) {
-                if (k > 0)
-                    *out++ = '|';
-                out = feature_detail::put(out, *window[first + k]);
-            }
+            const std::string_view run = values.run(j, n);
+            char* out = feature_detail::put(sink.begin_exact(name.size() + run.size()), name);
+            feature_detail::put(out, run);
             sink.end_exact();
         }
     }

@@ -39,6 +39,7 @@ void AbstractSelector::reset_cache() {
     if (++m_generation == 0) {
         std::fill(m_value_generation.begin(), m_value_generation.end(), 0);
         std::fill(m_multiple_generation.begin(), m_multiple_generation.end(), 0);
+        m_joined_generation = 0;
         m_generation = 1;
     }
     m_cached_length = m_pvec ? m_pvec->size() : 0;
@@ -78,6 +79,31 @@ const std::vector<std::string>& AbstractSelector::compute_multiple_values(int i)
         m_multiple_generation[index] = m_generation;
     }
     return m_multiple_values[index];
+}
+
+const JoinedValues& AbstractSelector::compute_joined_values() {
+    if (m_pvec == nullptr)
+        token(0);  // throws: no sentence was given
+    const int length = static_cast<int>(m_pvec->size());
+    JoinedValues& joined = m_joined;
+    joined.m_text.clear();
+    joined.m_start.resize(static_cast<std::size_t>(length) + 1);
+    joined.m_filled.resize(static_cast<std::size_t>(length) + 1);
+    for (int i = 0; i < length; ++i) {
+        joined.m_start[static_cast<std::size_t>(i)] = joined.m_text.size();
+        joined.m_text += value(i);
+        joined.m_text += '|';
+    }
+    joined.m_start[static_cast<std::size_t>(length)] = joined.m_text.size();
+    joined.m_filled[static_cast<std::size_t>(length)] = 0;
+    for (int i = length - 1; i >= 0; --i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        const bool empty = joined.m_start[k + 1] - joined.m_start[k] == 1;
+        joined.m_filled[k] = empty ? 0 : joined.m_filled[k + 1] + 1;
+    }
+    // Read after the values, which make the caches fit the sentence first.
+    m_joined_generation = m_generation;
+    return joined;
 }
 
 }  // namespace quillan

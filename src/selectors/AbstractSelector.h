@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lexicon/Lexicon.h"
@@ -24,6 +25,30 @@
 namespace quillan {
 
 class WordFormContainer;
+
+// The values of every token of a sentence joined in order, each followed by
+// '|': a run of consecutive values joined by '|' is then one piece of the
+// text, which window features copy whole instead of value by value.
+class JoinedValues {
+public:
+    // Values first ... first + count - 1 joined by '|' (count >= 1).
+    std::string_view run(int first, int count) const {
+        const std::size_t begin = m_start[static_cast<std::size_t>(first)];
+        const std::size_t end = m_start[static_cast<std::size_t>(first + count)] - 1;
+        return std::string_view(m_text.data() + begin, end - begin);
+    }
+    // How many values from token i on are not empty, one after another.
+    int filled(int i) const { return m_filled[static_cast<std::size_t>(i)]; }
+    // The number of tokens.
+    int size() const { return static_cast<int>(m_start.size()) - 1; }
+
+private:
+    friend class AbstractSelector;
+    std::string m_text;
+    // Where each value begins; one more entry for the end of the text.
+    std::vector<std::size_t> m_start;
+    std::vector<int> m_filled;
+};
 
 class AbstractSelector {
 public:
@@ -64,6 +89,13 @@ public:
             return m_multiple_values[static_cast<std::size_t>(i)];
         return compute_multiple_values(i);
     }
+    // value() of every token of the current sentence, joined (valid as long
+    // as value()'s answers).
+    const JoinedValues& joined_values() {
+        if (m_pvec != nullptr && m_joined_generation == m_generation && m_pvec->size() == m_cached_length)
+            return m_joined;
+        return compute_joined_values();
+    }
 
 protected:
     // Token i of the current sentence (bounds-checked, see get_value).
@@ -86,6 +118,7 @@ private:
     }
     const std::string& compute_value(int i);
     const std::vector<std::string>& compute_multiple_values(int i);
+    const JoinedValues& compute_joined_values();
 
     std::uint32_t m_generation = 1;
     std::size_t m_cached_length = 0;
@@ -93,6 +126,8 @@ private:
     std::vector<std::string> m_values;
     std::vector<std::uint32_t> m_multiple_generation;
     std::vector<std::vector<std::string>> m_multiple_values;
+    std::uint32_t m_joined_generation = 0;
+    JoinedValues m_joined;
 };
 
 }  // namespace quillan
