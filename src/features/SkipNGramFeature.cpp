@@ -44,39 +44,26 @@ void SkipNGramFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence)
         throw std::out_of_range("skip_ngram feature: position " + std::to_string(p) + " outside the sentence");
     if (m_pselector == nullptr || m_windows.empty())
         return;
-    // Every value the windows reach, read once: the windows overlap, and each
-    // kept position is read twice (length, then text).
-    int lo = sentence_length;
+    // A run of kept tokens is one piece of the sentence's joined values.
+    const JoinedValues& values = m_pselector->joined_values();
     int hi = -1;
-    for (const feature_detail::SkipWindow& window : m_windows) {
-        lo = std::min(lo, std::max(p + window.first_offset, 0));
+    for (const feature_detail::SkipWindow& window : m_windows)
         hi = std::max(hi, std::min(p + window.last_offset + window.span - 1, sentence_length - 1));
-    }
-    constexpr int kSmall = 64;
-    const std::string* small_values[kSmall];
-    std::vector<const std::string*> large_values;
-    const std::string** values = small_values;
-    const int span = hi - lo + 1;
-    if (span > kSmall) {
-        large_values.resize(static_cast<std::size_t>(span));
-        values = large_values.data();
-    }
-    for (int k = 0; k < span; ++k)
-        values[k] = &m_pselector->value(lo + k);
+    if (hi >= values.size())
+        m_pselector->value(hi);  // throws: the selector holds a shorter sentence
     feature_detail::for_each_skip_window(m_windows, p, sentence_length, [&](std::size_t w, int j) {
         const feature_detail::SkipWindow& window = m_windows[w];
         const std::string& name = m_names[w][static_cast<std::size_t>(j - p - window.first_offset)];
-        const std::string* const* at = values + (j - lo);
-        std::size_t length = name.size() + static_cast<std::size_t>(window.n - 1);
-        for (int k : window.kept)
-            length += at[k]->size();
+        std::size_t length = name.size() + window.kept_runs.size() - 1;
+        for (const auto& run : window.kept_runs)
+            length += values.run(j + run.first, run.second).size();
         char* out = feature_detail::put(sink.begin_exact(length), name);
         bool first = true;
-        for (int k : window.kept) {
+        for (const auto& run : window.kept_runs) {
             if (!first)
                 *out++ = '|';
             first = false;
-            out = feature_detail::put(out, *at[k]);
+            out = feature_detail::put(out, values.run(j + run.first, run.second));
         }
         sink.end_exact();
     });

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "features/crf_utils.h"
@@ -18,6 +19,8 @@ struct SkipWindow {
     int n = 0;     // kept tokens
     int span = 0;  // kept and skipped tokens
     std::vector<int> kept;  // the kept relative positions (0 ... span - 1), ascending
+    // The kept positions as runs of consecutive ones: (first, count).
+    std::vector<std::pair<int, int>> kept_runs;
     // Offsets from the current token of the window's first position: the
     // window starts at p + first_offset ... p + last_offset.
     int first_offset = 0;
@@ -48,6 +51,13 @@ inline std::vector<SkipWindow> skip_windows(int ngram_start, int ngram_limit, in
                 for (int k = 0; k < n + s; ++k)
                     if (!is_skip(k, skips.data(), s))
                         window.kept.push_back(k);
+                for (int k : window.kept) {
+                    if (!window.kept_runs.empty() &&
+                        window.kept_runs.back().first + window.kept_runs.back().second == k)
+                        ++window.kept_runs.back().second;
+                    else
+                        window.kept_runs.emplace_back(k, 1);
+                }
                 window.first_offset = -limit - s / 2;
                 window.last_offset = limit - n + 1;
                 if (static_cast<int>(window.kept.size()) == n)
