@@ -25,6 +25,12 @@ std::string AbstractSelector::get_name() const { return m_name; }
 
 void AbstractSelector::get_multiple_values(int, std::set<std::string>&) {}
 
+void AbstractSelector::fill_multiple_values(int i, std::vector<std::string>& values) {
+    std::set<std::string> members;
+    get_multiple_values(i, members);
+    values.assign(members.begin(), members.end());
+}
+
 WordFormContainer* AbstractSelector::token(int i) const {
     if (m_pvec == nullptr)
         throw std::logic_error("selector \"" + m_name + "\": no sentence was given (set_selection_object)");
@@ -72,10 +78,7 @@ const std::string& AbstractSelector::compute_value(int i) {
 const std::vector<std::string>& AbstractSelector::compute_multiple_values(int i) {
     const std::size_t index = checked_index(i);
     if (m_multiple_generation[index] != m_generation) {
-        std::set<std::string> values;
-        get_multiple_values(i, values);
-        std::vector<std::string>& cached = m_multiple_values[index];
-        cached.assign(values.begin(), values.end());
+        fill_multiple_values(i, m_multiple_values[index]);
         m_multiple_generation[index] = m_generation;
     }
     return m_multiple_values[index];

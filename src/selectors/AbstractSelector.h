@@ -100,6 +100,10 @@ public:
 protected:
     // Token i of the current sentence (bounds-checked, see get_value).
     WordFormContainer* token(int i) const;
+    // Replaces `values` by the members of get_multiple_values(i) in
+    // ascending order. A selector may give them more cheaply than through a
+    // set; the base goes through get_multiple_values.
+    virtual void fill_multiple_values(int i, std::vector<std::string>& values);
 
     std::vector<WordFormContainer*>* m_pvec;
     const Lexicon* m_pmulti_map_lexicon;

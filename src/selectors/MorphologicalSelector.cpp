@@ -1,5 +1,7 @@
 #include "selectors/MorphologicalSelector.h"
 
+#include <algorithm>
+
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/WordFormContainer.h"
 
@@ -30,6 +32,21 @@ void MorphologicalSelector::get_multiple_values(int i, std::set<std::string>& va
             continue;
         values.insert(std::move(value));
     }
+}
+
+void MorphologicalSelector::fill_multiple_values(int i, std::vector<std::string>& values) {
+    values.clear();
+    for (BaseLexicalEntry* entry : *token(i)->get_referred_lexical_entries()) {
+        const auto* latin = dynamic_cast<const LexicalEntry*>(entry);
+        if (latin == nullptr)
+            continue;
+        std::string value = (latin->*m_category)();
+        if (value.empty() && m_empty == EmptyValue::skipped)
+            continue;
+        values.push_back(std::move(value));
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
 }  // namespace quillan

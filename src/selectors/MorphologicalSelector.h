@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "selectors/AbstractSelector.h"
 
@@ -26,6 +27,9 @@ public:
     void get_multiple_values(int i, std::set<std::string>& values) override;
 
 protected:
+    // The same members, sorted in place of a set: a token has a few entries.
+    void fill_multiple_values(int i, std::vector<std::string>& values) override;
+
     using CategoryGetter = std::string (EnglishLexicalEntry::*)() const;
 
     enum class EmptyValue { skipped, inserted };
