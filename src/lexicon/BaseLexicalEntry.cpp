@@ -102,6 +102,9 @@ BaseLexicalEntry::~BaseLexicalEntry() = default;
 
 std::string BaseLexicalEntry::get_word_form() const {
     if (!m_word_form_literal && begins_with_dash(m_word_form)) {
+        // Most often the form is the lemma itself: one copy.
+        if (m_word_form.size() == 1)
+            return m_lemma;
         std::string full;
         full.reserve(m_lemma.size() + m_word_form.size() - 1);
         full.append(m_lemma).append(m_word_form, 1, std::string::npos);
