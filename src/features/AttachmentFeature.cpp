@@ -1,6 +1,8 @@
 #include "features/AttachmentFeature.h"
 
 #include <log4cpp/Category.hh>
+#include <string>
+#include <string_view>
 
 #include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
@@ -22,9 +24,49 @@ bool has_noun(const std::set<std::string>& pos) {
 // Most tokens have no adverb reading and need no further look.
 bool may_be_adverb(WordFormContainer* token) {
     for (const BaseLexicalEntry* entry : *token->get_referred_lexical_entries())
-        if (entry != nullptr && entry->get_pos() == "ADV")
+        if (entry != nullptr && std::string_view(entry->get_pos()) == std::string_view("ADV"))
             return true;
     return false;
+}
+
+// The parts of speech the features ask about, as bits: the referrer searches
+// look at every token of the sentence for each candidate word, and a set of
+// strings per token cost an allocation per entry.
+enum PosBit : unsigned {
+    kNN = 1u << 0,
+    kNE = 1u << 1,
+    kNP = 1u << 2,
+    kNounTag = 1u << 3,
+    kADJ = 1u << 4,
+    kV = 1u << 5,
+    kAP = 1u << 6,
+};
+constexpr unsigned kAnyNoun = kNN | kNE | kNP | kNounTag;
+
+// The bits of the parts of speech of the token's lexicon entries.
+unsigned pos_bits(WordFormContainer* token) {
+    unsigned bits = 0;
+    for (const BaseLexicalEntry* entry : *token->get_referred_lexical_entries()) {
+        if (entry == nullptr)
+            continue;
+        const std::string pos = entry->get_pos();
+        const std::string_view tag = pos;
+        if (tag == std::string_view("NN"))
+            bits |= kNN;
+        else if (tag == std::string_view("NE"))
+            bits |= kNE;
+        else if (tag == std::string_view("NP"))
+            bits |= kNP;
+        else if (tag == std::string_view("Noun"))
+            bits |= kNounTag;
+        else if (tag == std::string_view("ADJ"))
+            bits |= kADJ;
+        else if (tag == std::string_view("V"))
+            bits |= kV;
+        else if (tag == std::string_view("AP"))
+            bits |= kAP;
+    }
+    return bits;
 }
 
 }  // namespace
@@ -46,11 +88,10 @@ template <typename T>
 void AttachmentFeature::ap_referrers(std::vector<T*>* pvec, int position, std::set<std::string>& word_forms) {
     for (std::size_t i = static_cast<std::size_t>(position) + 1; i < pvec->size(); ++i) {
         T* token = (*pvec)[i];
-        std::set<std::string> pos;
-        get_possible_pos(token, pos);
-        if (has(pos, "NN"))
+        const unsigned pos = pos_bits(token);
+        if (pos & kNN)
             word_forms.insert(token->get_word_form());
-        else if (!has(pos, "ADJ"))
+        else if (!(pos & kADJ))
             break;
     }
 }
@@ -60,9 +101,7 @@ void AttachmentFeature::adj_referrers(std::vector<T*>* pvec, int position, std::
     const int length = static_cast<int>(pvec->size());
     for (int i = std::max(position - 3, 0); i <= std::min(position + 3, length - 1); ++i) {
         T* token = (*pvec)[static_cast<std::size_t>(i)];
-        std::set<std::string> pos;
-        get_possible_pos(token, pos);
-        if (has_noun(pos))
+        if (pos_bits(token) & kAnyNoun)
             word_forms.insert(token->get_word_form());
     }
 }
@@ -70,9 +109,8 @@ void AttachmentFeature::adj_referrers(std::vector<T*>* pvec, int position, std::
 template <typename T>
 void AttachmentFeature::adv_referrers(std::vector<T*>* pvec, bool exclude_nouns, std::set<std::string>& word_forms) {
     for (T* token : *pvec) {
-        std::set<std::string> pos;
-        get_possible_pos(token, pos);
-        if (has(pos, "V") && !(exclude_nouns && has(pos, "NN")))
+        const unsigned pos = pos_bits(token);
+        if ((pos & kV) && !(exclude_nouns && (pos & kNN)))
             word_forms.insert(token->get_word_form());
     }
 }
@@ -135,10 +173,9 @@ AttachmentFeature::Scores AttachmentFeature::score_readings(std::vector<T*>* pve
     T* token = pvec->at(static_cast<std::size_t>(position));
     if (m_pmap_attachments == nullptr || !may_be_adverb(token))
         return scores;
-    std::set<std::string> pos;
-    get_possible_pos(token, pos);
-    const bool preposition = has(pos, "AP");
-    if (!preposition && !has(pos, "ADJ"))
+    const unsigned pos = pos_bits(token);
+    const bool preposition = (pos & kAP) != 0;
+    if (!preposition && !(pos & kADJ))
         return scores;
 
     const std::string word_form = token->get_word_form();
