@@ -1,5 +1,7 @@
 #include "features/PrepositionFeature.h"
 
+#include <string_view>
+
 #include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
@@ -16,7 +18,7 @@ bool has(const std::set<std::string>& set, const char* value) { return set.count
 // Most tokens are no preposition and need no further look.
 bool may_be_preposition(WordFormContainer* token) {
     for (const BaseLexicalEntry* entry : *token->get_referred_lexical_entries())
-        if (entry != nullptr && entry->get_pos() == "AP")
+        if (entry != nullptr && std::string_view(entry->get_pos()) == "AP")
             return true;
     return false;
 }

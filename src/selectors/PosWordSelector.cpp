@@ -1,5 +1,7 @@
 #include "selectors/PosWordSelector.h"
 
+#include <string_view>
+
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/WordFormContainer.h"
 
@@ -7,7 +9,7 @@ namespace quillan {
 
 namespace {
 
-bool is_open_class(const std::string& pos) {
+bool is_open_class(std::string_view pos) {
     return pos == "NN" || pos == "NE" || pos == "NP" || pos == "V" || pos == "ADJ" || pos == "ADV";
 }
 

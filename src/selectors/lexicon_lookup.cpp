@@ -1,5 +1,7 @@
 #include "selectors/lexicon_lookup.h"
 
+#include <string_view>
+
 #include "lexicon/BaseLexicalEntry.h"
 
 namespace quillan {
@@ -31,14 +33,17 @@ std::string unique_entry_value(const Lexicon* plexicon, const std::string& word_
 
 }  // namespace
 
+// Compared as views: by length first, without a library call per literal.
 bool is_selector_punctuation(const std::string& word_form) {
-    return word_form == "," || word_form == ";" || word_form == "." || word_form == "\"" || word_form == "'";
+    const std::string_view w = word_form;
+    return w == "," || w == ";" || w == "." || w == "\"" || w == "'";
 }
 
 std::string punctuation_pos(const std::string& word_form) {
-    if (word_form == "," || word_form == ";" || word_form == "\"" || word_form == "'")
+    const std::string_view w = word_form;
+    if (w == "," || w == ";" || w == "\"" || w == "'")
         return "$,";
-    if (word_form == ".")
+    if (w == ".")
         return "$.";
     return std::string();
 }
