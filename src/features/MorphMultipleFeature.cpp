@@ -41,7 +41,7 @@ void MorphMultipleFeature::produce(Sink& sink, int p, std::vector<Token*>& sente
     WordFormContainer* token = sentence.at(static_cast<std::size_t>(p));
     std::set<std::string> values;
     for (BaseLexicalEntry* entry : *token->get_referred_lexical_entries())
-        if (auto* latin = dynamic_cast<LexicalEntry*>(entry))
+        if (LexicalEntry* latin = as_latin_entry(entry))
             values.insert(get_morph_tag(latin));
     for (const std::string& value : values) {
         feature_detail::TextBuilder& text = sink.begin();

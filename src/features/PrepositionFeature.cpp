@@ -64,7 +64,7 @@ bool PrepositionFeature::verb_gerund(std::vector<BaseLexicalEntry*>* pvec) {
 
 std::string PrepositionFeature::pronoun_type(std::vector<BaseLexicalEntry*>* pvec) {
     for (BaseLexicalEntry* entry : *pvec) {
-        const auto* latin = dynamic_cast<const LexicalEntry*>(entry);
+        const LexicalEntry* latin = as_latin_entry(entry);
         if (latin == nullptr || latin->get_pos() != "PRO")
             continue;
         std::string type = latin->get_pronoun_type();

@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "lexicon/EnglishLexicalEntry.h"
@@ -200,5 +201,17 @@ private:
     // No operation reads or changes it; kept for the record's completeness.
     bool m_is_sep = false;
 };
+
+// `entry` as a Latin entry (what dynamic_cast gives), for code that asks it
+// of every entry of every token: the exact class is checked first, a
+// comparison of type names instead of a walk of the class hierarchy.
+inline const LexicalEntry* as_latin_entry(const BaseLexicalEntry* entry) {
+    if (entry != nullptr && typeid(*entry) == typeid(LexicalEntry))
+        return static_cast<const LexicalEntry*>(entry);
+    return dynamic_cast<const LexicalEntry*>(entry);
+}
+inline LexicalEntry* as_latin_entry(BaseLexicalEntry* entry) {
+    return const_cast<LexicalEntry*>(as_latin_entry(static_cast<const BaseLexicalEntry*>(entry)));
+}
 
 }  // namespace quillan

@@ -24,7 +24,7 @@ std::string MorphologicalSelector::get_label() { return m_label; }
 
 void MorphologicalSelector::get_multiple_values(int i, std::set<std::string>& values) {
     for (BaseLexicalEntry* entry : *token(i)->get_referred_lexical_entries()) {
-        const auto* latin = dynamic_cast<const LexicalEntry*>(entry);
+        const LexicalEntry* latin = as_latin_entry(entry);
         if (latin == nullptr)
             continue;
         std::string value = (latin->*m_category)();
@@ -37,7 +37,7 @@ void MorphologicalSelector::get_multiple_values(int i, std::set<std::string>& va
 void MorphologicalSelector::fill_multiple_values(int i, std::vector<std::string>& values) {
     values.clear();
     for (BaseLexicalEntry* entry : *token(i)->get_referred_lexical_entries()) {
-        const auto* latin = dynamic_cast<const LexicalEntry*>(entry);
+        const LexicalEntry* latin = as_latin_entry(entry);
         if (latin == nullptr)
             continue;
         std::string value = (latin->*m_category)();
