@@ -16,6 +16,19 @@ namespace quillan::feature_detail {
 template <typename Sink>
 void emit_value_combinations(Sink& sink, std::string_view names, const std::vector<std::string>* const* sets,
                              int n) {
+    if (n == 2) {
+        // The features' usual grams, two positions: without the odometer.
+        for (const std::string& second : *sets[1]) {
+            for (const std::string& first : *sets[0]) {
+                char* out = put(sink.begin_exact(names.size() + first.size() + 1 + second.size()), names);
+                out = put(out, first);
+                *out++ = '|';
+                put(out, second);
+                sink.end_exact();
+            }
+        }
+        return;
+    }
     constexpr int kSmall = 32;
     int counter_small[kSmall];
     std::vector<int> counter_large;
