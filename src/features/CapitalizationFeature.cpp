@@ -14,7 +14,18 @@ CapitalizationFeature::CapitalizationFeature() : m_limit(-1) { m_name = "capital
 
 CapitalizationFeature::~CapitalizationFeature() = default;
 
-void CapitalizationFeature::init(int limit) { m_limit = limit; }
+void CapitalizationFeature::init(int limit) {
+    m_limit = limit;
+    // The texts depend only on the offset and the case: made once here.
+    m_texts.clear();
+    for (int offset = -limit; offset <= limit; ++offset)
+        for (const char* value : {"]=false", "]=true"}) {
+            std::string text = "cap[";
+            append_int(text, offset);
+            text += value;
+            m_texts.push_back(std::move(text));
+        }
+}
 
 template <typename Sink, typename Token>
 void CapitalizationFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
@@ -28,11 +39,7 @@ void CapitalizationFeature::produce(Sink& sink, int p, std::vector<Token*>& sent
         if (word_form.empty())
             continue;
         const bool upper = word_form[0] >= 'A' && word_form[0] <= 'Z';
-        feature_detail::TextBuilder& text = sink.begin();
-        text.append("cap[");
-        text.append_int(i - p);
-        text.append(upper ? "]=true" : "]=false");
-        sink.end();
+        sink.add(m_texts[static_cast<std::size_t>(2 * (i - p + m_limit) + (upper ? 1 : 0))]);
     }
 }
 

@@ -5,6 +5,7 @@
 // is an ASCII letter A-Z (what isupper gives in the C locale).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "features/SinkFeature.h"
@@ -24,6 +25,8 @@ private:
     void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     int m_limit;
+    // The attribute texts by offset and case: m_texts[2 * (offset + limit) + upper].
+    std::vector<std::string> m_texts;
 };
 
 }  // namespace quillan
