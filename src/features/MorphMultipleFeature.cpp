@@ -1,6 +1,6 @@
 #include "features/MorphMultipleFeature.h"
 
-#include <set>
+#include <algorithm>
 
 #include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
@@ -15,35 +15,40 @@ MorphMultipleFeature::~MorphMultipleFeature() = default;
 void MorphMultipleFeature::set_morph(const std::string& tag) {
     m_selected_morphtag = tag;
     m_name = "mmf_" + tag;
+    m_getter = nullptr;
+    if (tag == "CASE")
+        m_getter = &EnglishLexicalEntry::get_case;
+    else if (tag == "COMPARISON_DEGREE" || tag == "DEGREE")
+        m_getter = &EnglishLexicalEntry::get_comparison_degree;
+    else if (tag == "TENSE")
+        m_getter = &EnglishLexicalEntry::get_tense;
+    else if (tag == "VOICE")
+        m_getter = &LexicalEntry::get_voice;
+    else if (tag == "MOOD")
+        m_getter = &EnglishLexicalEntry::get_mood;
+    else if (tag == "PERSON")
+        m_getter = &EnglishLexicalEntry::get_person;
+    else if (tag == "NUMBER")
+        m_getter = &EnglishLexicalEntry::get_number;
 }
 
 std::string MorphMultipleFeature::get_morph_tag(LexicalEntry* plexical_entry) {
-    const std::string& tag = m_selected_morphtag;
-    if (tag == "CASE")
-        return plexical_entry->get_case();
-    if (tag == "COMPARISON_DEGREE" || tag == "DEGREE")
-        return plexical_entry->get_comparison_degree();
-    if (tag == "TENSE")
-        return plexical_entry->get_tense();
-    if (tag == "VOICE")
-        return plexical_entry->get_voice();
-    if (tag == "MOOD")
-        return plexical_entry->get_mood();
-    if (tag == "PERSON")
-        return plexical_entry->get_person();
-    if (tag == "NUMBER")
-        return plexical_entry->get_number();
-    return "error";
+    if (m_getter == nullptr)
+        return "error";
+    return (plexical_entry->*m_getter)();
 }
 
 template <typename Sink, typename Token>
 void MorphMultipleFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
     WordFormContainer* token = sentence.at(static_cast<std::size_t>(p));
-    std::set<std::string> values;
+    // Each value once, ascending: sorted in a reused vector rather than a set.
+    m_values.clear();
     for (BaseLexicalEntry* entry : *token->get_referred_lexical_entries())
         if (LexicalEntry* latin = as_latin_entry(entry))
-            values.insert(get_morph_tag(latin));
-    for (const std::string& value : values) {
+            m_values.push_back(get_morph_tag(latin));
+    std::sort(m_values.begin(), m_values.end());
+    m_values.erase(std::unique(m_values.begin(), m_values.end()), m_values.end());
+    for (const std::string& value : m_values) {
         feature_detail::TextBuilder& text = sink.begin();
         text.append(m_name);
         text.append('=');

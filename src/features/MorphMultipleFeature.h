@@ -31,6 +31,11 @@ private:
     void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     std::string m_selected_morphtag;
+    // The getter of the selected category, found once by set_morph; null for
+    // a category outside the list.
+    std::string (LexicalEntry::*m_getter)() const = nullptr;
+    // The values of the current token, sorted (reused from token to token).
+    std::vector<std::string> m_values;
 };
 
 }  // namespace quillan
