@@ -204,10 +204,11 @@ private:
     // then the string is only cut, without a library call.
     char* sized_attribute(std::size_t length) {
         std::string& attr = new_attribute();
-        if (length <= attr.size())
+        const std::size_t size = attr.size();
+        if (length <= size)
             attr.erase(length);
         else
-            attr.resize(length);
+            attr.append(length - size, '\0');  // what resize calls, without the step between
         return attr.data();
     }
 
