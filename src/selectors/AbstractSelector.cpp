@@ -89,15 +89,22 @@ const JoinedValues& AbstractSelector::compute_joined_values() {
         token(0);  // throws: no sentence was given
     const int length = static_cast<int>(m_pvec->size());
     JoinedValues& joined = m_joined;
-    joined.m_text.clear();
     joined.m_start.resize(static_cast<std::size_t>(length) + 1);
     joined.m_filled.resize(static_cast<std::size_t>(length) + 1);
+    // Where each value goes first, then the text in one piece.
+    std::size_t size = 0;
     for (int i = 0; i < length; ++i) {
-        joined.m_start[static_cast<std::size_t>(i)] = joined.m_text.size();
-        joined.m_text += value(i);
-        joined.m_text += '|';
+        joined.m_start[static_cast<std::size_t>(i)] = size;
+        size += value(i).size() + 1;
     }
-    joined.m_start[static_cast<std::size_t>(length)] = joined.m_text.size();
+    joined.m_start[static_cast<std::size_t>(length)] = size;
+    joined.m_text.resize(size);
+    for (int i = 0; i < length; ++i) {
+        const std::string& v = value(i);
+        char* out = joined.m_text.data() + joined.m_start[static_cast<std::size_t>(i)];
+        std::copy(v.begin(), v.end(), out);
+        out[v.size()] = '|';
+    }
     joined.m_filled[static_cast<std::size_t>(length)] = 0;
     for (int i = length - 1; i >= 0; --i) {
         const std::size_t k = static_cast<std::size_t>(i);
