@@ -1,10 +1,9 @@
 #include "features/MorphMultipleFeature.h"
 
-#include <algorithm>
-
 #include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
 #include "lexicon/LexicalEntry.h"
+#include "util/sorted_vector.h"
 
 namespace quillan {
 
@@ -41,13 +40,11 @@ std::string MorphMultipleFeature::get_morph_tag(LexicalEntry* plexical_entry) {
 template <typename Sink, typename Token>
 void MorphMultipleFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
     WordFormContainer* token = sentence.at(static_cast<std::size_t>(p));
-    // Each value once, ascending: sorted in a reused vector rather than a set.
+    // Each value once, ascending: kept sorted in a reused vector rather than a set.
     m_values.clear();
     for (BaseLexicalEntry* entry : *token->get_referred_lexical_entries())
         if (LexicalEntry* latin = as_latin_entry(entry))
-            m_values.push_back(get_morph_tag(latin));
-    std::sort(m_values.begin(), m_values.end());
-    m_values.erase(std::unique(m_values.begin(), m_values.end()), m_values.end());
+            insert_sorted_unique(m_values, get_morph_tag(latin));
     for (const std::string& value : m_values) {
         feature_detail::TextBuilder& text = sink.begin();
         text.append(m_name);

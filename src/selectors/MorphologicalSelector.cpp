@@ -1,9 +1,8 @@
 #include "selectors/MorphologicalSelector.h"
 
-#include <algorithm>
-
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/WordFormContainer.h"
+#include "util/sorted_vector.h"
 
 namespace quillan {
 
@@ -43,10 +42,8 @@ void MorphologicalSelector::fill_multiple_values(int i, std::vector<std::string>
         std::string value = (latin->*m_category)();
         if (value.empty() && m_empty == EmptyValue::skipped)
             continue;
-        values.push_back(std::move(value));
+        insert_sorted_unique(values, std::move(value));
     }
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
 }  // namespace quillan

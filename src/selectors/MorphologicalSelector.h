@@ -27,7 +27,7 @@ public:
     void get_multiple_values(int i, std::set<std::string>& values) override;
 
 protected:
-    // The same members, sorted in place of a set: a token has a few entries.
+    // The same members, kept sorted in the vector in place of a set.
     void fill_multiple_values(int i, std::vector<std::string>& values) override;
 
     using CategoryGetter = std::string (EnglishLexicalEntry::*)() const;

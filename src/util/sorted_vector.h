@@ -4,7 +4,9 @@
 // child list as well).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace quillan {
@@ -47,6 +49,17 @@ void vector_binary_insert(std::vector<T>& vec, T& value, Less less, GetKey get_k
         vec.push_back(value);
     else
         vec.insert(vec.begin() + static_cast<std::ptrdiff_t>(at), value);
+}
+
+// Inserts `value` into `vec` (ascending, each element once) unless an equal
+// element is there already, keeping the order: for the few distinct values
+// of a token's lexicon entries, cheaper than sorting and dropping repeats.
+template <typename T>
+void insert_sorted_unique(std::vector<T>& vec, T&& value) {
+    const auto at = std::lower_bound(vec.begin(), vec.end(), value);
+    if (at != vec.end() && !(value < *at))
+        return;
+    vec.insert(at, std::move(value));
 }
 
 }  // namespace quillan
