@@ -2,6 +2,7 @@
 // lpos=NN, lpos=V. A token without entries gives nothing.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "features/SinkFeature.h"
@@ -22,6 +23,8 @@ private:
     void produce(Sink& sink, int current_pos, std::vector<Token*>& sentence);
 
     int m_limit;
+    // The parts of speech of the current token, ascending (reused from token to token).
+    std::vector<std::string> m_parts_of_speech;
 };
 
 }  // namespace quillan
