@@ -134,7 +134,7 @@ public:
     // ends), and freeing the surplus only to allocate it again for the next
     // token cost an allocation and a release per attribute.
     ItemFill(CRFSuite::Item& item, std::size_t first_stale, std::vector<CRFSuite::Attribute>* spares = nullptr)
-        : m_item(item), m_used(first_stale), m_spares(spares), m_previous(current_item_fill) {
+        : m_item(item), m_size(item.size()), m_used(first_stale), m_spares(spares), m_previous(current_item_fill) {
         current_item_fill = this;
     }
     ~ItemFill() {
@@ -154,7 +154,7 @@ public:
 
     // The string of the next attribute, of value 1.
     std::string& next_attribute() {
-        if (m_used < m_item.size()) {
+        if (m_used < m_size) {
             CRFSuite::Attribute& attribute = m_item[m_used++];
             attribute.value = 1.0;
             return attribute.attr;
@@ -166,12 +166,15 @@ public:
         } else {
             m_item.emplace_back();
         }
+        m_size = m_item.size();
         ++m_used;
         return m_item.back().attr;
     }
 
 private:
     CRFSuite::Item& m_item;
+    // The item's length, kept here: only this fill changes it while it runs.
+    std::size_t m_size;
     std::size_t m_used;
     std::vector<CRFSuite::Attribute>* m_spares;
     ItemFill* m_previous;
