@@ -22,15 +22,9 @@ std::string MorphologicalSelector::get_value(int i) {
 std::string MorphologicalSelector::get_label() { return m_label; }
 
 void MorphologicalSelector::get_multiple_values(int i, std::set<std::string>& values) {
-    for (BaseLexicalEntry* entry : *token(i)->get_referred_lexical_entries()) {
-        const LexicalEntry* latin = as_latin_entry(entry);
-        if (latin == nullptr)
-            continue;
-        std::string value = (latin->*m_category)();
-        if (value.empty() && m_empty == EmptyValue::skipped)
-            continue;
-        values.insert(std::move(value));
-    }
+    std::vector<std::string> members;
+    fill_multiple_values(i, members);
+    values.insert(members.begin(), members.end());
 }
 
 void MorphologicalSelector::fill_multiple_values(int i, std::vector<std::string>& values) {
