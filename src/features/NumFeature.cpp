@@ -11,7 +11,33 @@ namespace quillan {
 
 using feature_detail::append_int;
 
-NumFeature::NumFeature() : m_pnumber_recognizer(nullptr) { m_name = "number"; }
+namespace {
+
+// The classes classify gives, each one text, so that a class is known by its
+// address.
+const char* const kClasses[] = {"CARDINAL_ARABIC", "CARDINAL_ROMAN", "CARDINAL", "ORDINAL", "NO"};
+constexpr std::size_t kClassCount = sizeof kClasses / sizeof kClasses[0];
+
+std::size_t class_index(const char* number_class) {
+    std::size_t k = 0;
+    while (k + 1 < kClassCount && kClasses[k] != number_class)
+        ++k;
+    return k;
+}
+
+}  // namespace
+
+NumFeature::NumFeature() : m_pnumber_recognizer(nullptr) {
+    m_name = "number";
+    for (int offset = -1; offset <= 1; ++offset)
+        for (const char* number_class : kClasses) {
+            std::string text = "NUMBER[";
+            append_int(text, offset);
+            text += "]=";
+            text += number_class;
+            m_texts.push_back(std::move(text));
+        }
+}
 
 NumFeature::~NumFeature() = default;
 
@@ -27,8 +53,8 @@ const char* NumFeature::classify(const std::string& word_form) const {
     bool roman = false;
     bool arabic = false;
     if (m_pnumber_recognizer->is_cardinal_number(text, "la", roman, arabic))
-        return arabic ? "CARDINAL_ARABIC" : roman ? "CARDINAL_ROMAN" : "CARDINAL";
-    return m_pnumber_recognizer->is_ordinal_number(text, "la") ? "ORDINAL" : "NO";
+        return arabic ? kClasses[0] : roman ? kClasses[1] : kClasses[2];
+    return m_pnumber_recognizer->is_ordinal_number(text, "la") ? kClasses[3] : kClasses[4];
 }
 
 const char* NumFeature::remembered_class(const std::string& word_form) {
@@ -60,12 +86,7 @@ void NumFeature::produce(Sink& sink, int p, std::vector<Token*>& sentence) {
     const int last = std::min(p + 1, static_cast<int>(sentence.size()) - 1);
     for (int i = std::max(p - 1, 0); i <= last; ++i) {
         const char* number_class = remembered_class(sentence[static_cast<std::size_t>(i)]->get_word_form());
-        feature_detail::TextBuilder& text = sink.begin();
-        text.append("NUMBER[");
-        text.append_int(i - p);
-        text.append("]=");
-        text.append(number_class);
-        sink.end();
+        sink.add(m_texts[static_cast<std::size_t>(i - p + 1) * kClassCount + class_index(number_class)]);
     }
 }
 

@@ -53,6 +53,9 @@ private:
     std::unordered_map<std::string, const char*> m_remembered;
     Recent m_recent[kRecent];
     std::size_t m_next_recent = 0;
+    // "NUMBER[offset]=class" for the offsets -1, 0, 1 and each class, made
+    // once: m_texts[(offset + 1) * class count + class index].
+    std::vector<std::string> m_texts;
 };
 
 }  // namespace quillan
