@@ -126,7 +126,10 @@ bool make_resources(const std::string& work, const std::string& fold) {
     fs::create_directories(fold + "/home");
     fs::create_directories(fold + "/logs");
     fs::create_directories(fold + "/etc");
+    fs::create_directories(fold + "/tmp");
     setenv("HOME", (fold + "/home").c_str(), 1);
+    // The outside lemmatizer's work folder goes with the fold.
+    setenv("TMPDIR", (fold + "/tmp").c_str(), 1);
     setenv("QUILLAN_LOG_DIR", (fold + "/logs").c_str(), 1);
     setenv("QUILLAN_CONFIG_DIR", (fold + "/etc").c_str(), 1);
 

@@ -174,6 +174,28 @@ TEST(CallLemmatizerAllPos, AStandInWithoutModelsFailsCleanly) {
     EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
 }
 
+// The stand-in's own reading of its models, as the demo's learnt models use
+// them: rule weights, names' lemmas written as the list writes them, and
+// forms the list knows answered from it without rules.
+TEST(LemmatizerStandin, WeighsRulesKeepsTheListsSpellingAndAnswersKnownFormsFromTheList) {
+    TempDir tmp;
+    const std::string lemmas = tmp.write("NN.lemmas", "# lemma, then forms it is known to have\n"
+                                                      "res rei rem\nreus rei\nSibylla\ngladius\ngladium\n");
+    const std::string rules = tmp.write("NN.rules", "ae a 0.9\nium ius 0.75\nium ium 0.25\ni us\nm s 0.5\n");
+    const std::string words = tmp.write("words", "sibyllae\ngladii\ngladium\nrei\nrem\nxyz\n");
+    const test::ProgramResult r = test::run_program(standin_lemmatizer(), {words, lemmas, rules, "2", "5", tmp.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "sibyllae Sibylla||1.000000\n"
+              // A rule without a weight scores 1 + the length of its ending.
+              "gladii gladius||1.000000\n"
+              "gladium gladius||0.750000 gladium||0.250000\n"
+              // Known forms: their lemmas, equal scores, no rules ("m s" would give "res" alone).
+              "rei res||0.500000 reus||0.500000\n"
+              "rem res||1.000000\n"
+              "xyz\n");
+}
+
 TEST(CallLemmatizerPos, RunsEachPartOfSpeechOverItsOwnFormsCachedLinesFirst) {
     TempDir tmp;
     Request request;
