@@ -126,6 +126,28 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     EXPECT_EQ(std::count(nouns.begin(), nouns.end(), "rosa"), 1);
     EXPECT_TRUE(fs::exists(alpha_dir + "/markov/NN.ngrams.xml")) << "Tallowick wrote the work's n-gram files";
 
+    // The dictionary form "gladius", which no work writes, is a reading of
+    // the lexicon; alpha's training lexicon, whose lemma it alone is, lacks
+    // it, beta's keeps it.
+    EXPECT_TRUE(lexicon_has_form(data + "/la_lexicon.txt", "gladius"));
+    EXPECT_FALSE(lexicon_has_form(alpha_dir + "/lexicon.txt", "gladius"));
+    EXPECT_TRUE(lexicon_has_form(work + "/works/beta/lexicon.txt", "gladius"));
+    EXPECT_TRUE(lexicon_has_form(data + "/la_lexicon.txt", "porto"));
+
+    // The stand-in lemmatizer's models: each lemma with its forms, and rules
+    // learnt from them that give an unseen form of a known lemma.
+    const std::vector<std::string> noun_lemmas = lines_of(data + "/lemmatizer/NN.lemmas.txt");
+    EXPECT_EQ(std::count(noun_lemmas.begin(), noun_lemmas.end(), "gladius gladium"), 1);
+    EXPECT_EQ(std::count(noun_lemmas.begin(), noun_lemmas.end(), "rosa rosa"), 1);
+    EXPECT_TRUE(lines_of(data + "/lemmatizer/CON.rules.txt").empty()) << "no rules for a closed class";
+    const std::string words = dir.write("words.txt", "servum\n");
+    const test::ProgramResult lemmatized =
+        test::run_program(test::source_dir() + "/tools/standins/lemmatizer-standin",
+                          {words, data + "/lemmatizer/NN.lemmas.txt", data + "/lemmatizer/NN.rules.txt", "2", "5",
+                           dir.path()});
+    ASSERT_EQ(lemmatized.status, 0) << lemmatized.err;
+    EXPECT_EQ(lemmatized.out.rfind("servum servus||", 0), 0u) << lemmatized.out;
+
     // In alpha's training lines "gladium" (sentence 0, token 0) is a word the
     // lexicon does not know, "rosa" (token 1) one it knows.
     const std::string gladium = training_line(alpha_dir + "/train.txt", 0, 0);

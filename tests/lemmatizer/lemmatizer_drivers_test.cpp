@@ -175,14 +175,16 @@ TEST(CallLemmatizerAllPos, AStandInWithoutModelsFailsCleanly) {
 }
 
 // The stand-in's own reading of its models, as the demo's learnt models use
-// them: rule weights, names' lemmas written as the list writes them, and
-// forms the list knows answered from it without rules.
+// them: rule weights, names' lemmas written as the list writes them, forms
+// the list knows answered from it without rules, and the rules' own results
+// when none gives a lemma of the list.
 TEST(LemmatizerStandin, WeighsRulesKeepsTheListsSpellingAndAnswersKnownFormsFromTheList) {
     TempDir tmp;
     const std::string lemmas = tmp.write("NN.lemmas", "# lemma, then forms it is known to have\n"
                                                       "res rei rem\nreus rei\nSibylla\ngladius\ngladium\n");
-    const std::string rules = tmp.write("NN.rules", "ae a 0.9\nium ius 0.75\nium ium 0.25\ni us\nm s 0.5\n");
-    const std::string words = tmp.write("words", "sibyllae\ngladii\ngladium\nrei\nrem\nxyz\n");
+    const std::string rules =
+        tmp.write("NN.rules", "ae a 0.9\nium ius 0.75\nium ium 0.25\ni us\nm s 0.5\n- - 0.2\n");
+    const std::string words = tmp.write("words", "sibyllae\ngladii\ngladium\nrei\nrem\nequitatum\nx\n");
     const test::ProgramResult r = test::run_program(standin_lemmatizer(), {words, lemmas, rules, "2", "5", tmp.path()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -193,7 +195,11 @@ TEST(LemmatizerStandin, WeighsRulesKeepsTheListsSpellingAndAnswersKnownFormsFrom
               // Known forms: their lemmas, equal scores, no rules ("m s" would give "res" alone).
               "rei res||0.500000 reus||0.500000\n"
               "rem res||1.000000\n"
-              "xyz\n");
+              // No lemma of the list: the fitting rules' results, a tenth of
+              // their weights, not divided by their sum.
+              "equitatum equitatus||0.050000 equitatum||0.020000\n"
+              // "- -" would leave a stem shorter than MIN_STEM.
+              "x\n");
 }
 
 TEST(CallLemmatizerPos, RunsEachPartOfSpeechOverItsOwnFormsCachedLinesFirst) {
