@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <libconfig.h++>
 #include <libxml++/libxml++.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -20,6 +21,7 @@
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/Lexicon.h"
 #include "lexicon/lexicon_loader.h"
+#include "lemmatizer/lemmatizer_drivers.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "support/test_support.h"
@@ -164,6 +166,18 @@ TEST_F(DemoData, ConfigurationNamesTheShippedFiles) {
         ASSERT_TRUE(config.lookupValue(key, name)) << key;
         EXPECT_NE(name.front(), '/') << key << ": shipped names are relative to the folder";
         EXPECT_TRUE(std::filesystem::is_regular_file(demo_file(name))) << key << " = " << name;
+    }
+    // The demo's lemmatizer: a program named from this folder, and a lemma
+    // list and rule table for every part of speech the engine asks about.
+    std::string lemmatizer, lemma_model, rule_model;
+    ASSERT_TRUE(config.lookupValue("lemmatization.lemmatizer_path", lemmatizer));
+    EXPECT_EQ(access(demo_file(lemmatizer).c_str(), X_OK), 0) << lemmatizer;
+    ASSERT_TRUE(config.lookupValue("lemmatization.model", lemma_model));
+    ASSERT_TRUE(config.lookupValue("lemmatization.seg_model", rule_model));
+    for (const char* tag : {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE", "NN", "NP", "NUM", "ORD", "PRO",
+                            "PTC", "V"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(demo_file(pos_model_name(tag, lemma_model)))) << tag;
+        EXPECT_TRUE(std::filesystem::is_regular_file(demo_file(pos_model_name(tag, rule_model)))) << tag;
     }
     std::string features, selectors, model, address;
     EXPECT_TRUE(config.lookupValue("quillan.features", features) && !features.empty());

@@ -134,6 +134,15 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     EXPECT_TRUE(lexicon_has_form(work + "/works/beta/lexicon.txt", "gladius"));
     EXPECT_TRUE(lexicon_has_form(data + "/la_lexicon.txt", "porto"));
 
+    // Each work's configuration names the stand-in by an absolute name: the
+    // engine runs it from wherever its programs run.
+    std::string configuration;
+    for (const std::string& line : lines_of(alpha_dir + "/home/.quillan_la.cfg"))
+        if (line.find("lemmatizer_path") != std::string::npos)
+            configuration = line;
+    EXPECT_NE(configuration.find("= \"/"), std::string::npos) << configuration;
+    EXPECT_NE(configuration.find("/tools/standins/lemmatizer-standin\";"), std::string::npos) << configuration;
+
     // The stand-in lemmatizer's models: each lemma with its forms, and rules
     // learnt from them that give an unseen form of a known lemma.
     const std::vector<std::string> noun_lemmas = lines_of(data + "/lemmatizer/NN.lemmas.txt");
