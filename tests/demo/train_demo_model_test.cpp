@@ -175,5 +175,29 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     EXPECT_TRUE(tagger.open(model));
 }
 
+// The lexicon holds the forms a frequent inflection pattern gives a lemma
+// the treebank shows in one form only, but never adds a written form.
+TEST(PrepareDemoData, AddsTheFormsFrequentPatternsGiveALemma) {
+    test::TempDir dir;
+    const std::vector<std::vector<Word>> work = {
+        {{"rosa", "rosa1", "n-s---fn-"}, {"rosam", "rosa1", "n-s---fa-"}, {"via", "via1", "n-s---fn-"},
+         {"viam", "via1", "n-s---fa-"}, {"puella", "puella1", "n-s---fn-"}, {"puellam", "puella1", "n-s---fa-"},
+         {"aqua", "aqua1", "n-s---fn-"}, {"terra", "terra1", "n-s---fn-"}, {"terram", "terrum1", "n-s---na-"}}};
+    dir.write("treebank/one.tb.xml", treebank_work(work));
+    const std::string data = dir.path() + "/data";
+    const test::ProgramResult prepared =
+        test::run_program("/usr/bin/env", {"python3", test::source_dir() + "/scripts/prepare-demo-data",
+                                           "--treebank", dir.path() + "/treebank", "--out", data});
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    bool aquam = false, terram_of_terra = false;
+    for (const std::string& line : lines_of(data + "/la_lexicon.txt")) {
+        aquam = aquam || (line.find("#aqua#LDT#NN#") != std::string::npos && line.find("#aquam#") != std::string::npos);
+        terram_of_terra = terram_of_terra || (line.find("#terram#") != std::string::npos &&
+                                              line.find("#terra#LDT#NN#") != std::string::npos);
+    }
+    EXPECT_TRUE(aquam) << "rosa, via and puella show \"a\" into \"am\"";
+    EXPECT_FALSE(terram_of_terra) << "the treebank writes \"terram\", under another lemma";
+}
+
 }  // namespace
 }  // namespace quillan
