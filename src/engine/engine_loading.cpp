@@ -373,7 +373,7 @@ std::string Quillan::initialize_morphological_tagging_hashmap(const std::string&
     std::string warnings;
     if (model_filename.empty())
         return warnings;
-    const std::pair<std::string, std::string> parts = split_filename(model_filename);
+    const std::pair<std::string, std::string> parts = split_path_extension(model_filename);
     for (const char* category : kMorphologicalCategories) {
         const std::string filename = parts.first + "_" + category + "." + additional_suffix + parts.second;
         std::cout << "morphological tagging filename: " << filename << std::endl;

@@ -313,6 +313,14 @@ std::pair<std::string, std::string> split_filename(const std::string& str) {
     return std::make_pair(str.substr(0, pos), str.substr(pos + 1));
 }
 
+std::pair<std::string, std::string> split_path_extension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::make_pair(path, std::string());
+    return std::make_pair(path.substr(0, dot), path.substr(dot + 1));
+}
+
 std::string strip_suffix(const std::string& s) {
     const size_t pos = s.rfind('.');
     return pos == std::string::npos ? s : s.substr(0, pos);

@@ -104,6 +104,10 @@ void parse_category_matching_file(const std::string& filename,
 std::string append_path(const std::string& dirname, const std::string& filename);
 // (text before the last '.', text after it); (str, "") without a '.'.
 std::pair<std::string, std::string> split_filename(const std::string& str);
+// As split_filename, but only a '.' in the last path component counts: a
+// dot in a folder name ("/tmp/run.1/la") is no extension. For names derived
+// from a path beside it, such as "<base>_case.<extension>".
+std::pair<std::string, std::string> split_path_extension(const std::string& path);
 // The text before the last '.', or `s` without a '.'.
 std::string strip_suffix(const std::string& s);
 // The text after the last '/'; `path` itself when it holds no '/' or ends with '/'.

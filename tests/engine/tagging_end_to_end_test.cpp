@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -258,6 +259,22 @@ TEST(TaggingEndToEnd, UnreadableCategoryModelIsLeftOut) {
     EXPECT_EQ(models.begin()->first, "joint_tagging");
     // Tagging works with the model that opened.
     EXPECT_NE(tag(engine, kGallia).find("partes"), std::string::npos);
+}
+
+TEST(TaggingEndToEnd, CategoryModelsOfAModelWithoutExtensionInADottedFolder) {
+    // A dot in a folder's name is no extension: the category models of
+    // "run.1/la" are "run.1/la_<category>.", not "run_<category>.1/la".
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("run.1"));
+    const std::string model = dir.file("run.1/la");
+    test::write_file(model, test::read_file(fixture_models().model));
+    test::write_file(dir.file("run.1/la_joint_tagging."), test::read_file(fixture_models().joint_model));
+    Quillan engine;
+    ASSERT_TRUE(engine.init(fixture_params(model))) << engine.get_init_error();
+    MorphologicalModels models;
+    EXPECT_EQ(engine.initialize_morphological_tagging_hashmap(model, models, ""), "");
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models.begin()->first, "joint_tagging");
 }
 
 // The attributes of a token are the same whether the training-set road

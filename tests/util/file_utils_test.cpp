@@ -329,6 +329,20 @@ TEST(SplitFilename, Table) {
     }
 }
 
+TEST(SplitPathExtension, ADotInAFolderNameIsNoExtension) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"corpus.old/file", "corpus.old/file", ""},
+        {"/tmp/run.1/la.crf", "/tmp/run.1/la", "crf"},
+        {"models/la", "models/la", ""},
+        {"a.b.xml", "a.b", "xml"},
+        {"dir/.hidden", "dir/", "hidden"},
+        {"trailing.", "trailing", ""},
+        {"", "", ""},
+    };
+    for (const auto& [path, first, second] : cases)
+        EXPECT_EQ(split_path_extension(path), std::make_pair(first, second)) << path;
+}
+
 TEST(GetFilenameFromPath, Table) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/a/b/", "/a/b/"}, {"b.txt", "b.txt"}, {"/a/b.txt", "b.txt"}, {"a/b", "b"}, {"/", "/"}, {"", ""},

@@ -204,7 +204,7 @@ void Kandrith::create_training_set(const KandrithParams& params) {
 
 void Kandrith::write_training_files(const KandrithParams& params, SentenceList& sentences,
                                     const std::vector<std::string>& inputs, CrfFeatureSet& feature_set) {
-    const auto [base, extension] = split_filename(params.output_filename);
+    const auto [base, extension] = split_path_extension(params.output_filename);
     std::vector<std::string> names = {params.output_filename};
     for (const CategoryFile& category : kCategories)
         names.push_back(base + "_" + category.word + "." + extension);

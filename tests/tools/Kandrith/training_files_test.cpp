@@ -127,6 +127,13 @@ TEST(TrainingFiles, WithoutFeaturesOnlyTheSentenceMarksAndTheLimitCounts) {
     params.output_filename = dir.file("plain");
     test::run_creator(params);
     EXPECT_TRUE(std::filesystem::exists(dir.file("plain_case.")));
+
+    // A dot in a folder's name is no extension: the category files stay beside
+    // the main file.
+    std::filesystem::create_directory(dir.file("run.1"));
+    params.output_filename = dir.file("run.1/plain");
+    test::run_creator(params);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("run.1/plain_case.")));
 }
 
 TEST(TrainingFiles, ExcludedAttributeFamiliesLeaveEveryFile) {
