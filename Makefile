@@ -38,7 +38,10 @@ fuzz: deps
 # What CI runs.
 ci: check check-asan fuzz
 
-demo: build
+# The demo builds only the programs it runs (and libquillan), not the tests
+# and benchmarks.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $$(bash scripts/demo --programs)
 	bash scripts/demo $(BUILD)
 
 bench: build
