@@ -8,6 +8,11 @@
 #   lib/cmake/Quillan/                  the CMake package: find_package(Quillan)
 #                                       gives the imported target Quillan::quillan
 #   lib/pkgconfig/quillan.pc            the same for pkg-config
+#   share/quillan/la/, libexec/quillan/ the shipped Latin resources and the
+#                                       helpers that use them
+#                                       (QuillanInstallLatin.cmake)
+# Installed as root into a folder the dynamic linker searches (the default
+# prefix), the library is added to its cache (QuillanInstallLdconfig.cmake).
 # Programs are installed where they are defined (quillan_install_program).
 include(CMakePackageConfigHelpers)
 
@@ -29,6 +34,11 @@ install(TARGETS quillan EXPORT QuillanTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT library NAMELINK_COMPONENT development
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT library)
+# The dynamic linker's cache, or what a program needs to find the library.
+install(CODE "
+  set(QUILLAN_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/QuillanInstallLdconfig.cmake\")
+" COMPONENT library)
 
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/src/"
   DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quillan"
@@ -61,3 +71,5 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/quillan.pc.in" "${PROJECT_BINARY_DIR}/
 install(FILES "${PROJECT_BINARY_DIR}/package/quillan.pc"
   DESTINATION "${QUILLAN_INSTALL_PKGCONFIGDIR}"
   COMPONENT development)
+
+include(QuillanInstallLatin)

@@ -12,11 +12,15 @@ function(private_environment work)
   set(ENV{TMPDIR} "${work}/env/tmp")
 endfunction()
 
-# run_step(<what> COMMAND ... [OUTPUT_VARIABLE v]): runs the command and fails
-# with its output when it fails.
+# run_step(<what> COMMAND ... [OUTPUT_VARIABLE v] [WORKING_DIRECTORY d]): runs
+# the command and fails with its output when it fails.
 function(run_step what)
-  cmake_parse_arguments(ARG "" "OUTPUT_VARIABLE" "COMMAND" ${ARGN})
-  execute_process(COMMAND ${ARG_COMMAND} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  cmake_parse_arguments(ARG "" "OUTPUT_VARIABLE;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ".")
+  endif()
+  execute_process(COMMAND ${ARG_COMMAND} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
+                  WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
   if(NOT status EQUAL 0)
     string(REPLACE ";" " " shown "${ARG_COMMAND}")
     message(FATAL_ERROR "${what} failed (${status}): ${shown}\n${out}\n${err}")
