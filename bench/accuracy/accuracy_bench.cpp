@@ -9,23 +9,34 @@
 // (scripts/prepare-demo-data --hold-out), then the letter n-gram files
 // (Tallowick) and the CRF model (scripts/train-demo-model) as `make demo`
 // makes them. The engine, configured by the demo's configuration file
-// (scripts/demo-config), tags the held-out work as running text, one request
-// per sentence, and the evaluation library aligns each sentence's TEI with
-// the work's gold tokens and compares lemma and part of speech. --config
-// measures another configuration in place of data/demo/quillan_la.cfg (other
-// features, selectors or crf_training settings).
+// (scripts/demo-config), tags the held-out work twice, one request per
+// sentence, and the evaluation library aligns each sentence's TEI with the
+// gold words and compares lemma and part of speech:
+//   - running text: the work as a user sends it, written as its edition
+//     writes it (enclitics attached to their hosts, "neque" one word); a gold
+//     word counts as right only where the engine made a token of the same
+//     form with the right lemma or part of speech: a word the engine's tokens
+//     do not give (a host with its enclitic left on, "sensistin") is wrong;
+//   - gold tokens: the treebank's own tokens, each written as a word
+//     ("litteris que"), gold words the alignment leaves unpaired left out.
+// --config measures another configuration in place of
+// data/demo/quillan_la.cfg (other features, selectors or crf_training
+// settings).
 //
 // Figures per work and on average over the works: part-of-speech accuracy of
 // the words (punctuation counted apart), for the words the lexicon knows and
-// for unknown ones, and lemma accuracy likewise; the largest part-of-speech
-// confusions and lemma errors, and a table of every work's figures. Targets
-// (average): part of speech >= 92 %, lemma >= 88 %. Needs the treebank
-// (QUILLAN_CORPORA_DIR), python3 and the programs Tallowick, Kandrith and
-// crfsuite of this build; each work's files stay in
-// <build>/bench/accuracy-work/<work> with --keep. With --dump, every
-// compared token goes into FOLDER/<work>.tsv (form, known or unknown, gold and
-// tagged part of speech, gold and tagged lemma), the material for looking into
-// the errors.
+// for unknown ones, and lemma accuracy likewise, with the share of unknown
+// words (on running text: of the words as the engine's tokens give them);
+// the largest part-of-speech confusions and lemma errors, and a table of
+// every work's figures. Targets (average) on running text: part of speech
+// >= 92 %, lemma >= 90 %, unknown words < 10 %; on gold tokens: part of
+// speech >= 92 %, lemma >= 88 %. Needs the treebank (QUILLAN_CORPORA_DIR),
+// python3 and the programs Tallowick, Kandrith and crfsuite of this build;
+// each work's files stay in <build>/bench/accuracy-work/<work> with --keep.
+// With --dump, every compared word goes into FOLDER/<work>.tsv (gold tokens)
+// and FOLDER/<work>.running.tsv (running text): form, known or unknown, gold
+// and tagged part of speech, gold and tagged lemma (the tagged form too on
+// running text), the material for looking into the errors.
 #include <fcntl.h>
 #include <libxml++/libxml++.h>
 #include <unistd.h>
@@ -83,6 +94,10 @@ struct Ratio {
 };
 
 struct Scores {
+    // Running text: a gold word not given by a token of the same form counts
+    // as wrong; gold tokens: a gold word the alignment leaves unpaired is
+    // left out.
+    bool running = false;
     Ratio pos_known, pos_unknown, pos_punctuation;
     Ratio lemma_known, lemma_unknown;
     long gold_tokens = 0, unaligned = 0;
@@ -98,6 +113,7 @@ struct Scores {
     Ratio lemma_words() const {
         return {lemma_known.right + lemma_unknown.right, lemma_known.all + lemma_unknown.all};
     }
+    Ratio unknown_share() const { return {pos_unknown.all, pos_known.all + pos_unknown.all}; }
 };
 
 // Runs a shell command line (its words already quoted), its output into `log`.
@@ -219,7 +235,9 @@ bool known(const Quillan& engine, const std::string& form) {
     return !entries.empty();
 }
 
-// Compares one sentence: every gold token the alignment pairs with a tagged one.
+// Compares one sentence: every gold token the alignment pairs with a tagged
+// one; on running text every gold word, those without a tagged token of
+// their form as wrong.
 void score_sentence(const Quillan& engine, std::vector<LexicalEntry*>& gold, std::vector<LexicalEntry*>& tagged,
                     Scores& scores) {
     const std::string separators = SEPARATORS.raw();
@@ -229,58 +247,65 @@ void score_sentence(const Quillan& engine, std::vector<LexicalEntry*>& gold, std
     LevenshteinAligner().levenshtein_aligner_sequence(gold, tagged, pairs, alignment);
     for (LexicalEntry* g : gold) {
         auto partner = pairs.find(g);
-        if (partner == pairs.end()) {
+        const LexicalEntry* t = partner == pairs.end() ? nullptr : partner->second;
+        const bool same_form = t != nullptr && t->get_word_form() == g->get_word_form();
+        if (!(scores.running ? same_form : t != nullptr)) {
             ++scores.unaligned;
-            continue;
+            if (!scores.running)
+                continue;
         }
-        const LexicalEntry* t = partner->second;
         bool lemma_right = false, pos_right = false, punctuation = false;
-        compare(g, t, false, false, separators, lemma_right, pos_right, punctuation);
-        const bool is_known = known(engine, g->get_word_form());
+        if (t != nullptr)
+            compare(g, t, false, false, separators, lemma_right, pos_right, punctuation);
+        else
+            compare(g, g, false, false, separators, lemma_right, pos_right, punctuation);
+        if (scores.running && !same_form)
+            lemma_right = pos_right = false;
+        // What the engine gave the word, for the error tables.
+        const bool given = scores.running ? same_form : t != nullptr;
+        const std::string tagged_pos = given ? t->get_pos() : "(no token)";
+        const std::string tagged_lemma = given ? t->get_lemma() : "(no token)";
+        // The form the engine looked up: on running text its own token's.
+        const bool is_known = known(engine, (scores.running && t != nullptr ? t : g)->get_word_form());
         if (!g->get_pos().empty()) {
             if (punctuation)
                 scores.pos_punctuation.add(pos_right);
             else
                 (is_known ? scores.pos_known : scores.pos_unknown).add(pos_right);
             if (!pos_right && !punctuation)
-                ++scores.pos_confusions[{g->get_pos(), t->get_pos()}];
+                ++scores.pos_confusions[{g->get_pos(), tagged_pos}];
         }
         if (!punctuation && !g->get_lemma().empty()) {
             (is_known ? scores.lemma_known : scores.lemma_unknown).add(lemma_right);
             if (!lemma_right)
-                ++scores.lemma_errors[{g->get_lemma(), t->get_lemma()}];
+                ++scores.lemma_errors[{g->get_lemma(), tagged_lemma}];
         }
-        if (scores.dump != nullptr)
+        if (scores.dump != nullptr) {
             *scores.dump << g->get_word_form() << '\t' << (is_known ? "known" : "unknown") << '\t' << g->get_pos()
-                         << '\t' << t->get_pos() << '\t' << g->get_lemma() << '\t' << t->get_lemma() << '\n';
+                         << '\t' << (t != nullptr ? t->get_pos() : "") << '\t' << g->get_lemma() << '\t'
+                         << (t != nullptr ? t->get_lemma() : "");
+            if (scores.running)
+                *scores.dump << '\t' << (t != nullptr ? t->get_word_form() : "");
+            *scores.dump << '\n';
+        }
     }
 }
 
-bool evaluate(const std::string& work, const std::string& fold, Scores& scores) {
-    // The letter-sequence index names its n-gram files relative to the folder.
-    if (chdir(fold.c_str()) != 0) {
-        std::cerr << "accuracy_bench: cannot enter " << fold << '\n';
-        return false;
-    }
-    QuietStdout quiet;
-    QuillanParams params;
-    Quillan::read_config("la", params);
-    Quillan engine;
-    if (!engine.init(params)) {
-        std::cerr << "accuracy_bench: the engine did not start: " << engine.get_init_error() << '\n';
-        return false;
-    }
-
+// Tags the lines of `text_file`, one request per line, and scores each
+// against the "s" element of `gold_file` in its place; `library` also gets
+// the evaluation library's own totals.
+bool tag_and_score(Quillan& engine, const std::string& text_file, const std::string& gold_file, Scores& scores,
+                   bool library) {
     xmlpp::DomParser gold_parser;
-    parse_safe_xml_file(gold_parser, fold + "/heldout/" + work + ".gold.xml");
+    parse_safe_xml_file(gold_parser, gold_file);
     const xmlpp::NodeSet sentences = gold_parser.get_document()->get_root_node()->find("//s");
-    std::ifstream text(fold + "/heldout/" + work + ".txt");
+    std::ifstream text(text_file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     if (lines.size() != sentences.size()) {
-        std::cerr << "accuracy_bench: " << lines.size() << " lines of text but " << sentences.size()
-                  << " gold sentences\n";
+        std::cerr << "accuracy_bench: " << text_file << ": " << lines.size() << " lines of text but "
+                  << sentences.size() << " gold sentences\n";
         return false;
     }
 
@@ -300,8 +325,10 @@ bool evaluate(const std::string& work, const std::string& fold, Scores& scores) 
         score_sentence(engine, gold, tagged, scores);
         // The library's own totals over the same pairs (it normalises the
         // entries' tags in place, so after our comparison).
-        evaluate_vectors(gold, tagged, scores.library, lemma_matrix, pos_matrices, participle_matrices, nullptr,
-                         nullptr, nullptr, false, false, false, *engine.get_lexicon(), false, {}, SEPARATORS.raw());
+        if (library)
+            evaluate_vectors(gold, tagged, scores.library, lemma_matrix, pos_matrices, participle_matrices, nullptr,
+                             nullptr, nullptr, false, false, false, *engine.get_lexicon(), false, {},
+                             SEPARATORS.raw());
         delete_all(gold);
         delete_all(tagged);
     }
@@ -309,6 +336,26 @@ bool evaluate(const std::string& work, const std::string& fold, Scores& scores) 
         for (auto& [name, matrix] : *maps)
             delete matrix;
     return true;
+}
+
+bool evaluate(const std::string& work, const std::string& fold, Scores& scores, Scores& running) {
+    // The letter-sequence index names its n-gram files relative to the folder.
+    if (chdir(fold.c_str()) != 0) {
+        std::cerr << "accuracy_bench: cannot enter " << fold << '\n';
+        return false;
+    }
+    QuietStdout quiet;
+    QuillanParams params;
+    Quillan::read_config("la", params);
+    Quillan engine;
+    if (!engine.init(params)) {
+        std::cerr << "accuracy_bench: the engine did not start: " << engine.get_init_error() << '\n';
+        return false;
+    }
+    const std::string held_out = fold + "/heldout/" + work;
+    running.running = true;
+    return tag_and_score(engine, held_out + ".txt", held_out + ".gold.xml", scores, true) &&
+           tag_and_score(engine, held_out + ".running.txt", held_out + ".running.gold.xml", running, false);
 }
 
 template <typename Map>
@@ -325,24 +372,23 @@ void print_largest(const std::string& title, const Map& counts, std::size_t how_
 }
 
 // The figures of every work in one table, % right (words, punctuation apart).
-void print_table(const std::vector<Scores>& results) {
-    std::printf("summary, %% right%*s%-24s  %-24s  %s\n", 16, "", "part of speech", "lemma", "unknown");
+void print_table(const std::string& title, const std::vector<Scores>& results) {
+    std::printf("summary, %s, %% right%*s%-24s  %-24s  %s\n", title.c_str(), 4, "", "part of speech", "lemma",
+                "unknown");
     std::printf("  %-28s%8s%8s%8s  %8s%8s%8s  %8s\n", "work", "words", "known", "unknown", "words", "known", "unknown",
                 "words");
     for (const Scores& s : results) {
-        const Ratio unknown_share{s.pos_unknown.all, s.pos_known.all + s.pos_unknown.all};
         std::printf("  %-28s%8.1f%8.1f%8.1f  %8.1f%8.1f%8.1f  %8.1f\n", s.work.c_str(), s.pos_words().percent(),
                     s.pos_known.percent(), s.pos_unknown.percent(), s.lemma_words().percent(), s.lemma_known.percent(),
-                    s.lemma_unknown.percent(), unknown_share.percent());
+                    s.lemma_unknown.percent(), s.unknown_share().percent());
     }
     std::fflush(stdout);
 }
 
 void print_scores(const Scores& s) {
-    const long words = s.pos_known.all + s.pos_unknown.all;
     bench::inform("  gold tokens", static_cast<double>(s.gold_tokens), "", "words and punctuation");
-    bench::inform("  words the lexicon does not know", words == 0 ? 0 : 100.0 * s.pos_unknown.all / words, "%",
-                  "of the words", 1);
+    bench::inform("  words the lexicon does not know", s.unknown_share().percent(), "%",
+                  s.running ? "of the words, as the engine's tokens give them" : "of the words", 1);
     bench::inform("  part of speech, words", s.pos_words().percent(), "%", "right", 1);
     bench::inform("  part of speech, known words", s.pos_known.percent(), "%", "right", 1);
     bench::inform("  part of speech, unknown words", s.pos_unknown.percent(), "%", "right", 1);
@@ -350,14 +396,56 @@ void print_scores(const Scores& s) {
     bench::inform("  lemma, words", s.lemma_words().percent(), "%", "right", 1);
     bench::inform("  lemma, known words", s.lemma_known.percent(), "%", "right", 1);
     bench::inform("  lemma, unknown words", s.lemma_unknown.percent(), "%", "right", 1);
-    bench::inform("  library totals: part of speech", 100.0 * s.library.accuracy_pos, "%",
-                  "evaluate_vectors, punctuation included", 1);
-    bench::inform("  library totals: lemma", 100.0 * s.library.accuracy_lemma, "%", "evaluate_vectors", 1);
-    bench::inform("  gold tokens the alignment left unpaired", static_cast<double>(s.unaligned), "", "of the gold tokens");
+    if (s.running) {
+        bench::inform("  gold words without a token of their form", static_cast<double>(s.unaligned), "",
+                      "counted as wrong");
+    } else {
+        bench::inform("  library totals: part of speech", 100.0 * s.library.accuracy_pos, "%",
+                      "evaluate_vectors, punctuation included", 1);
+        bench::inform("  library totals: lemma", 100.0 * s.library.accuracy_lemma, "%", "evaluate_vectors", 1);
+        bench::inform("  gold tokens the alignment left unpaired", static_cast<double>(s.unaligned), "",
+                      "of the gold tokens");
+    }
     bench::inform("  tagging speed", s.tagging_seconds > 0 ? s.tagged_tokens / s.tagging_seconds : 0, "tokens/s",
                   "thread CPU time, a request per sentence");
     print_largest("largest part-of-speech confusions (gold -> tagged)", s.pos_confusions, 8);
     print_largest("largest lemma errors (gold -> tagged)", s.lemma_errors, 8);
+}
+
+// The average of every work's figures; on running text the targets of the
+// Latin as users send it, on gold tokens those of the treebank's tokens.
+void print_average(const std::vector<Scores>& results) {
+    double pos = 0, lemma = 0, pos_known = 0, pos_unknown = 0, lemma_known = 0, lemma_unknown = 0, unknown = 0;
+    Scores all;
+    for (const Scores& s : results) {
+        pos += s.pos_words().percent();
+        lemma += s.lemma_words().percent();
+        pos_known += s.pos_known.percent();
+        pos_unknown += s.pos_unknown.percent();
+        lemma_known += s.lemma_known.percent();
+        lemma_unknown += s.lemma_unknown.percent();
+        unknown += s.unknown_share().percent();
+        for (const auto& [key, count] : s.pos_confusions)
+            all.pos_confusions[key] += count;
+        for (const auto& [key, count] : s.lemma_errors)
+            all.lemma_errors[key] += count;
+    }
+    const double n = static_cast<double>(results.size());
+    const bool running = results.front().running;
+    std::cout << "average of " << results.size() << " works, " << (running ? "running text" : "gold tokens") << ":\n";
+    bench::report("  part of speech, words", pos / n, "%", bench::at_least(92), "right, punctuation apart", 1);
+    bench::inform("  part of speech, known words", pos_known / n, "%", "right", 1);
+    bench::inform("  part of speech, unknown words", pos_unknown / n, "%", "right", 1);
+    bench::report("  lemma, words", lemma / n, "%", bench::at_least(running ? 90 : 88), "right, punctuation apart", 1);
+    bench::inform("  lemma, known words", lemma_known / n, "%", "right", 1);
+    bench::inform("  lemma, unknown words", lemma_unknown / n, "%", "right", 1);
+    if (running)
+        bench::report("  words the lexicon does not know", unknown / n, "%", bench::at_most(10),
+                      "of the words, as the engine's tokens give them", 1);
+    else
+        bench::inform("  words the lexicon does not know", unknown / n, "%", "of the words", 1);
+    print_largest("largest part-of-speech confusions (gold -> tagged)", all.pos_confusions, 10);
+    print_largest("largest lemma errors (gold -> tagged)", all.lemma_errors, 10);
 }
 
 }  // namespace
@@ -395,24 +483,32 @@ int main(int argc, char** argv) {
             return bench::finish("accuracy_bench");
         }
 
-    std::vector<Scores> results;
+    std::vector<Scores> results, running_results;
     for (const std::string& work : works) {
         std::cout << "work " << work << " held out:\n";
         const std::string fold = kWorkDir + "/" + work;
-        Scores scores;
-        std::ofstream dump;
+        Scores scores, running;
+        std::ofstream dump, running_dump;
         if (!dump_folder.empty()) {
             dump.open(dump_folder + "/" + work + ".tsv");
             scores.dump = &dump;
+            running_dump.open(dump_folder + "/" + work + ".running.tsv");
+            running.dump = &running_dump;
         }
-        if (!make_resources(work, fold) || !evaluate(work, fold, scores)) {
+        if (!make_resources(work, fold) || !evaluate(work, fold, scores, running)) {
             std::cout << "  not measured (see above)\n";
             continue;
         }
+        std::cout << " running text (the edition's words, enclitics attached):\n";
+        print_scores(running);
+        std::cout << " gold tokens (the treebank's tokens as words):\n";
         print_scores(scores);
-        scores.dump = nullptr;
-        scores.work = work;
+        for (Scores* s : {&scores, &running}) {
+            s->dump = nullptr;
+            s->work = work;
+        }
         results.push_back(std::move(scores));
+        running_results.push_back(std::move(running));
         if (!keep) {
             chdir(kWorkDir.c_str());
             fs::remove_all(fold);
@@ -420,31 +516,10 @@ int main(int argc, char** argv) {
     }
 
     if (!results.empty()) {
-        double pos = 0, lemma = 0, pos_known = 0, pos_unknown = 0, lemma_known = 0, lemma_unknown = 0;
-        Scores all;
-        for (const Scores& s : results) {
-            pos += s.pos_words().percent();
-            lemma += s.lemma_words().percent();
-            pos_known += s.pos_known.percent();
-            pos_unknown += s.pos_unknown.percent();
-            lemma_known += s.lemma_known.percent();
-            lemma_unknown += s.lemma_unknown.percent();
-            for (const auto& [key, count] : s.pos_confusions)
-                all.pos_confusions[key] += count;
-            for (const auto& [key, count] : s.lemma_errors)
-                all.lemma_errors[key] += count;
-        }
-        const double n = static_cast<double>(results.size());
-        std::cout << "average of " << results.size() << " works:\n";
-        bench::report("  part of speech, words", pos / n, "%", bench::at_least(92), "right, punctuation apart", 1);
-        bench::inform("  part of speech, known words", pos_known / n, "%", "right", 1);
-        bench::inform("  part of speech, unknown words", pos_unknown / n, "%", "right", 1);
-        bench::report("  lemma, words", lemma / n, "%", bench::at_least(88), "right, punctuation apart", 1);
-        bench::inform("  lemma, known words", lemma_known / n, "%", "right", 1);
-        bench::inform("  lemma, unknown words", lemma_unknown / n, "%", "right", 1);
-        print_largest("largest part-of-speech confusions (gold -> tagged)", all.pos_confusions, 10);
-        print_largest("largest lemma errors (gold -> tagged)", all.lemma_errors, 10);
-        print_table(results);
+        print_average(running_results);
+        print_average(results);
+        print_table("running text", running_results);
+        print_table("gold tokens", results);
     }
     if (results.size() != works.size())
         std::cout << "accuracy_bench: " << works.size() - results.size() << " of " << works.size()
