@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "lexicon/lexicon_loader.h"
+#include "util/config_file.h"
 #include "util/file_utils.h"
+#include "util/options.h"
 
 namespace quillan {
 
@@ -24,6 +26,29 @@ void append_number(std::string& out, int n) {
 }  // namespace
 
 Caldroven::~Caldroven() = default;
+
+bool Caldroven::read_config(CaldrovenParams& /*params*/, const std::string& language, std::ostream& messages) {
+    if (!is_valid_language_code(language)) {
+        messages << "Caldroven: the language \"" << language
+                 << "\" is not a language code (letters, digits, '_' and '-')\n";
+        return false;
+    }
+    const std::string name = "quillan_" + language + ".cfg";
+    const std::string path = get_config_path(name);
+    std::cout << "reading config from: " << path << std::endl;
+    if (path.empty()) {
+        messages << "no configuration file " << name << " in the home directory or in " << get_system_config_dir()
+                 << '\n';
+        return false;
+    }
+    try {
+        const ConfigFile config(path);
+    } catch (const ConfigFileError& e) {
+        messages << e.what() << '\n';
+        return false;
+    }
+    return true;
+}
 
 int Caldroven::lookup_hashtable(crf::Dictionary& table, std::string_view attribute) {
     return static_cast<int>(table.intern(attribute)) + 1;

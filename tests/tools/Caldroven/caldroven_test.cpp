@@ -10,6 +10,7 @@
 
 #include "Caldroven/Caldroven.h"
 #include "support/test_support.h"
+#include "util/env_guard.h"
 
 namespace {
 
@@ -99,6 +100,55 @@ TEST(Caldroven, LookupAddsTheNextNumber) {
     EXPECT_EQ(Caldroven::lookup_hashtable(table, "a"), 2);
     EXPECT_EQ(Caldroven::lookup_hashtable(table, "x"), 1);
     EXPECT_EQ(table.size(), 3u);
+}
+
+// The configuration is found and read as the other programs find theirs; no
+// key of it concerns this program, so nothing is set.
+TEST(Caldroven, ReadsTheLanguagesConfigurationFile) {
+    TempDir home;
+    TempDir system;
+    quillan::test::EnvGuard home_guard{"HOME", home.path()};
+    quillan::test::EnvGuard system_guard{"QUILLAN_CONFIG_DIR", system.path()};
+    struct Case {
+        const char* what;
+        const char* language;
+        const char* home_file;    // in HOME, or null
+        const char* system_file;  // in QUILLAN_CONFIG_DIR, or null
+        bool read;
+        const char* path;         // after "reading config from: "
+        const char* message;      // begins the message
+    };
+    const Case cases[] = {
+        {"the home file", "la", "quillan = { lexicon_filename = \"x\"; };", "a = 1;", true, "home", ""},
+        {"the system file", "en", nullptr, "a = 1;", true, "system", ""},
+        {"a missing file", "de", nullptr, nullptr, false, "", "no configuration file quillan_de.cfg"},
+        {"a file that does not parse", "fr", "quillan = {", nullptr, false, "home", "configuration file "},
+        {"no language code", "../la", nullptr, nullptr, false, nullptr, "Caldroven: the language \"../la\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("quillan_") + c.language + ".cfg";
+        std::string home_path;
+        std::string system_path;
+        if (c.home_file != nullptr)
+            home_path = home.write("." + name, c.home_file);
+        if (c.system_file != nullptr)
+            system_path = system.write(name, c.system_file);
+        CaldrovenParams params;
+        params.input_filename = "kept";
+        std::ostringstream messages;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Caldroven::read_config(params, c.language, messages), c.read);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.path == nullptr) {
+            EXPECT_EQ(out, "");
+        } else {
+            const std::string path = std::string(c.path) == "home" ? home_path : system_path;
+            EXPECT_NE(out.find("reading config from: " + path + "\n"), std::string::npos) << out;
+        }
+        EXPECT_EQ(messages.str().rfind(c.message, 0), 0u) << messages.str();
+        EXPECT_EQ(params.input_filename, "kept");
+    }
 }
 
 TEST(CaldrovenProgram, RunsAndReportsEveryFailure) {
