@@ -103,7 +103,10 @@ private:
                 next.push_back(SearchState{child, d + 1});  // substitution
             next.push_back(SearchState{child, d});          // a trie unit taken without input
         }
-        next.push_back(SearchState{node, d + 1});  // an input unit left out
+        // An input unit left out: tried where the trie goes on, so that a
+        // leaf does not swallow what is left of the input.
+        if (!node->get_children().empty())
+            next.push_back(SearchState{node, d + 1});
         if (d + 1 < n) {
             if (const SyllableTrieNode* first = node->look_for_node(m_units[d + 1]))
                 if (const SyllableTrieNode* second = first->look_for_node(unit))

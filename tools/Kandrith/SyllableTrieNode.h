@@ -82,9 +82,10 @@ public:
     // parent (never before the first unit below the root).
     void find_suffix(const SyllableSequence& units, std::size_t position, Glib::ustring& text) const;
 
-    // Bounded edit search: substitutions, deletions of an input unit,
-    // insertions of a trie unit and transpositions of neighbouring units each
-    // cost 1 of `budget`; no edit at a position below `start_threshold`.
+    // Bounded edit search: substitutions, deletions of an input unit (at a
+    // node that has children only), insertions of a trie unit and
+    // transpositions of neighbouring units each cost 1 of `budget`; no edit
+    // at a position below `start_threshold`.
     // Every stored sequence reached with the whole input used is recorded in
     // `results` by its read-off text, with the most budget left on any path
     // (a record already in the set is raised). A search does not go on past

@@ -129,7 +129,10 @@ TEST(SyllableTrieNode, FuzzyLookupTable) {
         {{"p q"}, "q p", 1, 0, 1, {{"pq", 0}}},         // transposition
         {{"p q r"}, "p q r", 0, 0, 0, {{"pqr", 0}}},    // exact with no budget
         {{"p q r"}, "p q r", 2, 0, 0, {{"pqr", 2}}},    // the most budget left is kept
-        {{"p q"}, "p q x", 1, 0, 1, {{"pq", 0}}},       // an input unit left out after a stored end
+        // An input unit is left out only where the trie goes on.
+        {{"p q"}, "p q x", 1, 0, -1, {}},
+        {{"p q", "p q r"}, "p q x", 1, 0, 1, {{"pq", 0}, {"pqr", 0}}},
+        {{"p q r"}, "p y q r", 1, 0, 1, {{"pqr", 0}}},
         {{"p q", "p q r"}, "p q", 1, 0, 0, {{"pq", 1}}},  // a stored end stops the search
         {{"a b c", "x y z"}, "a y c", 2, 0, 1, {{"abc", 1}, {"xyz", 0}}},
         {{"a b c", "x y z"}, "x b c", 3, 0, 1, {{"abc", 2}, {"xyz", 1}}},
@@ -203,9 +206,10 @@ TEST(SyllableTrieNode, BoundedSearchesOnLongInput) {
     SyllableFuzzyMatchSet results;
     EXPECT_EQ(words.root.lookup_string_fuzzy(long_input, 0, 40, results, 0), -1);
     EXPECT_TRUE(take(results).empty());
-    // From 1996 on the input is b b a b: two edits from each stored sequence.
+    // From 1996 on the input is b b a b: two edits from a b and a a b b; three
+    // from b a, whose leaf cannot leave out the last b.
     EXPECT_EQ(words.root.lookup_string_fuzzy(long_input, 1996, 40, results, 0), 2);
-    EXPECT_EQ(take(results), (std::map<std::string, int>{{"ab", 38}, {"ba", 38}, {"aabb", 38}}));
+    EXPECT_EQ(take(results), (std::map<std::string, int>{{"ab", 38}, {"ba", 37}, {"aabb", 38}}));
 }
 
 TEST(SyllableTrieNode, RandomInsertionOrderKeepsChildrenSortedAndDistinct) {
