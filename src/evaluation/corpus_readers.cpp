@@ -126,8 +126,11 @@ bool read_oanc_file(const std::string& filename, const Glib::ustring& text, std:
 }
 
 std::string oanc_text_filename(const std::string& annotation_filename) {
+    // Only the file's own name is cut: a '-' of a folder name is no part of it.
+    const std::string::size_type slash = annotation_filename.rfind('/');
+    const std::string::size_type own_name = slash == std::string::npos ? 0 : slash + 1;
     const std::string::size_type dash = annotation_filename.rfind('-');
-    if (dash == std::string::npos)
+    if (dash == std::string::npos || dash < own_name)
         return std::string();
     return annotation_filename.substr(0, dash) + ".txt";
 }

@@ -57,9 +57,10 @@ bool read_ldt_file(const std::string& filename, std::vector<LexicalEntry*>& entr
 bool read_oanc_file(const std::string& filename, const Glib::ustring& text, std::vector<LexicalEntry*>& entries,
                     std::string& error);
 
-// The primary text file of an OANC annotation file: the name up to its last
-// '-', followed by ".txt" ("a/x-hepple.xml" gives "a/x.txt"); "" when the name
-// holds no '-'.
+// The primary text file of an OANC annotation file: the full name up to the
+// last '-' of the file's own name, followed by ".txt" ("a-b/x-hepple.xml"
+// gives "a-b/x.txt"); "" when the file's own name holds no '-' (a '-' in a
+// folder name does not count).
 std::string oanc_text_filename(const std::string& annotation_filename);
 
 }  // namespace quillan

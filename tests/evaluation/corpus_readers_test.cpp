@@ -174,10 +174,19 @@ TEST(CorpusFiles, ReadsFilesWithoutLoadingExternalEntities) {
     EXPECT_EQ(gold.v.size(), 8u);
 }
 
-TEST(CorpusFiles, OancTextFileIsNamedAfterTheLastDash) {
-    EXPECT_EQ(oanc_text_filename("dir/a-b/x-hepple.xml"), "dir/a-b/x.txt");
-    EXPECT_EQ(oanc_text_filename("x-y-hepple.xml"), "x-y.txt");
-    EXPECT_EQ(oanc_text_filename("nodash.xml"), "");
+TEST(CorpusFiles, OancTextFileIsNamedAfterTheLastDashOfTheFilesOwnName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dir/a-b/x-hepple.xml", "dir/a-b/x.txt"},
+        {"x-y-hepple.xml", "x-y.txt"},
+        {"/c-d/x-y-hepple.xml", "/c-d/x-y.txt"},
+        {"nodash.xml", ""},
+        // A '-' in a folder name is no part of the file's name.
+        {"dir/a-b/A01", ""},
+        {"a-b/", ""},
+        {"-/x", ""},
+    };
+    for (const auto& [annotation, text] : cases)
+        EXPECT_EQ(oanc_text_filename(annotation), text) << annotation;
 }
 
 }  // namespace

@@ -218,12 +218,11 @@ void Kandrith::gather(const KandrithParams& params, SentenceList& sentences, std
 
     for (const std::string& file :
          select_files(params.oanc_training_filenames, {}, 3, "-hepple.xml", "OANC", errors, inputs)) {
-        // The primary text of an annotation file NAME-hepple.xml is NAME.txt.
-        const std::string::size_type slash = file.rfind('/');
-        const std::string::size_type dash = file.rfind('-');
-        if (dash == std::string::npos || (slash != std::string::npos && dash < slash))
-            continue;
+        // The primary text of an annotation file NAME-hepple.xml is NAME.txt;
+        // a file whose own name holds no '-' has none and is passed over.
         const std::string text_filename = oanc_text_filename(file);
+        if (text_filename.empty())
+            continue;
         inputs.push_back(text_filename);
         std::string text;
         if (!readable(file, "OANC", errors) || !read_text_corpus(text_filename, "OANC text", text, errors))

@@ -165,32 +165,36 @@ TEST_F(GatheringTest, SusanneSentenceCuts) {
 }
 
 TEST_F(GatheringTest, OancFilesCutAtFullStops) {
-    // x-hepple.xml reads its text from x.txt; x.txt itself is not selected.
+    // x-hepple.xml reads its text from x.txt; x.txt itself is not selected. A
+    // '-' in the folder's name is no part of the files' names: A01 (selected
+    // for its three letters) has no text file and is passed over.
     const std::string text = "Rosa amat. Et ridet";
-    dir.write("oanc/x.txt", text);
+    dir.write("oanc-1/x.txt", text);
     auto annotation = [](int from, int to, const std::string& msd) {
         return "<a from=\"" + std::to_string(from) + "\" to=\"" + std::to_string(to) + "\"><f name=\"msd\" value=\"" +
                msd + "\"/><f name=\"base\" value=\"b\"/></a>";
     };
-    dir.write("oanc/x-hepple.xml", "<graph>" + annotation(0, 4, "NNP") + annotation(5, 9, "VBZ") +
+    dir.write("oanc-1/x-hepple.xml", "<graph>" + annotation(0, 4, "NNP") + annotation(5, 9, "VBZ") +
                                        annotation(9, 10, ".") + annotation(11, 13, "CC") + annotation(14, 19, "VBZ") +
                                        "</graph>");
-    dir.write("oanc/y.txt", "Ita");
-    dir.write("oanc/y-hepple.xml", "<graph>" + annotation(0, 3, "RB") + "</graph>");
-    params.oanc_training_filenames = dir.file("oanc");
+    dir.write("oanc-1/y.txt", "Ita");
+    dir.write("oanc-1/y-hepple.xml", "<graph>" + annotation(0, 3, "RB") + "</graph>");
+    dir.write("oanc-1/A01", "<graph>" + annotation(0, 3, "XX") + "</graph>");
+    dir.write("oanc.txt", "Non");
+    params.oanc_training_filenames = dir.file("oanc-1");
     params.features = "ngram";
     params.selectors = "word";
     test::run_creator(params);
     EXPECT_EQ(labels(), (Labels{{"NNP", "VBZ", "."}, {"CC", "VBZ"}, {"RB"}}));
     EXPECT_NE(test::read_file(params.output_filename).find("\tw[0]=ridet\t"), std::string::npos);
 
-    dir.write("oanc/z.txt", "Non");
-    dir.write("oanc/z-hepple.xml", "<graph>\n<a from=\"0\" to=\"3\">\n</graph>\n");
+    dir.write("oanc-1/z.txt", "Non");
+    dir.write("oanc-1/z-hepple.xml", "<graph>\n<a from=\"0\" to=\"3\">\n</graph>\n");
     try {
         test::run_creator(params);
         ADD_FAILURE() << "no error";
     } catch (const TrainingSetError& e) {
-        EXPECT_NE(std::string(e.what()).find("OANC file " + dir.file("oanc/z-hepple.xml") + " does not parse: line 4"),
+        EXPECT_NE(std::string(e.what()).find("OANC file " + dir.file("oanc-1/z-hepple.xml") + " does not parse: line 4"),
                   std::string::npos)
             << e.what();
     }
