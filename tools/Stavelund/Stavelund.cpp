@@ -92,15 +92,16 @@ int Stavelund::search_hyperparameter(Quillan& engine, QuillanParams tagger_param
 }
 
 bool Stavelund::optimize_hyperparameter(const StavelundParams& params, std::ostream& messages) {
-    // -l only chooses the configuration file; the Latin one without it.
-    const std::string language = params.language.empty() ? "la" : params.language;
+    // -l only chooses the configuration file (the Latin one without it); the
+    // engine's language is Latin whatever it says.
+    const std::string config_language = params.language.empty() ? "la" : params.language;
     QuillanParams tagger_params;
-    if (!read_engine_config(language, tagger_params, messages))
+    if (!read_engine_config(config_language, tagger_params, messages))
         return false;
     tagger_params.crf_model = params.temp_directory + "/temp.model";
     tagger_params.input_filename = params.input_filename;
     tagger_params.output_filename = params.output_filename;
-    tagger_params.language = language;
+    tagger_params.language = "la";
     tagger_params.temp_directory = params.temp_directory;
     // The evaluation program reads the tagged output beside the gold
     // annotation of the CoNLL input: only the engine's CoNLL rows carry both.

@@ -19,7 +19,8 @@ struct StavelundParams {
     std::string statistics_output_filename;  // -s: one line per gain
     std::string eval_program;                // -e: the evaluation program
     std::string lexicon_filename;            // -L: only checked to exist
-    std::string language;                    // -l: the engine's configuration file ("la" when not given)
+    std::string language;                    // -l: the engine's configuration file ("la" when not given);
+                                             // the engine's language is "la" whatever it says
     std::string temp_directory;              // -u: the trained model and the engine's temporary files
     std::string training_filename;           // -t: the CRF training file every trial trains on
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -67,6 +68,24 @@ TEST(StavelundProgram, FailedTrainingsAreNeverCredited) {
     EXPECT_NE(r.err.find("no trial of the search was scored"), std::string::npos);
     EXPECT_EQ(read_file(s.dir.file("stats.txt")), "");
     EXPECT_FALSE(file_exists(model));
+}
+
+// -l names the configuration file; the engine runs as the Latin engine
+// whatever it says (its log file is named after its language).
+TEST(StavelundProgram, TheLanguageOptionChoosesOnlyTheConfiguration) {
+    SearchSetUp s;
+    const std::string home = s.dir.file("home");
+    test::write_file(home + "/.quillan_xx.cfg", read_file(home + "/.quillan_la.cfg"));
+    ::unlink((home + "/.quillan_la.cfg").c_str());
+    const std::string logs = s.dir.file("logs");
+    std::vector<std::string> args = s.args();
+    args.back() = "xx";
+    const ProgramResult r = test::run_program("Stavelund", args,
+                                              {"", "", {s.engine.env()[0], s.engine.env()[1], "QUILLAN_LOG_DIR=" + logs},
+                                               {s.trainer.bin()}});
+    EXPECT_EQ(s.trainer.calls().size(), 4u) << r.out << r.err;
+    EXPECT_NE(r.out.find("log path: " + logs + "/quillan_la.log\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("quillan_xx.log"), std::string::npos) << r.out;
 }
 
 TEST(StavelundProgram, ChecksBeforeAnyTraining) {
