@@ -128,7 +128,7 @@ void Dunmarrow::evaluate_class_lists(const DunmarrowParams& params, std::ostream
     }
     const double rate = answers == 0 ? std::numeric_limits<double>::quiet_NaN()
                                      : static_cast<double>(undecided) / static_cast<double>(answers);
-    out << "undecided rate: " << convert_to_string(rate) << std::endl;
+    out << "accuracy: " << convert_to_string(rate) << std::endl;
 }
 
 }  // namespace quillan

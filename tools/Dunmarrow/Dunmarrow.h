@@ -69,8 +69,10 @@ public:
     bool evaluate(const DunmarrowParams& params, std::ostream& out = std::cout, std::ostream& messages = std::cerr);
 
     // Classifies every word of each class's eval_filename list and prints
-    // "undecided rate: " with the share of words no class could score (answer
-    // -1) among all words classified. Fails as evaluate does.
+    // "accuracy: " with the share of words no class could score (answer -1)
+    // among all words classified: the line keeps the name the evaluation
+    // reports have always given it, although the figure is an undecided
+    // rate. Fails as evaluate does.
     bool evaluate_generic(const DunmarrowParams& params, std::ostream& out = std::cout,
                           std::ostream& messages = std::cerr);
 

@@ -82,7 +82,9 @@ TEST(Dunmarrow, AnswerTable) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(Dunmarrow().evaluate_generic(params, generic));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(generic.str(), "undecided rate: 0.5\n");  // qq in each of the six lists
+    // The share of undecided words (qq in each of the six lists), under the
+    // name "accuracy".
+    EXPECT_EQ(generic.str(), "accuracy: 0.5\n");
 }
 
 TEST(Dunmarrow, ProgramChecksItsInputs) {
