@@ -391,6 +391,42 @@ void retrieve_filenames(std::vector<std::string> input_filenames, std::set<std::
     }
 }
 
+bool list_files_below(const std::string& path, std::vector<std::string>& files, std::ostream& messages,
+                      const std::set<std::string>& skip) {
+    auto examine = [&messages](const std::string& name, struct stat& st) {
+        if (lstat(name.c_str(), &st) == 0)
+            return true;
+        messages << "cannot access " << name << ": " << std::strerror(errno) << '\n';
+        return false;
+    };
+    struct stat st;
+    if (!examine(path, st))
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        files.push_back(path);
+        return true;
+    }
+    bool all_examined = true;
+    std::size_t unopened = 0;
+    const bool opened = walk_directory_tree(
+        path,
+        [&](const std::string& entry, const std::string& name) {
+            if (skip.count(name) != 0)
+                return WalkStep::pass;
+            struct stat entry_st;
+            if (!examine(entry, entry_st)) {
+                all_examined = false;
+                return WalkStep::pass;
+            }
+            if (S_ISDIR(entry_st.st_mode))
+                return WalkStep::descend;
+            files.push_back(entry);
+            return WalkStep::pass;
+        },
+        &unopened);
+    return opened && unopened == 0 && all_examined;
+}
+
 // ---------------------------------------------------------------------------
 // Single directories and the outputs of a tool
 // ---------------------------------------------------------------------------

@@ -144,6 +144,16 @@ enum class WalkStep { pass, descend };
 using WalkVisitor = std::function<WalkStep(const std::string& path, const std::string& name)>;
 bool walk_directory_tree(const std::string& directory, const WalkVisitor& visit, std::size_t* unopened = nullptr);
 
+// The files at or below `path`, appended to `files` in walk order: `path`
+// itself when it is not a directory; otherwise every entry below it, depth
+// first, in byte order of the names (walk_directory_tree). Symbolic links
+// count as files, so none is followed; an entry whose name is in `skip` is
+// left out with everything below it. False when `path` or an entry cannot be
+// examined (said on `messages`) or a directory cannot be opened (said by the
+// walk); the files found are listed all the same.
+bool list_files_below(const std::string& path, std::vector<std::string>& files, std::ostream& messages,
+                      const std::set<std::string>& skip = {});
+
 // ---------------------------------------------------------------------------
 // Single directories and the outputs of a tool
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -504,6 +505,42 @@ TEST(WriteOutputFileOrThrow, WritesOrNamesTheFileThatFailed) {
             EXPECT_EQ(std::string(e.what()).rfind(failure.message, 0), 0u) << e.what();
             EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(ListFilesBelow, EveryFileInWalkOrderWithoutFollowingLinks) {
+    TempDir dir;
+    dir.write("tree/b.txt", "");
+    dir.write("tree/a/c.tei", "");
+    dir.write("tree/skip/d.tei", "");
+    dir.write("tree/x/skip", "");
+    dir.write("elsewhere/e.tei", "");
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("tree/link").c_str()), 0);
+    struct Case {
+        std::string path;
+        std::set<std::string> skip;
+        bool complete;
+        std::vector<std::string> files;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        // A link counts as a file; a skipped name leaves out what is below it.
+        {dir.file("tree"), {"skip"}, true,
+         {dir.file("tree/a/c.tei"), dir.file("tree/b.txt"), dir.file("tree/link")}, ""},
+        {dir.file("tree"), {}, true,
+         {dir.file("tree/a/c.tei"), dir.file("tree/b.txt"), dir.file("tree/link"), dir.file("tree/skip/d.tei"),
+          dir.file("tree/x/skip")},
+         ""},
+        {dir.file("tree/b.txt"), {"b.txt"}, true, {dir.file("tree/b.txt")}, ""},
+        {dir.file("none"), {}, false, {}, "cannot access " + dir.file("none") + ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> files;
+        std::ostringstream messages;
+        EXPECT_EQ(list_files_below(c.path, files, messages, c.skip), c.complete);
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(messages.str(), c.message);
     }
 }
 

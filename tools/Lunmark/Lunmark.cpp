@@ -18,11 +18,17 @@ log4cpp::Category* Lunmark::m_main_cat = &setup_logger("logs/lunmark.log", "LUNM
 
 namespace {
 
-// The corpus files below `path`: the path itself when it is not a directory.
-std::set<std::string> corpus_files(const std::string& path) {
-    std::set<std::string> files;
-    retrieve_filenames({path}, files, {"tei", "xml"}, -1, "");
-    return files;
+// The files read: names ending in ".tei" or ".xml" (in this letter case).
+bool is_corpus_file(const std::string& file) { return vends_with(file, ".tei") || vends_with(file, ".xml"); }
+
+// Every file at or below `path` (the path itself when it is not a directory),
+// in byte order of the paths. False when something could not be examined or
+// opened (said on `messages` or by the walk).
+bool files_below(const std::string& path, std::set<std::string>& files, std::ostream& messages) {
+    std::vector<std::string> listed;
+    const bool complete = list_files_below(path, listed, messages);
+    files.insert(listed.begin(), listed.end());
+    return complete;
 }
 
 }  // namespace
@@ -33,15 +39,17 @@ Lunmark::~Lunmark() = default;
 
 bool Lunmark::create_model_data_file(std::string path, std::ostream& out, CrfTrainingTeiSaxParser& reader,
                                      std::ostream& messages) {
-    std::vector<std::string> names;
-    if (is_directory(path) && !read_directory_entries(path, names)) {
-        messages << "Error(" << errno << ") opening " << path << '\n';
-        return false;
-    }
+    std::set<std::string> files;
+    const bool listed = files_below(path, files, messages);
+    return convert_files(files, out, reader, messages) && listed;
+}
+
+bool Lunmark::convert_files(const std::set<std::string>& files, std::ostream& out, CrfTrainingTeiSaxParser& reader,
+                            std::ostream& messages) {
     bool all_converted = true;
-    for (const std::string& file : corpus_files(path)) {
+    for (const std::string& file : files) {
         std::cout << "input filename: " << file << '\n';
-        if (!vends_with(file, ".tei") && !vends_with(file, ".xml"))
+        if (!is_corpus_file(file))
             continue;
         if (!check_readable(file, messages)) {
             all_converted = false;
@@ -80,15 +88,28 @@ bool Lunmark::convert_format(const LunmarkParams& params, std::ostream& messages
 
     OutputPathGuard guard;
     guard.add_input(params.lexicon_filename);
-    for (const std::string& file : corpus_files(params.input_directory))
+    std::set<std::string> files;
+    const bool listed = files_below(params.input_directory, files, messages);
+    if (!listed && files.empty())
+        return false;
+    bool any_corpus_file = false;
+    for (const std::string& file : files) {
+        if (!is_corpus_file(file))
+            continue;
         guard.add_input(file);
+        any_corpus_file = true;
+    }
+    if (!any_corpus_file) {
+        messages << "no file ending in \".tei\" or \".xml\" at " << params.input_directory << ": nothing to convert\n";
+        return false;
+    }
     if (!guard.claim_or_report(params.output_filename, messages))
         return false;
     std::ofstream out;
     if (!open_output_file(out, params.output_filename, messages))
         return false;
     CrfTrainingTeiSaxParser reader(m_main_cat, &by_id);
-    const bool all_converted = create_model_data_file(params.input_directory, out, reader, messages);
+    const bool all_converted = convert_files(files, out, reader, messages) && listed;
     return close_output_file(out, params.output_filename, messages) && all_converted;
 }
 

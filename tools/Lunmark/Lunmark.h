@@ -9,6 +9,7 @@
 #include <log4cpp/Category.hh>
 
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "training/CrfTrainingTeiSaxParser.h"
@@ -26,7 +27,9 @@ public:
     Lunmark();
     virtual ~Lunmark();
 
-    // The whole conversion; true when every corpus file was converted.
+    // The whole conversion; true when every corpus file was converted. An
+    // input with no ".tei" or ".xml" file at all is refused, saying so,
+    // before the output is opened.
     //
     // The lexicon is read line by line: blank lines and lines beginning with
     // "//" are skipped, a line with too few fields is skipped with a warning
@@ -37,14 +40,21 @@ public:
 
     // Converts the file, or every ".tei" and ".xml" file of the directory tree,
     // at `path` into `out`, file after file in byte order of their paths
-    // (a directory is not walked twice through a symbolic link). A file that
-    // cannot be read or parsed is reported and contributes nothing; the run
-    // goes on. Trace lines "input filename: ", "input filename 2 : " and
-    // "input filename 3 : " go to standard output. True when every file was
-    // converted.
+    // (symbolic links count as files: none is followed). Every file is traced
+    // with "input filename: " on standard output, and those read also with
+    // "input filename 2 : " and "input filename 3 : "; others (such as
+    // ".txt" or ".TEI") are passed over after their trace. A file that cannot
+    // be read or parsed is reported and contributes nothing; the run goes on.
+    // True when every file was converted.
     bool create_model_data_file(std::string path, std::ostream& out, CrfTrainingTeiSaxParser& reader,
                                 std::ostream& messages = std::cerr);
 
+private:
+    // The conversion of create_model_data_file over files already listed.
+    bool convert_files(const std::set<std::string>& files, std::ostream& out, CrfTrainingTeiSaxParser& reader,
+                       std::ostream& messages);
+
+public:
     // Category "LUNMARK", file "logs/lunmark.log"; the reader logs parse errors here.
     static log4cpp::Category* m_main_cat;
 };

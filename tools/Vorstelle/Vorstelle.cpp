@@ -1,9 +1,5 @@
 #include "Vorstelle.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -31,56 +27,29 @@ log4cpp::Category* const g_logger = &setup_logger("logs/vellacourt.log", "VELLAC
 
 using lexicon_detail::trim_field;
 
+// The files of the walk that are read: names ending in ".tei" or ".xml".
+bool is_corpus_file(const std::string& file) { return vends_with(file, ".tei") || vends_with(file, ".xml"); }
+
 // Prints the progress lines of one file of the walk; true when the file is
 // to be read (its name ends in ".tei" or ".xml").
 bool announce(const std::string& file) {
     std::cout << "input filename: " << file << "\n";
-    if (!vends_with(file, ".tei") && !vends_with(file, ".xml"))
+    if (!is_corpus_file(file))
         return false;
     std::cout << "input filename 2 : " << file << "\n";
     return true;
 }
 
-// Why `path` cannot be examined, or "".
-std::string inaccessible(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return "cannot access " + path + ": " + std::strerror(errno);
-    return "";
-}
-
-// Calls on_file for every file at or below `path` (symbolic links count as
-// files, so none is followed); on_file gives whether the file was read.
-// False when anything could not be examined, opened or read.
+// Calls on_file for every file at or below `path` (list_files_below);
+// on_file gives whether the file was read. False when anything could not be
+// examined, opened or read.
 bool walk(const std::string& path, const std::set<std::string>& exclusion, std::ostream& messages,
           const std::function<bool(const std::string&)>& on_file) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) {
-        messages << inaccessible(path) << '\n';
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode))
-        return on_file(path);
-    bool all_read = true;
-    std::size_t unopened = 0;
-    const bool opened = walk_directory_tree(
-        path,
-        [&](const std::string& entry, const std::string& name) {
-            if (exclusion.count(name))
-                return WalkStep::pass;
-            struct stat entry_st;
-            if (lstat(entry.c_str(), &entry_st) != 0) {
-                messages << inaccessible(entry) << '\n';
-                all_read = false;
-                return WalkStep::pass;
-            }
-            if (S_ISDIR(entry_st.st_mode))
-                return WalkStep::descend;
-            all_read = on_file(entry) && all_read;
-            return WalkStep::pass;
-        },
-        &unopened);
-    return opened && unopened == 0 && all_read;
+    std::vector<std::string> files;
+    bool all_read = list_files_below(path, files, messages, exclusion);
+    for (const std::string& file : files)
+        all_read = on_file(file) && all_read;
+    return all_read;
 }
 
 // Reads a list or corpus file line by line; false, with a message, when it
@@ -207,16 +176,17 @@ bool Vorstelle::create_model_data(const VorstelleParams& params, std::ostream& m
     if (!read_exclusion_list(params.exclusion_list_filename, exclusion, messages))
         return false;
     OutputPathGuard guard;
+    bool any_corpus_file = false;
     if (lemma_road || word_road) {
-        const std::string problem = inaccessible(params.input_filename);
-        if (!problem.empty()) {
-            messages << problem << '\n';
+        std::vector<std::string> files;
+        if (!list_files_below(params.input_filename, files, messages, exclusion) && files.empty())
             return false;
-        }
-        std::set<std::string> corpus;
-        retrieve_filenames({params.input_filename}, corpus, {"tei", "xml"}, -1, "");
-        for (const std::string& file : corpus)
+        for (const std::string& file : files) {
+            if (!is_corpus_file(file))
+                continue;
             guard.add_input(file);
+            any_corpus_file = true;
+        }
     }
     if (conll_road) {
         const std::string problem = file_read_problem(params.conll_input_filename);
@@ -234,6 +204,10 @@ bool Vorstelle::create_model_data(const VorstelleParams& params, std::ostream& m
         }
         if (!read_latin_lexicon_by_id(params.lexicon_filename, by_id, entries, messages))
             return false;
+    }
+    if ((lemma_road || word_road) && !any_corpus_file) {
+        messages << "no file ending in \".tei\" or \".xml\" at " << params.input_filename << ": nothing to read\n";
+        return false;
     }
     for (const std::string* input : {&params.conll_input_filename, &params.lexicon_filename,
                                      &params.exclusion_list_filename})

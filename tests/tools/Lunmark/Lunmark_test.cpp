@@ -66,8 +66,29 @@ TEST(LunmarkProgram, TokenLinesOfEverySentenceInPathOrder) {
               ", $,\namat V\n\n");
     EXPECT_NE(r.out.find("input filename 3 : " + corpus.dir.file("corpus/a/inner.xml") + "\n"), std::string::npos)
         << r.out;
-    EXPECT_EQ(r.out.find("c.txt"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("d.TEI"), std::string::npos) << r.out;
+    // Other files are traced and not read.
+    for (const char* other : {"corpus/c.txt", "corpus/d.TEI"}) {
+        const std::string file = corpus.dir.file(other);
+        EXPECT_NE(r.out.find("input filename: " + file + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("input filename 2 : " + file), std::string::npos) << r.out;
+    }
+}
+
+// An input in which no file passes the ".tei"/".xml" filter is refused,
+// saying so, and no output is written.
+TEST(LunmarkProgram, AnInputWithoutCorpusFilesIsRefused) {
+    Corpus corpus;
+    corpus.dir.write("empty/.keep", "");
+    corpus.dir.write("texts/a.txt", "x");
+    corpus.dir.write("texts/sub/b.TEI", "<TEI/>");
+    for (const char* input : {"corpus/c.txt", "corpus/d.TEI", "empty", "texts"}) {
+        const std::string path = corpus.dir.file(input);
+        const std::string output = corpus.dir.file("out.txt");
+        ProgramResult r = run({"-i", path, "-o", output});
+        EXPECT_EQ(r.status, 1) << input;
+        EXPECT_EQ(r.err, "no file ending in \".tei\" or \".xml\" at " + path + ": nothing to convert\n");
+        EXPECT_FALSE(std::filesystem::exists(output)) << input;
+    }
 }
 
 TEST(LunmarkProgram, WithoutALexiconOnlyPunctuationComesThrough) {

@@ -284,6 +284,20 @@ TEST(VorstelleProgram, CommandLineAndFailures) {
         EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_EQ(r.err, c.err);
     }
+    // An input in which no file passes the ".tei"/".xml" filter, on either road.
+    const std::string lexicon = dir.write("lexicon.txt", "");
+    dir.write("texts/a.txt", "x");
+    dir.write("texts/b.TEI", "<TEI/>");
+    for (const std::string& other : {dir.file("texts"), dir.file("texts/a.txt"), input}) {
+        for (const bool lemma : {false, true}) {
+            std::vector<std::string> args = {"-i", other, "-o", text, "-V", vocabulary};
+            if (lemma)
+                args.insert(args.end(), {"-l", "-L", lexicon});
+            auto r = run_program("Vorstelle", args);
+            EXPECT_EQ(r.status, 1) << other;
+            EXPECT_EQ(r.err, "no file ending in \".tei\" or \".xml\" at " + other + ": nothing to read\n");
+        }
+    }
     // No failure truncated an output or an input.
     EXPECT_EQ(read_file(text), "kept");
     EXPECT_EQ(read_file(input), "1\tx\ta\n\n");
