@@ -27,7 +27,8 @@ endforeach()
 
 # The lemmatizer the configuration names: a program of the build (by its
 # name) or a file named from data/demo, installed beside the scripts unless
-# it is one of the programs installed in bin/.
+# it is one of the programs installed in bin/. Another bare name is a program
+# the engine finds on PATH: the installed configuration names it as it is.
 set(installed_lemmatizer "")
 if(latin_lemmatizer_path)
   get_filename_component(lemmatizer_name "${latin_lemmatizer_path}" NAME)
@@ -37,6 +38,8 @@ if(latin_lemmatizer_path)
   elseif(TARGET "${lemmatizer_name}")
     install(TARGETS "${lemmatizer_name}" RUNTIME DESTINATION "${QUILLAN_INSTALL_HELPERDIR}" COMPONENT resources)
     set(installed_lemmatizer "${QUILLAN_INSTALL_HELPERDIR}/${lemmatizer_name}")
+  elseif(NOT latin_lemmatizer_path MATCHES "/")
+    # found on PATH when the engine runs it
   else()
     get_filename_component(lemmatizer_file "${latin_lemmatizer_path}" ABSOLUTE BASE_DIR "${latin_source}")
     if(NOT EXISTS "${lemmatizer_file}")

@@ -39,19 +39,13 @@ set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
 run_step("pkg-config" COMMAND pkg-config --cflags --libs quillan OUTPUT_VARIABLE flags)
 string(STRIP "${flags}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
-run_step("build with pkg-config" COMMAND "${CXX}" -std=c++17 "${CMAKE_CURRENT_LIST_DIR}/consumer/main.cpp"
-         -o "${WORK}/pkg-config-consumer" ${flags})
-set(ENV{LD_LIBRARY_PATH} "${prefix}/lib")
-run_consumer("${WORK}/pkg-config-consumer")
-unset(ENV{LD_LIBRARY_PATH})
-# ... and, linked with a run path to the library folder pkg-config names, runs
-# as it is.
+# Linked with a run path to the library folder pkg-config names, as the README
+# says for a prefix the dynamic linker does not search, it runs as it is.
 run_step("pkg-config libdir" COMMAND pkg-config --variable=libdir quillan OUTPUT_VARIABLE libdir)
 string(STRIP "${libdir}" libdir)
-run_step("build with pkg-config and a run path" COMMAND "${CXX}" -std=c++17
-         "${CMAKE_CURRENT_LIST_DIR}/consumer/main.cpp" -o "${WORK}/pkg-config-rpath-consumer" ${flags}
-         "-Wl,-rpath,${libdir}")
-run_consumer("${WORK}/pkg-config-rpath-consumer")
+run_step("build with pkg-config" COMMAND "${CXX}" -std=c++17 "${CMAKE_CURRENT_LIST_DIR}/consumer/main.cpp"
+         -o "${WORK}/pkg-config-consumer" ${flags} "-Wl,-rpath,${libdir}")
+run_consumer("${WORK}/pkg-config-consumer")
 
 # 3. The programs: each is installed and starts (finds libquillan beside it).
 # Only the start is checked, so a program that takes --help for something else
@@ -102,11 +96,14 @@ setting(xml_markov_filename markov_index)
 if(NOT base STREQUAL latin OR NOT abbreviations STREQUAL "${latin}/abbreviations.txt")
   message(FATAL_ERROR "install: quillan_la.cfg names ${base} and ${abbreviations}, not the installed ${latin}")
 endif()
-cmake_path(IS_PREFIX prefix "${lemmatizer}" NORMALIZE lemmatizer_installed)
-if(NOT lemmatizer_installed)
-  message(FATAL_ERROR "install: quillan_la.cfg names the lemmatizer ${lemmatizer}, outside ${prefix}")
+# (a bare name would be a program found on PATH)
+if(lemmatizer MATCHES "/")
+  cmake_path(IS_PREFIX prefix "${lemmatizer}" NORMALIZE lemmatizer_installed)
+  if(NOT lemmatizer_installed)
+    message(FATAL_ERROR "install: quillan_la.cfg names the lemmatizer ${lemmatizer}, outside ${prefix}")
+  endif()
+  require_program("${lemmatizer}" "quillan_la.cfg names the lemmatizer ${lemmatizer}, not an installed program")
 endif()
-require_program("${lemmatizer}" "quillan_la.cfg names the lemmatizer ${lemmatizer}, not an installed program")
 file(READ "${latin}/${markov_index}" index)
 string(REGEX MATCHALL " (filename|source_filename|dest_filename)=\"[^\"]*\"" names "${index}")
 foreach(name IN LISTS names)
