@@ -155,7 +155,9 @@ public:
     // --- Tagging ----------------------------------------------------------
 
     // Tokenizes `text` (UTF-8; CRLF read as LF), marks its sentences and tags
-    // them (tag_sentences). Text that is not valid UTF-8 throws
+    // them (tag_sentences). A Latin engine splits enclitics off their hosts
+    // first (splits_enclitics: "minimeque" is the tokens "minime" and "que").
+    // Text that is not valid UTF-8 throws
     // std::invalid_argument naming the byte offset. `debug_info` does not
     // change the result; `write_tei_header` false leaves out the TEI frame
     // (see tag_sentences).
@@ -266,7 +268,10 @@ public:
     //
     // and gives the same document (JsonCpp's styled writer, comments kept)
     // with "lemma" and "pos" of every element replaced by one string each.
-    // Absent members read as null (an absent "lang", "sentences" or
+    // A Latin engine (splits_enclitics) gives an element whose word form is a
+    // host with an enclitic ("minimeque") the host as its word form and puts
+    // a new element after it: the enclitic ("que") with the same "id" and
+    // "tag_name". Absent members read as null (an absent "lang", "sentences" or
     // "elements" comes back as null). A text that begins with '[' and ends
     // with ']' is read without them, so "[{...}]" is the request "{...}".
     // Never throws; every failure is a text beginning "Error: ":
@@ -301,6 +306,14 @@ public:
     // then those of the form with all but its first letter lower-cased, each
     // group in lexicon order; nothing is de-duplicated.
     void getLexicalEntriesFromLexicon(const std::string& word_form, std::vector<BaseLexicalEntry*>& entries) const;
+
+    // Whether getLexicalEntriesFromLexicon finds anything for `word_form`.
+    bool knows_form(const std::string& word_form) const;
+
+    // True when the engine splits Latin enclitics off unknown words whose
+    // host the lexicon knows ("minimeque" as "minime" and "que"): a Latin
+    // engine with the setting split_enclitics (the default).
+    bool splits_enclitics() const;
 
     // Loads into `models` every per-category model that exists next to
     // `model_filename`: for "dir/la.crf" the files "dir/la_case.crf",

@@ -109,6 +109,7 @@ struct QuillanParams {
     bool joint_tagging = false;          // not read
     bool use_trie = true;                // build the suffix trie of the lexicon's words
     bool ignore_lexicon = false;         // the lexicon does not decide the part of speech
+    bool split_enclitics = true;         // Latin: "minimeque" as "minime" and "que" where the lexicon knows only the host
 };
 
 }  // namespace quillan

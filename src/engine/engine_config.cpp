@@ -18,6 +18,7 @@
 //     selectors = "word,pos";
 //     morph_filters = "case,gender";
 //     norules_hc = false;
+//     split_enclitics = true;     # Latin: "minimeque" as "minime" + "que"
 //   };
 //   lemmatization: { lemmatizer_path, temp_directory (*), model, seg_model,
 //                    srilm_model, srilm_vocab, lemmatizer_hashdir };
@@ -123,6 +124,7 @@ void Quillan::read_config(const std::string& language, QuillanParams& params) {
     lookup(config, "quillan.features", params.features);
     lookup(config, "quillan.morph_filters", params.morph_filters);
     lookup(config, "quillan.norules_hc", params.no_rules_hc);
+    lookup(config, "quillan.split_enclitics", params.split_enclitics);
 
     // Resource files relative to the base directory; the abbreviation file,
     // the outside programs and the temporary directory are not.

@@ -437,6 +437,14 @@ void Quillan::getLexicalEntriesFromLexicon(const std::string& word_form,
     }
 }
 
+bool Quillan::knows_form(const std::string& word_form) const {
+    std::vector<BaseLexicalEntry*> entries;
+    getLexicalEntriesFromLexicon(word_form, entries);
+    return !entries.empty();
+}
+
+bool Quillan::splits_enclitics() const { return m_tagger_params.split_enclitics && m_current_language == "la"; }
+
 void Quillan::query_pos(const std::string& word_form, std::set<std::string>& target) {
     auto range = m_map_lexicon.equal_range(word_form);
     for (auto it = range.first; it != range.second; ++it)

@@ -19,6 +19,7 @@
 #include "lexicon/BaseLexicalEntry.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
+#include "text/enclitics.h"
 #include "text/utf8_input.h"
 
 namespace quillan {
@@ -122,6 +123,48 @@ private:
     CRFSuite::ItemSequence& m_items;
 };
 
+// Gives every element of the request whose word form is a host with an
+// enclitic ("minimeque", where the lexicon knows "minime" but not the whole
+// form) as two: the element itself with the host as its word form, and after
+// it a new element with the enclitic, the same "id" and "tag_name". What is no
+// well-formed part of a request is left for the reader to report.
+void split_json_enclitics(Json::Value& root, const KnownForm& known) {
+    if (!root.isObject() || !root.isMember("sentences") || !root["sentences"].isArray())
+        return;
+    for (Json::Value& sentence : root["sentences"]) {
+        if (!sentence.isObject() || !sentence.isMember("elements") || !sentence["elements"].isArray())
+            continue;
+        Json::Value& elements = sentence["elements"];
+        std::vector<std::size_t> hosts(elements.size(), 0);
+        bool any = false;
+        for (Json::ArrayIndex k = 0; k < elements.size(); ++k) {
+            const Json::Value& element = elements[k];
+            if (!element.isObject() || !element.isMember("word_form") || !element["word_form"].isString())
+                continue;
+            hosts[k] = enclitic_host_length(element["word_form"].asString(), known);
+            any = any || hosts[k] > 0;
+        }
+        if (!any)
+            continue;
+        Json::Value split(Json::arrayValue);
+        for (Json::ArrayIndex k = 0; k < elements.size(); ++k) {
+            Json::Value& element = split.append(elements[k]);
+            if (hosts[k] == 0)
+                continue;
+            const std::string form = element["word_form"].asString();
+            element["word_form"] = form.substr(0, hosts[k]);
+            Json::Value enclitic(Json::objectValue);
+            enclitic["word_form"] = form.substr(hosts[k]);
+            for (const char* member : {"id", "tag_name"}) {
+                if (element.isMember(member))
+                    enclitic[member] = element[member];
+            }
+            split.append(enclitic);
+        }
+        elements.swapPayload(split);
+    }
+}
+
 }  // namespace
 
 std::string Quillan::tag_json(const Glib::ustring& json, bool use_lemmatizer, bool lemmatize_only_unknowns) {
@@ -167,6 +210,9 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
     // Read, not used: the engine tags in its own language. An absent
     // member is thereby added, and comes back as null.
     root["lang"];
+
+    if (splits_enclitics())
+        split_json_enclitics(root, [this](const std::string& form) { return knows_form(form); });
 
     std::vector<std::vector<WordFormContainer*>*> sentences;
     std::vector<JsonLexicalEntry*> entries;

@@ -21,6 +21,7 @@
 #include "text/NumberRecognizer.h"
 #include "text/SentenceDetector.h"
 #include "text/Tokenizer.h"
+#include "text/enclitics.h"
 #include "text/utf8_input.h"
 #include "util/common_utils.h"
 
@@ -66,6 +67,9 @@ void Quillan::segment_text(const std::string& text, bool less_than_marks) {
     r.sentence_tokens.clear();
     Tokenizer tokenizer;
     tokenizer.tokenize(Glib::ustring(text), &m_letter_trie_node_abbreviations, r.raw_tokens);
+    // Before the sentence detector, which asks the lexicon about the words.
+    if (splits_enclitics())
+        split_enclitics(r.raw_tokens, [this](const std::string& form) { return knows_form(form); });
     if (less_than_marks) {
         const Glib::ustring less_than("&lt;");
         for (Glib::ustring& token : r.raw_tokens) {
