@@ -171,6 +171,11 @@ bool Ostrivane::evaluate(const OstrivaneParams& params, std::ostream& messages) 
             if (normalise_tagged_pos(pos))
                 entry->set_pos(pos);
         }
+        for (LexicalEntry* entry : gold.entries) {
+            std::string pos = entry->get_pos();
+            if (normalise_gold_punctuation(entry->get_word_form(), pos))
+                entry->set_pos(pos);
+        }
         gold_size += gold.entries.size();
         tagged_size += tagged.entries.size();
         evaluate_vectors(gold.entries, tagged.entries, result, lemma_matrix, pos_matrices, participle_matrices,

@@ -48,6 +48,13 @@ bool normalise_tagged_pos(std::string& pos) {
     return false;
 }
 
+bool normalise_gold_punctuation(const std::string& form, std::string& pos) {
+    if (pos != "$," || !(form == "." || form == ";" || form == ":" || form == "?" || form == "!"))
+        return false;
+    pos = "$.";
+    return true;
+}
+
 namespace {
 
 bool is_real_directory(const std::string& path) {

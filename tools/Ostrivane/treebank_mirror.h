@@ -28,6 +28,14 @@ std::string error_file_base(const std::string& output_filename);
 // names keeps its whole text, comma part included.
 bool normalise_tagged_pos(std::string& pos);
 
+// The tag of a gold punctuation mark in the tag set the engine is trained
+// with: the treebank gives every mark one tag ("$,"), while the shipped Latin
+// tag set, and so the tagger, gives the sentence marks . ; : ? ! the tag "$.".
+// True, with `pos` replaced by "$.", for a mark of `form` among those tagged
+// "$,"; every other gold tag stays (the tagger's "$(" is "$," already, by the
+// normalisation table).
+bool normalise_gold_punctuation(const std::string& form, std::string& pos);
+
 // Mirrors the tree `input` into `output`: each subdirectory (found with lstat,
 // so a symbolic link counts as a file) becomes a directory of the same name
 // (made with mode 0700 when missing), each file whose name ends in

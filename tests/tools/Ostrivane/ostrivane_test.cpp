@@ -61,8 +61,9 @@ TEST(OstrivaneProgram, TwoFileTreebankReport) {
     // Gold: 17 words and one end token per sentence. Tagged: the engine's
     // tokens of the text (each sentence ends ". .", from the treebank's own
     // full stop and the one the text extractor adds) and the line ends.
-    // Every word is right; the treebank's full stops are punctuation "$,"
-    // with the lemma "punc", the tagger's "$." with the lemma ".".
+    // Every word is right; the treebank's full stops are punctuation with the
+    // lemma "punc", the tagger's with the lemma "."; both have the shipped
+    // tag set's "$." (the treebank's own tag for every mark is "$,").
     EXPECT_NE(r.out.find("OANC size: 20\ntagger size: 23\n"
                          "evaluation: correct lemmas: 14\n"
                          "incorrect lemmas: 0\n"
@@ -70,23 +71,25 @@ TEST(OstrivaneProgram, TwoFileTreebankReport) {
                          "correct lemmas and punctuation: 14\n"
                          "incorrect lemmas and punctuation: 3\n"
                          "accuracy: 0.823529\n"
-                         "correct pos: 17\n"
-                         "incorrect pos: 3\n"
-                         "accuracy: 0.85\n"
+                         "correct pos: 20\n"
+                         "incorrect pos: 0\n"
+                         "accuracy: 1\n"
                          "\n"
                          "confusion matrix: precision: 0.823529\n"
                          "recall: 0.823529\n"
                          "f_value: 0.823529\n"
                          "\n"
                          "pos participle:\n"
-                         "pos: $,\n"),
+                         "pos: $.\n"),
               std::string::npos)
         << r.out;
     // The tagged "divisa" (VPP) and "in" (AP) were brought to the treebank's tags.
     EXPECT_NE(r.out.find("\npos: VP\nprecision: 1\nrecall: 1\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\npos: APPR\nprecision: 1\nrecall: 1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.rfind("\npos:\npos: $,\n"), std::string::npos) << r.out;
-    EXPECT_NE(read_file(dir.file("results/run_pos_errors.txt")), "");
+    EXPECT_NE(r.out.rfind("\npos:\npos: $.\nprecision: 1\nrecall: 1\n"), std::string::npos) << r.out;
+    // No part of speech is wrong; the punctuation's lemmas are.
+    EXPECT_EQ(read_file(dir.file("results/run_pos_errors.txt")), "");
+    EXPECT_NE(read_file(dir.file("results/run_lemma_errors.txt")), "");
     for (const char* name : {"run_lemma_errors.txt", "run_pos_errors.txt", "run_alignment.txt"})
         EXPECT_TRUE(file_exists(dir.file(std::string("results/") + name))) << name;
     EXPECT_FALSE(file_exists(dir.file("results/run.txt")));

@@ -51,6 +51,25 @@ TEST(TagNormalisation, Table) {
     }
 }
 
+// The treebank tags every punctuation mark "$,"; the engine writes "$." for
+// the sentence marks, as the shipped tag set has it.
+TEST(TagNormalisation, GoldSentenceMarksTakeTheShippedTag) {
+    const struct {
+        const char* form;
+        const char* gold;
+        const char* expected;
+    } cases[] = {
+        {".", "$,", "$."}, {";", "$,", "$."}, {":", "$,", "$."}, {"?", "$,", "$."}, {"!", "$,", "$."},
+        {",", "$,", "$,"}, {"(", "$,", "$,"}, {"-", "$,", "$,"}, {".", "$.", "$."}, {"est", "V", "V"},
+        {".", "NN", "NN"},
+    };
+    for (const auto& c : cases) {
+        std::string pos = c.gold;
+        EXPECT_EQ(normalise_gold_punctuation(c.form, pos), std::string(c.expected) != c.gold) << c.form;
+        EXPECT_EQ(pos, c.expected) << c.form << " " << c.gold;
+    }
+}
+
 TEST(TreebankMirror, Names) {
     EXPECT_EQ(mirror_file_name("a.b.xml", "txt"), "a.b.txt");
     EXPECT_EQ(mirror_file_name("sub/a.xml", "tei"), "sub/a.tei");
