@@ -519,17 +519,19 @@ void OutputPathGuard::add_input(const std::string& path) {
 }
 
 std::string OutputPathGuard::claim(const std::string& output, const std::string& source) {
+    // What is not written: the output, and what it would have been made from.
+    const std::string refused = source.empty() ? "; not overwritten" : "; not overwritten, so " + source + " is left out";
     struct stat st;
     if (stat(output.c_str(), &st) == 0) {
         auto input = m_inputs.find(std::make_pair(static_cast<unsigned long long>(st.st_dev),
                                                   static_cast<unsigned long long>(st.st_ino)));
         if (input != m_inputs.end())
-            return "output " + output + " is the input " + input->second + "; not overwritten";
+            return "output " + output + " is the input " + input->second + refused;
     }
     auto earlier = m_claimed.find(output);
     if (earlier != m_claimed.end())
         return "output " + output + " was already written" +
-               (earlier->second.empty() ? std::string() : " from " + earlier->second) + "; not overwritten";
+               (earlier->second.empty() ? std::string() : " from " + earlier->second) + refused;
     m_claimed.emplace(output, source);
     return "";
 }

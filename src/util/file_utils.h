@@ -200,7 +200,10 @@ public:
     // "" when `output` may be opened for writing, and the output is then
     // remembered; otherwise the reason it must not be: it is one of the inputs
     // (the same file under any name), or an earlier output of the run (same
-    // path). `source` names what the output is written from, for that message.
+    // path). `source` names what the output is written from: the message
+    // names the source of the earlier output and says that this one is left
+    // out ("output O was already written from A; not overwritten, so B is left
+    // out").
     std::string claim(const std::string& output, const std::string& source = "");
     // The same for code that reports on a stream: true when `output` may be
     // written; otherwise the reason as one line on `messages`, and false.

@@ -467,7 +467,10 @@ TEST(OutputPathGuard, RefusesInputsUnderAnyNameAndSecondWriters) {
     EXPECT_NE(guard.claim(dir.file("link/a.txt")).find("is the input " + input), std::string::npos);
     EXPECT_EQ(guard.claim(dir.file("in/missing.txt")), "");
     EXPECT_EQ(guard.claim(dir.file("out/a.txt"), "a.xml"), "");
-    EXPECT_NE(guard.claim(dir.file("out/a.txt"), "a.tei").find("already written from a.xml"), std::string::npos);
+    EXPECT_EQ(guard.claim(dir.file("out/a.txt"), "a.tei"),
+              "output " + dir.file("out/a.txt") + " was already written from a.xml; not overwritten, so a.tei is left out");
+    EXPECT_EQ(guard.claim(input, "b.xml"),
+              "output " + input + " is the input " + input + "; not overwritten, so b.xml is left out");
     EXPECT_TRUE(same_file(input, dir.file("link/a.txt")));
     EXPECT_FALSE(same_file(input, dir.file("out/a.txt")));
 

@@ -74,7 +74,8 @@ bool Ressanbrook::extract_training_data(const RessanbrookParams& params, std::os
             return list;
         }
         const std::string path = params.output_directory + "/" + pos;
-        if (!guard.claim_or_report(path, messages) || !quillan::open_output_file(list.out, path, messages)) {
+        if (!guard.claim_or_report(path, messages, "the entries with part of speech " + pos) ||
+            !quillan::open_output_file(list.out, path, messages)) {
             all_written = false;
             return list;
         }

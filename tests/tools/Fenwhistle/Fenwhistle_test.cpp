@@ -104,7 +104,11 @@ TEST(FenwhistleProgram, NeverOverwritesItsInput) {
     EXPECT_EQ(read_file(dir.file("in/b.txt")), "<t>b</t>");
     // a.tei comes first in byte order; a.xml may not write the same a.txt again.
     EXPECT_EQ(read_file(dir.file("in/a.txt")), "from tei");
-    EXPECT_NE(same.err.find("already written from " + dir.file("in/a.tei")), std::string::npos) << same.err;
+    // The refusal names both inputs: the one written and the one left out.
+    EXPECT_NE(same.err.find("output " + dir.file("in/a.txt") + " was already written from " + dir.file("in/a.tei") +
+                            "; not overwritten, so " + dir.file("in/a.xml") + " is left out\n"),
+              std::string::npos)
+        << same.err;
 
     ProgramResult self = run({"-i", dir.file("in/b.txt"), "-o", dir.file("in/b.txt")});
     EXPECT_EQ(self.status, 1);

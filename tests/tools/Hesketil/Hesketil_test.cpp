@@ -54,6 +54,10 @@ TEST(HesketilProgram, ProblemsOfSingleFilesAreNamedAndTheRunGoesOn) {
     ProgramResult same = run({"-i", dir.file("ldt"), "-o", dir.file("ldt")});
     EXPECT_EQ(same.status, 1);
     EXPECT_EQ(read_file(dir.file("ldt/a.txt")), "keep");
+    EXPECT_NE(same.err.find("output " + dir.file("ldt/a.txt") + " is the input " + dir.file("ldt/a.txt") +
+                            "; not overwritten, so " + dir.file("ldt/a.xml") + " is left out\n"),
+              std::string::npos)
+        << same.err;
 }
 
 TEST(HesketilProgram, CommandLineChecks) {

@@ -63,6 +63,16 @@ TEST(WendrockeProgram, DirectoryEntriesAndTheirProblems) {
     EXPECT_EQ(same.status, 1);
     EXPECT_NE(same.err.find("is the input " + dir.file("in/a.b.xml")), std::string::npos) << same.err;
     EXPECT_EQ(read_file(dir.file("in/a.b.xml")), "<d><s><w>a</w></s></d>");
+
+    // Two inputs for one output: the second is named as left out.
+    dir.write("in/a.b.pl", "<d>pl</d>");
+    ProgramResult twice = run({"-i", dir.file("in"), "-o", dir.file("out")});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("output " + dir.file("out/a.b.xml") + " was already written from " +
+                             dir.file("in/a.b.pl") + "; not overwritten, so " + dir.file("in/a.b.xml") +
+                             " is left out\n"),
+              std::string::npos)
+        << twice.err;
 }
 
 TEST(WendrockeProgram, CommandLineChecks) {
