@@ -196,7 +196,12 @@ std::string sax_attribute_text(const Glib::ustring& value) {
     return text;
 }
 
-void append_parsed_text_escaped(std::string& out, const std::string& text) {
+namespace {
+
+// Appends `text` with every markup character and carriage return escaped
+// and, for an attribute value, also the TAB and line feed that a parser
+// would read back as blanks.
+void append_escaped(std::string& out, const std::string& text, bool attribute_value) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char* reference = nullptr;
@@ -206,13 +211,24 @@ void append_parsed_text_escaped(std::string& out, const std::string& text) {
         case '>': reference = "&gt;"; break;
         case '"': reference = "&quot;"; break;
         case '\'': reference = "&apos;"; break;
+        case '\t': reference = attribute_value ? "&#9;" : nullptr; break;
+        case '\n': reference = attribute_value ? "&#10;" : nullptr; break;
+        case '\r': reference = "&#13;"; break;  // read back as a line feed even in text
         default: continue;
         }
+        if (reference == nullptr)
+            continue;
         out.append(text, from, i - from);
         out += reference;
         from = i + 1;
     }
     out.append(text, from, std::string::npos);
 }
+
+}  // namespace
+
+void append_parsed_text_escaped(std::string& out, const std::string& text) { append_escaped(out, text, false); }
+
+void append_parsed_attribute_escaped(std::string& out, const std::string& value) { append_escaped(out, value, true); }
 
 }  // namespace quillan

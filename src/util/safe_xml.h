@@ -89,10 +89,18 @@ std::string sax_attribute_text(const Glib::ustring& value);
 
 // Text a parser handed over (character data, or an attribute value through
 // sax_attribute_text), written back as XML: every '&' (none of them begins a
-// reference any more), '<', '>', '"' and '\'' escaped, so that the text reads
+// reference any more), '<', '>', '"', '\'' and a carriage return (which a
+// parser reads back as a line feed) escaped, so that the text reads
 // back exactly as it was parsed. (xml_escape keeps what looks like a
 // reference, which is right for text that may hold references, and wrong
 // for parsed text: "&amp;lt;" would come back as "&lt;".) Appends to `out`.
 void append_parsed_text_escaped(std::string& out, const std::string& text);
+
+// The same for an attribute value written between double quotes: a parser
+// reads a TAB, line feed or carriage return of a value back as a blank, so
+// these are written as character references too ("&#9;", "&#10;", "&#13;").
+// Also the escape for any other text that must come back exactly from an
+// attribute value.
+void append_parsed_attribute_escaped(std::string& out, const std::string& value);
 
 }  // namespace quillan

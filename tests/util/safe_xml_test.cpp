@@ -45,6 +45,25 @@ TEST(SafeXml, AttributeTextAndCharacterDataComeBackAsWritten) {
     EXPECT_EQ(recorder.values, (std::vector<std::string>{"1&2 <>\" &#38; &", "plain"}));
 }
 
+// Parsed text written back with the escapes and parsed again is what it was:
+// in character data and in attribute values, whatever it holds.
+TEST(SafeXml, EscapedParsedTextReadsBackUnchanged) {
+    const std::vector<std::string> texts = {"x&amp;y", "&lt;", "&#38;", "a<b>c\"d'e&f", "t\tu\nv\rw", " lead  trail "};
+    TempDir dir;
+    for (const std::string& original : texts) {
+        SCOPED_TRACE(original);
+        std::string document = "<a v=\"";
+        append_parsed_attribute_escaped(document, original);
+        document += "\">";
+        append_parsed_text_escaped(document, original);
+        document += "</a>";
+        Recorder recorder;
+        EXPECT_EQ(parse_xml_file(recorder, dir.write("round.xml", document)), "");
+        EXPECT_EQ(recorder.values, std::vector<std::string>{original}) << document;
+        EXPECT_EQ(recorder.text, original) << document;
+    }
+}
+
 TEST(SafeXml, ExternalEntitiesStayOutEvenWhenACallerAsksForSubstitution) {
     TempDir dir;
     const std::string secret = dir.write("secret.txt", "SECRET");

@@ -11,6 +11,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 
@@ -30,7 +31,16 @@ gunichar written_code_point(unsigned int c) {
 
 Glib::ustring character_text(unsigned int c) { return Glib::ustring(1, written_code_point(c)); }
 
-std::string xml_character(unsigned int c) { return xml_escape(character_text(c)).raw(); }
+// Counted text as an attribute value. Every '&' is escaped (the words are
+// text, not XML: "&lt;" in a word list is four letters) and so is white
+// space, so that the classifier reads back exactly what was counted.
+std::string attribute_value(const Glib::ustring& text) {
+    std::string value;
+    append_parsed_attribute_escaped(value, text.raw());
+    return value;
+}
+
+std::string xml_character(unsigned int c) { return attribute_value(character_text(c)); }
 
 // A history of counted characters as the key of the trigram and tetragram maps.
 Glib::ustring history_of(std::initializer_list<unsigned int> characters) {
@@ -295,7 +305,7 @@ void Tallowick::export_bigrams_generic(std::ostream& out, const BigramCounts& ma
 void Tallowick::export_ngrams(std::ostream& out, const NgramCounts& map_ngrams, const std::string& name) {
     out << "<" << name << ">\n";
     for (const auto& ngram : map_ngrams) {
-        out << "<entry string=\"" << xml_escape(ngram.first).raw() << "\">\n";
+        out << "<entry string=\"" << attribute_value(ngram.first) << "\">\n";
         write_subentries(out, *ngram.second);
         out << "</entry>\n";
     }

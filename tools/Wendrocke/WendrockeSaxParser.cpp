@@ -15,11 +15,16 @@ void WendrockeSaxParser::on_start_element(const Glib::ustring& name, const Attri
     m_spacing.start_element(name.raw());
     if (m_dropped_tags.count(name.raw()) > 0)
         return;
-    *m_pout << '<' << name.raw() << ' ';
-    for (const auto& attribute : attributes)
-        *m_pout << ' ' << attribute.name.raw() << "=\""
-                << xml_escape(Glib::ustring(sax_attribute_text(attribute.value))).raw() << '"';
-    *m_pout << '>';
+    // Parsed values hold no references any more: every '&' is escaped, so
+    // that what is copied reads back as it was read.
+    std::string tag = "<" + name.raw() + " ";
+    for (const auto& attribute : attributes) {
+        tag += ' ' + attribute.name.raw() + "=\"";
+        append_parsed_attribute_escaped(tag, sax_attribute_text(attribute.value));
+        tag += '"';
+    }
+    tag += '>';
+    *m_pout << tag;
 }
 
 void WendrockeSaxParser::on_end_element(const Glib::ustring& name) {
@@ -33,7 +38,9 @@ void WendrockeSaxParser::on_end_element(const Glib::ustring& name) {
 void WendrockeSaxParser::on_characters(const Glib::ustring& characters) {
     const std::string& text = characters.raw();
     const bool drop_line_feed = m_spacing.drops_leading_line_feed() && !text.empty() && text[0] == '\n';
-    *m_pout << xml_escape(drop_line_feed ? Glib::ustring(text.substr(1)) : characters).raw();
+    std::string escaped;
+    append_parsed_text_escaped(escaped, drop_line_feed ? text.substr(1) : text);
+    *m_pout << escaped;
     m_spacing.characters();
 }
 

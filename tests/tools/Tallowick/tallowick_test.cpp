@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,34 @@ TEST(TallowickCounting, NonAsciiBytesGiveAWellFormedFile) {
     testing::internal::GetCapturedStdout();
     xmlpp::DomParser parser;
     EXPECT_NO_THROW(parser.parse_memory(file.str())) << file.str();
+}
+
+// What is counted is what the classifier reads back: white space in a
+// counted word is written as references, which a reader does not turn into
+// blanks.
+TEST(TallowickCounting, CountedWhiteSpaceReadsBack) {
+    MorvanelDataType type;
+    Tallowick counter;
+    counter.count_ngrams_generic("a\tb\rc", true, false, &type);
+    std::ostringstream file;
+    testing::internal::CaptureStdout();
+    counter.export_all_generic(file, &type);
+    testing::internal::GetCapturedStdout();
+    xmlpp::DomParser parser;
+    parser.parse_memory(file.str());
+    MorvanelDataType read;
+    Morvanel().parse_XML(parser.get_document()->get_root_node(), read.map_unigrams, read.map_bigrams,
+                         read.map_trigrams, read.map_tetragrams);
+    for (gunichar c : {gunichar('\t'), gunichar('\r'), gunichar('A'), gunichar('B')})
+        EXPECT_EQ(read.map_unigrams.count(c), 1u) << c;
+    EXPECT_EQ(read.map_unigrams.count(' '), 0u);
+    ASSERT_EQ(read.map_bigrams.count('B'), 1u);
+    EXPECT_EQ(read.map_bigrams.at('B')->count('\t'), 1u);
+    std::set<std::string> histories;
+    for (gunichar current : read.map_tetragrams.keys())
+        for (const auto& history : *read.map_tetragrams.find(current)->second)
+            histories.insert(history.first.raw());
+    EXPECT_EQ(histories, (std::set<std::string>{"^A\t", "A\tB", "\tB\r", "B\rC"}));
 }
 
 // Word lists in, n-gram files and the model index out; the model classifies.

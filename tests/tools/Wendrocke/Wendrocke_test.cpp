@@ -41,6 +41,22 @@ TEST(WendrockeProgram, CopiesElementsAndTextWithoutTokenTags) {
     EXPECT_EQ(well_formed(output), "");
 }
 
+// What was read comes back: values and text that look like references after
+// reading ("x&amp;y", "&lt;") are escaped whole, and white space in a value
+// stays what it was.
+TEST(WendrockeProgram, ACopyReadsBackAsTheOriginal) {
+    TempDir dir;
+    const std::string input = dir.write(
+        "in.xml", "<doc a=\"x&amp;amp;y\" b=\"&amp;lt;\" c=\"t&#9;u&#10;v&#13;\">&amp;lt; &amp;amp; z&#13;</doc>");
+    const std::string copy = dir.file("copy.xml");
+    const std::string copy_of_copy = dir.file("copy2.xml");
+    ASSERT_EQ(run({"-i", input, "-o", copy}).status, 0);
+    EXPECT_EQ(read_file(copy),
+              "<doc  a=\"x&amp;amp;y\" b=\"&amp;lt;\" c=\"t&#9;u&#10;v&#13;\">&amp;lt; &amp;amp; z&#13;</doc>\n");
+    ASSERT_EQ(run({"-i", copy, "-o", copy_of_copy}).status, 0);
+    EXPECT_EQ(read_file(copy_of_copy), read_file(copy));
+}
+
 TEST(WendrockeProgram, DirectoryEntriesAndTheirProblems) {
     TempDir dir;
     dir.write("in/a.b.xml", "<d><s><w>a</w></s></d>");
