@@ -41,9 +41,11 @@ public:
 
     // The file image: the same model always gives the same bytes.
     std::string serialize() const;
-    // Writes the file image to a temporary file in the same directory and renames it
-    // over `path`, so that a reader never sees a partial model. False with a message
-    // in `error` when it fails; the temporary file is then removed.
+    // Writes the file image to a temporary file beside `path` and renames it over
+    // the old model (replace_file), so that a reader never sees a partial model.
+    // Only a regular file or a new name is written; a symbolic link is followed to
+    // the file it names. False with a message in `error` when it fails; the
+    // temporary file is then removed.
     bool save(const std::string& path, std::string& error) const;
 
     // Reads a file image. False with a message when it is not a well-formed model of

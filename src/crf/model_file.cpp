@@ -1,11 +1,10 @@
-// The model file: reading, writing and the atomic replacement of a model on disk.
+// The model file: reading and writing it (a model replaces the old one whole).
 // Byte layout: src/crf/README.md. Everything is little-endian whatever the host.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "crf/model.h"
+#include "util/file_replacement.h"
 
 namespace quillan::crf {
 
@@ -153,20 +153,6 @@ std::string check_header(const char* header, uint64_t file_size) {
 
 std::string system_error(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -311,39 +297,8 @@ bool Model::load(const std::string& path, Model& out, std::string& error) {
 }
 
 bool Model::save(const std::string& path, std::string& error) const {
-    std::string bytes = serialize();
-    // A name of our own next to the target: rename() is atomic only within one file
-    // system, and O_EXCL keeps two writers from sharing a temporary file.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        error = system_error("cannot create", temp);
-        return false;
-    }
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
-        error = system_error("cannot write", temp);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = system_error("cannot write", temp);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = system_error("cannot rename " + temp + " to", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    error = replace_file(path, serialize());
+    return error.empty();
 }
 
 }  // namespace quillan::crf

@@ -1,17 +1,14 @@
 #include "lemmatizer/lemmatizer_cache.h"
 
 #include "util/common_utils.h"
+#include "util/file_replacement.h"
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -90,44 +87,6 @@ bool read_whole_file(const std::string& path, std::string& contents) {
     buffer << in.rdbuf();
     contents = buffer.str();
     return !in.bad();
-}
-
-// Writes `contents` to `path` through a temporary file in the same directory
-// and a rename, so that a reader never sees a file half written.
-bool write_atomically(const std::string& directory, const std::string& name, const std::string& contents,
-                      std::string& error) {
-    std::string pattern = directory + "/." + name + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const std::string temporary(buffer.data());
-    bool ok = fchmod(fd, 0644) == 0;
-    std::size_t written = 0;
-    while (ok && written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<std::size_t>(n);
-    }
-    if (!ok)
-        error = std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), (directory + "/" + name).c_str()) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok)
-        std::remove(temporary.c_str());
-    return ok;
 }
 
 // Reads one cache file into `table`.
@@ -247,8 +206,9 @@ bool export_lemmatizer_map(const LemmatizerCache& cache, const std::string& dire
         const std::string path = directory + "/" + name;
         if (is_regular_file(path) && read_whole_file(path, existing) && existing == contents)
             continue;
-        std::string error;
-        if (!write_atomically(directory, name, contents, error)) {
+        // Whole or not at all: a reader never sees half a table.
+        const std::string error = replace_file(path, contents);
+        if (!error.empty()) {
             log_warning(log, "cannot write lemmatizer cache file " + path + ": " + error);
             all_written = false;
         }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "util/file_utils.h"
 
@@ -125,6 +126,32 @@ TEST(LemmatizerCache, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     LogCapture log;
     EXPECT_FALSE(export_lemmatizer_map(owned.cache, dir.file("missing"), log.get()));
     EXPECT_EQ(log.count("WARN cannot write lemmatizer cache file"), 1) << log.text();
+}
+
+// A cache file that is a symbolic link keeps the link and its file gets the
+// table; one that is no regular file (a FIFO) is left alone and reported.
+TEST(LemmatizerCache, LinksAreFollowedAndOtherFilesAreNotReplaced) {
+    TempDir dir;
+    const std::string elsewhere = dir.write("elsewhere/NN.txt", "old\n");
+    dir.write("cache/.keep", "");
+    ASSERT_EQ(::symlink("../elsewhere/NN.txt", dir.file("cache/NN").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("cache/V").c_str(), 0644), 0);
+    OwnedCache owned;
+    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
+    lemmatizer_cache_table(owned.cache, "V")["amat"] = "amat amo||1";
+    LogCapture log;
+    EXPECT_FALSE(export_lemmatizer_map(owned.cache, dir.file("cache"), log.get()));
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.file("cache/NN").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(test::read_file(elsewhere), "curro:curro curro||1\n");
+    ASSERT_EQ(::lstat(dir.file("cache/V").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(log.count("WARN cannot write lemmatizer cache file " + dir.file("cache/V") + ": " +
+                        dir.file("cache/V") + ": is a FIFO"),
+              1)
+        << log.text();
+    EXPECT_THAT(directory_entries(dir.file("cache")), ElementsAre(".keep", "NN", "V"));
 }
 
 TEST(LemmatizerCache, BadLinesAreSkippedWithAWarningAndTheRestIsRead) {

@@ -24,6 +24,7 @@
 #include "crf/lbfgs_trainer.h"
 #include "crf/model.h"
 #include "crf/training_parameters.h"
+#include "util/file_replacement.h"
 
 namespace {
 
@@ -130,10 +131,13 @@ int run_learn(const std::vector<std::string>& args) {
         return fail(problem);
     if (same_file(model_path, data_path))
         return fail("the model file " + model_path + " is the training file; refusing to overwrite it");
-    struct stat st;
-    if (::stat(model_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return fail("the model file " + model_path + " is a directory");
-    const std::string dir = directory_of(model_path);
+    // A model replaces a regular file, or the file a symbolic link names; a
+    // device, a FIFO or a folder is refused before any training.
+    std::string target;
+    const std::string refused = quillan::replacement_target(model_path, target);
+    if (!refused.empty())
+        return fail("the model file " + model_path + " " + refused + "; only a regular file or a new name is written");
+    const std::string dir = directory_of(target);
     if (::access(dir.c_str(), W_OK) != 0)
         return fail("cannot write the model into " + dir + ": " + std::strerror(errno));
 

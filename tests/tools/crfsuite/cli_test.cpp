@@ -1,6 +1,9 @@
 // The crfsuite program, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -184,6 +187,49 @@ TEST(CrfsuiteProgram, TagFailsWhenItsOutputCannotBeWritten) {
             EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
         }
     }
+}
+
+// A model is written only over a regular file or to a new name; a symbolic
+// link is followed to the file it names and stays a link.
+TEST(CrfsuiteProgram, WritesModelsOnlyToRegularFilesAndFollowsLinks) {
+    TempDir dir;
+    const std::string data = dir.write("train.txt", kTraining);
+    const std::string kept = dir.file("models/kept.crf");
+    ASSERT_EQ(run(dir, {"learn", "-m", dir.write("models/kept.crf", "") , data}).status, 0);
+    const std::string model = quillan::test::read_file(kept);
+    quillan::test::write_file(kept, "old model");
+    ASSERT_EQ(::symlink("models/kept.crf", dir.file("link.crf").c_str()), 0);
+    ASSERT_EQ(::symlink("models/fresh.crf", dir.file("dangling.crf").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.file("null.crf").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.crf").c_str(), 0644), 0);
+    struct Case {
+        std::string model;
+        int status;
+        std::string message;     // in standard error
+        std::string written;     // the file that holds the new model, when written
+        std::filesystem::file_type left;  // what the model path is afterwards
+    };
+    using Type = std::filesystem::file_type;
+    const std::vector<Case> cases = {
+        {dir.file("link.crf"), 0, "", kept, Type::symlink},
+        {dir.file("dangling.crf"), 0, "", dir.file("models/fresh.crf"), Type::symlink},
+        {dir.file("fifo.crf"), 1, "the model file " + dir.file("fifo.crf") + " is a FIFO", "", Type::fifo},
+        {dir.file("null.crf"), 1, "the model file " + dir.file("null.crf") + " is a character device", "",
+         Type::symlink},
+        {dir.file("models"), 1, "is a directory", "", Type::directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Result r = run(dir, {"learn", "-m", c.model, data});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.status != 0)
+            EXPECT_EQ(r.out.find("iteration"), std::string::npos) << "refused before any training";
+        if (!c.written.empty())
+            EXPECT_EQ(quillan::test::read_file(c.written), model);
+        EXPECT_EQ(std::filesystem::symlink_status(c.model).type(), c.left);
+    }
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("link.crf")), "models/kept.crf");
 }
 
 TEST(CrfsuiteProgram, AFailedRunKeepsTheOldModel) {
