@@ -13,9 +13,13 @@
 // get_init_error() says what failed (the log has it too). A main CRF model
 // that cannot be opened leaves the engine loaded; tagging calls then throw the
 // CRF library's std::invalid_argument "The tagger is not opened" until a
-// reread opens a model. A feature list the engine cannot build (an unknown
-// name, or "markov" without a letter-sequence model) makes tagging calls throw
-// std::runtime_error with that error. Malformed XML resources (part-of-speech
+// reread opens a model. A feature list the engine cannot build ("markov"
+// without a letter-sequence model) makes tagging calls throw
+// std::runtime_error with that error. What init passes over and goes on
+// without is a warning (standard error, the log and get_init_warnings()): a
+// feature or selector name the engine does not know is ignored, and a rule
+// the rules reader cannot read ends the reading of rules there, those read
+// before it staying in force. Malformed XML resources (part-of-speech
 // hierarchy, rules file, letter-sequence index) throw from init, naming the file.
 //
 // Output: TEI XML by default:
@@ -141,6 +145,10 @@ public:
     bool init(const QuillanParams& params);
     // Why init gave false: one line per problem; "" after a clean start.
     const std::string& get_init_error() const { return m_init_error; }
+    // What init passed over and went on without (unknown feature or selector
+    // names, a fault in the rules file): one line per warning; "" when none.
+    // Each was also written to standard error and the log.
+    const std::string& get_init_warnings() const { return m_init_warnings; }
 
     // Closes the main CRF model and opens `crf_filename` in its place (a model
     // that does not open leaves the engine without one). True when it opened.
@@ -422,6 +430,8 @@ private:
     void load_rules();
     void build_feature_set();
     void add_init_error(const std::string& message);
+    // Records a warning for get_init_warnings (the caller writes it where it goes).
+    void add_init_warning(const std::string& message);
     bool debug_enabled() const;
 
     // tag_json without its catch: throws what goes wrong.
@@ -512,6 +522,7 @@ private:
     bool m_stores_feature_values = true;
     bool m_initialized = false;
     std::string m_init_error;
+    std::string m_init_warnings;
     // Set when the configured feature list cannot be built; tagging refuses.
     std::string m_feature_error;
     // Built once by init with the engine's resources, reused by every request.

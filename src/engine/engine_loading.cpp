@@ -90,6 +90,12 @@ void Quillan::add_init_error(const std::string& message) {
     m_init_error += message;
 }
 
+void Quillan::add_init_warning(const std::string& message) {
+    if (!m_init_warnings.empty())
+        m_init_warnings += "\n";
+    m_init_warnings += message;
+}
+
 bool Quillan::debug_enabled() const { return m_pmain_cat != nullptr && m_pmain_cat->isDebugEnabled(); }
 
 bool Quillan::init(const QuillanParams& params) {
@@ -298,9 +304,14 @@ void Quillan::load_rules() {
             m_tagger_rules.parse(document ? document->get_root_node() : nullptr);
             m_tagger_rules.set_debug_level(m_tagger_params.loglevel);
         } catch (const std::exception& e) {
-            // The rules read before the faulty one stay in force.
+            // The rules read before the faulty one stay in force and the
+            // engine starts: a fault in one rule costs that rule and those
+            // after it, not the service.
             std::cerr << "error occurred during intialization" << std::endl << e.what() << std::endl;
-            add_init_error("rules file " + filename + ": " + e.what());
+            const std::string warning = "rules file " + filename + ": " + e.what() +
+                                        "; the rules read before it are used";
+            m_pmain_cat->error(warning);
+            add_init_warning(warning);
         }
     }
     m_pmain_cat->info("number of rules: " + convert_to_string(m_tagger_rules.size()));
@@ -326,12 +337,11 @@ void Quillan::build_feature_set() {
     m_pmain_cat->info("size of attachment map: " + convert_to_string(m_map_attachment.size()));
     m_pmain_cat->info(std::string("attachment feature: ") + (m_use_attachment_feature ? "true" : "false"));
 
-    try {
-        m_feature_set->select(p.features, p.selectors);
-    } catch (const std::invalid_argument& e) {
-        m_feature_error = e.what();
+    for (const std::string& warning : m_feature_set->select(p.features, p.selectors)) {
+        warn_everywhere(m_pmain_cat, warning);
+        add_init_warning(warning);
     }
-    if (m_feature_error.empty() && m_vec_morvanel_data_type.empty()) {
+    if (m_vec_morvanel_data_type.empty()) {
         std::set<std::string> names;
         tokenize_arg_set(p.features, ",", names);
         if (names.count("markov") != 0)

@@ -171,7 +171,7 @@ CrfFeatureSet::CrfFeatureSet(const CrfFeatureResources& resources)
 
 CrfFeatureSet::~CrfFeatureSet() = default;
 
-void CrfFeatureSet::select(const std::string& feature_list, const std::string& selector_list) {
+std::vector<std::string> CrfFeatureSet::select(const std::string& feature_list, const std::string& selector_list) {
     std::set<std::string> feature_names;
     std::set<std::string> selector_names;
     tokenize_arg_set(feature_list, ",", feature_names);
@@ -187,12 +187,16 @@ void CrfFeatureSet::select(const std::string& feature_list, const std::string& s
     for (const AbstractSelector* selector : selectors)
         known_selectors.insert(selector->get_name());
 
-    auto check = [](const std::set<std::string>& names, const std::set<std::string>& known, const char* kind) {
+    // Configuration files are shared with other programs and versions, so a
+    // name this table lacks is passed over, with a word for each.
+    std::vector<std::string> unknown;
+    auto check = [&unknown](const std::set<std::string>& names, const std::set<std::string>& known,
+                            const char* kind) {
         for (const std::string& name : names)
             if (known.count(name) == 0)
-                throw std::invalid_argument(std::string("unknown CRF ") + kind + " name \"" + name + "\" in the " +
-                                            kind + " list; known names: " +
-                                            convert_list_to_string(known.begin(), known.end(), ","));
+                unknown.push_back(std::string("unknown CRF ") + kind + " name \"" + name + "\" in the " + kind +
+                                  " list is ignored; known names: " +
+                                  convert_list_to_string(known.begin(), known.end(), ","));
     };
     check(feature_names, known_features, "feature");
     check(selector_names, known_selectors, "selector");
@@ -206,6 +210,7 @@ void CrfFeatureSet::select(const std::string& feature_list, const std::string& s
             continue;
         m_kept.push_back(feature);
     }
+    return unknown;
 }
 
 std::vector<CrfFeature*> CrfFeatureSet::all_features() const { return m_parts->features(); }

@@ -91,10 +91,10 @@ public:
     CrfFeatureSet& operator=(const CrfFeatureSet&) = delete;
 
     // Keeps the features that the two comma-separated lists name (empty
-    // pieces dropped), in table order. Throws std::invalid_argument naming the
-    // first name of either list that is no name of a feature or selector of
-    // the set; the kept features are then unchanged.
-    void select(const std::string& feature_list, const std::string& selector_list);
+    // pieces dropped), in table order. A name of either list that is no name
+    // of a feature or selector of the set is ignored; the result holds one
+    // warning for each such name, naming it (empty when every name is known).
+    std::vector<std::string> select(const std::string& feature_list, const std::string& selector_list);
 
     // The kept features, in table order (none before select).
     const std::vector<CrfFeature*>& features() const { return m_kept; }

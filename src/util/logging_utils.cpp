@@ -127,4 +127,10 @@ void log_warning(log4cpp::Category* log, const std::string& message) {
         std::cerr << "warning: " << message << std::endl;
 }
 
+void warn_everywhere(log4cpp::Category* log, const std::string& message) {
+    std::cerr << "warning: " << message << std::endl;
+    if (log)
+        log->warn(message);
+}
+
 }  // namespace quillan

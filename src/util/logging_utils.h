@@ -37,4 +37,9 @@ void lu_lock_debug_pthread(std::string message, log4cpp::Category* pcat, pthread
 // that it is never lost.
 void log_warning(log4cpp::Category* log, const std::string& message);
 
+// A warning the user must see even when nobody reads the log: written as
+// "warning: <message>" to standard error and, when `log` is not null, at WARN
+// to `log`.
+void warn_everywhere(log4cpp::Category* log, const std::string& message);
+
 }  // namespace quillan

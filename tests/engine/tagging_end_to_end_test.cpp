@@ -180,10 +180,32 @@ TEST(TaggingEndToEnd, FeatureListTheEngineCannotBuildIsAnErrorAtStart) {
     EXPECT_NE(engine.get_init_error().find("\"markov\""), std::string::npos) << engine.get_init_error();
     EXPECT_THROW(tag(engine, kGallia), std::runtime_error);
 
-    params.features = "ngram,no_such_feature";
-    Quillan misspelt;
-    EXPECT_FALSE(misspelt.init(params));
-    EXPECT_NE(misspelt.get_init_error().find("no_such_feature"), std::string::npos);
+}
+
+// Configuration files are shared with the training-set creator and other
+// versions: a feature or selector name the engine lacks is ignored with one
+// warning naming it (standard error, log), and the engine starts and tags as
+// without the name.
+TEST(TaggingEndToEnd, UnknownFeatureAndSelectorNamesAreIgnoredWithAWarning) {
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.features = std::string(test::kFixtureFeatures) + ",no_such_feature";
+    params.selectors = std::string(test::kFixtureSelectors) + ",no_such_selector";
+    params.log_suffix = "unknown_names";
+    Quillan engine;
+    testing::internal::CaptureStderr();
+    const bool started = engine.init(params);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(started) << engine.get_init_error();
+    EXPECT_EQ(engine.get_init_error(), "");
+    const std::string log = test::read_file(get_log_directory() + "/quillan_la_unknown_names.log");
+    for (const std::string name : {"\"no_such_feature\"", "\"no_such_selector\""}) {
+        for (const std::string* where : {&err, &log, &engine.get_init_warnings()}) {
+            const std::size_t at = where->find(name);
+            EXPECT_NE(at, std::string::npos) << name << " in " << *where;
+            EXPECT_EQ(where->find(name, at + 1), std::string::npos) << "one warning for " << name << ": " << *where;
+        }
+    }
+    EXPECT_EQ(tag(engine, kGallia), test::read_file(engine_data("gallia.tei")));
 }
 
 TEST(TaggingEndToEnd, MissingResourceFilesAreReported) {
@@ -210,8 +232,13 @@ TEST(TaggingEndToEnd, RulesApplyAndAFaultyRuleIsReported) {
     QuillanParams params = fixture_params(fixture_models().model);
     params.rule_filename = rules;
     Quillan engine;
-    EXPECT_FALSE(engine.init(params));
-    EXPECT_NE(engine.get_init_error().find("rules.xml"), std::string::npos) << engine.get_init_error();
+    testing::internal::CaptureStderr();
+    // The engine starts: the fault costs the faulty rule, not the service.
+    EXPECT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(engine.get_init_error(), "");
+    EXPECT_NE(engine.get_init_warnings().find("rules.xml"), std::string::npos) << engine.get_init_warnings();
+    EXPECT_EQ(err.rfind("error occurred during intialization\nRule type unknown: Atom\n", 0), 0u) << err;
     EXPECT_NE(tag(engine, kGallia).find("<w type=\"ADV\" lemma=\"in\">in</w>"), std::string::npos);
 
     params.no_rules_hc = true;

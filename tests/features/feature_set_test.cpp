@@ -66,22 +66,29 @@ TEST(CrfFeatureSet, KeepsTheFeaturesBothListsName) {
         EXPECT_FALSE(f->get_name().empty());
 }
 
-TEST(CrfFeatureSet, UnknownNamesAreErrorsThatNameThem) {
+// A name the table lacks is passed over with one warning naming it; the
+// names that are known still choose their features.
+TEST(CrfFeatureSet, UnknownNamesAreIgnoredWithAWarningEach) {
     CrfFeatureSet set{CrfFeatureResources()};
-    set.select("ngram", "word");
-    const std::vector<std::pair<std::string, std::string>> bad = {
-        {"ngram,n_gram", "word"}, {"ngram", "word,lemmas"}, {"preposition", "word"}, {"mmf_DEGREE", ""}};
-    for (const auto& lists : bad) {
-        try {
-            set.select(lists.first, lists.second);
-            ADD_FAILURE() << lists.first << " / " << lists.second;
-        } catch (const std::invalid_argument& e) {
-            const std::string message = e.what();
-            const std::string name = lists.first == "ngram" ? "lemmas" : lists.first.substr(lists.first.rfind(',') + 1);
-            EXPECT_NE(message.find("\"" + name + "\""), std::string::npos) << message;
-        }
-        // The kept features are unchanged.
-        EXPECT_EQ(kept(set), (Strings{"ngram/word"}));
+    const struct {
+        const char* features;
+        const char* selectors;
+        Strings unknown;  // the names the warnings name, in order
+        Strings kept;
+    } cases[] = {
+        {"ngram,n_gram", "word", {"n_gram"}, {"ngram/word"}},
+        {"ngram", "word,lemmas", {"lemmas"}, {"ngram/word"}},
+        {"preposition,word_length", "word", {"preposition"}, {"word_length/"}},
+        {"mmf_DEGREE", "", {"mmf_DEGREE"}, {}},
+        {"zz,ngram,aa", "word,qq", {"aa", "zz", "qq"}, {"ngram/word"}},
+        {"ngram", "word", {}, {"ngram/word"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> warnings = set.select(c.features, c.selectors);
+        ASSERT_EQ(warnings.size(), c.unknown.size()) << c.features << " / " << c.selectors;
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_NE(warnings[i].find("\"" + c.unknown[i] + "\""), std::string::npos) << warnings[i];
+        EXPECT_EQ(kept(set), c.kept) << c.features << " / " << c.selectors;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "util/common_utils.h"
 #include "xml_error_text.h"
 #include "util/file_utils.h"
+#include "util/logging_utils.h"
 
 namespace quillan {
 
@@ -169,7 +170,8 @@ void Kandrith::create_training_set(const KandrithParams& params) {
     resources.create_indices = params.create_indices;
     resources.logger = m_pmain_cat;
     CrfFeatureSet feature_set(resources);
-    feature_set.select(params.features, params.selectors);
+    for (const std::string& warning : feature_set.select(params.features, params.selectors))
+        warn_everywhere(m_pmain_cat, warning);
 
     std::vector<std::string> inputs;
     gather(params, sentences.list, inputs);

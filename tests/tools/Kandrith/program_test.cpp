@@ -264,11 +264,16 @@ TEST_F(ProgramTest, ConfigurationGivesTheFeaturesAndTheTrainerReadsTheFile) {
     dir.write("home/.quillan_la.cfg", "quillan: {\n  base_directory = \"" + dir.file("data") +
                                           "\";\n  lexicon_filename = \"lexicon.txt\";\n"
                                           "  xml_markov_filename = \"markov.xml\";\n"
-                                          "  features = \"ngram,lexicon_container\";\n  selectors = \"word\";\n};\n");
+                                          "  features = \"ngram,lexicon_container,from_elsewhere\";\n"
+                                          "  selectors = \"word\";\n};\n");
     dir.write("corpus.xml", "<treebank><sentence><word form=\"Gallia\" lemma=\"Gallia1\" postag=\"n-s---fn-\"/>"
                             "<word form=\"est\" lemma=\"sum1\" postag=\"v3spia---\"/></sentence></treebank>");
     test::ProgramResult r = run({"-l", "la", "-o", "train.crf", "-M", "corpus.xml"});
     ASSERT_EQ(r.status, 0) << r.err;
+    // A feature name the table lacks is ignored, with one warning naming it.
+    const std::size_t warning = r.err.find("warning: unknown CRF feature name \"from_elsewhere\"");
+    EXPECT_NE(warning, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("from_elsewhere", warning + 60), std::string::npos) << r.err;
     const std::string main_file = test::read_file(dir.file("train.crf"));
     EXPECT_EQ(main_file.rfind("n-s---fn-\tw[0]=Gallia\tw[1]=est\tw[2]=.\t", 0), 0u) << main_file;
     EXPECT_NE(main_file.find("\tlexcont=true\t"), std::string::npos);

@@ -206,11 +206,19 @@ TEST(TrainingFiles, FailuresAreErrorsNamingTheFile) {
     EXPECT_THROW(test::run_creator(params), TrainingSetError);
     EXPECT_EQ(test::read_file(params.conll_filename), kCorpus);
 
-    // A feature name the feature set does not know.
+    // A feature name the feature set does not know is ignored with a
+    // warning, as the engine ignores it: training and tagging keep the same
+    // features.
     params = golden_params(dir);
+    params.features = "ngram";
+    test::run_creator(params);
+    const std::string known_only = test::read_file(dir.file("train.crf"));
     params.features = "ngram,n_gram";
-    EXPECT_THROW(test::run_creator(params), std::invalid_argument);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("train.crf")));
+    testing::internal::CaptureStderr();
+    test::run_creator(params);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"n_gram\""), std::string::npos) << err;
+    EXPECT_EQ(test::read_file(dir.file("train.crf")), known_only);
 }
 
 TEST(CreatorSetUp, LogNameTrieAndIdMap) {
