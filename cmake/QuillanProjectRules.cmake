@@ -14,6 +14,9 @@
 # 3. Paths: the project's CMake files take paths from PROJECT_SOURCE_DIR,
 #    PROJECT_BINARY_DIR or CMAKE_CURRENT_*, so that the build works inside another
 #    project (add_subdirectory, FetchContent).
+# 4. The library writes its lines for the programs through library_output()
+#    (util/library_output.h), which its user can redirect or silence: no file of
+#    src/ but util/library_output.cpp names std::cout, printf or puts.
 # Every breach is listed; the script fails when there is one.
 cmake_minimum_required(VERSION 3.25)
 
@@ -363,6 +366,22 @@ foreach(file IN LISTS cmake_files)
     string(STRIP "${line}" line)
     breach("${shown}: \"${line}\": use PROJECT_SOURCE_DIR/PROJECT_BINARY_DIR or CMAKE_CURRENT_*, not the including project's top folders")
   endforeach()
+endforeach()
+
+# ---------------------------------------------------------------------------
+# 4. Standard output of the library
+# ---------------------------------------------------------------------------
+file(GLOB_RECURSE library_files "${root}/src/*.cpp" "${root}/src/*.h")
+foreach(file IN LISTS library_files)
+  file(RELATIVE_PATH shown "${root}" "${file}")
+  if(shown STREQUAL "src/util/library_output.cpp")
+    continue()
+  endif()
+  file(STRINGS "${file}" uses
+       REGEX "^[ \t]*(|[^/ \t].*[^a-z_])(printf|puts|putchar) *\\(|^[ \t]*([^/ \t].*)?std::cout")
+  if(uses)
+    breach("${shown}: writes to standard output, where the library writes its lines through library_output() (util/library_output.h)")
+  endif()
 endforeach()
 
 list(FILTER breaches EXCLUDE REGEX "^$")

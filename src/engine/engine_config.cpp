@@ -38,6 +38,7 @@
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
 #include "util/file_utils.h"
+#include "util/library_output.h"
 
 namespace quillan {
 
@@ -99,7 +100,7 @@ void Quillan::read_config(const std::string& language, QuillanParams& params) {
     lookup_if_empty(config, "quillan.crf_model_filename", params.crf_model);
     lookup_if_empty(config, "quillan.pos_hierarchy_filename", params.pos_hierarchy_filename);
     lookup(config, "quillan.base_directory", params.basedir);
-    std::cout << "basedir: " << params.basedir << std::endl;
+    library_output() << "basedir: " << params.basedir << std::endl;
     lookup(config, "quillan.pos_mapping", params.spos_mapping);
     lookup(config, "quillan.abbreviations_filename", params.abbreviations_filename);
     lookup(config, "quillan.rules_filename", params.rule_filename);

@@ -31,6 +31,7 @@
 #include "selectors/AbstractSelector.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
+#include "util/library_output.h"
 #include "util/logging_utils.h"
 #include "util/safe_xml.h"
 
@@ -136,18 +137,18 @@ bool Quillan::init(const QuillanParams& params) {
     if (p.crf_model.empty()) {
         add_init_error("no CRF model is configured (quillan.crf_model_filename)");
     } else {
-        std::cout << "open crf model: filename1: " << p.crf_model << std::endl;
+        library_output() << "open crf model: filename1: " << p.crf_model << std::endl;
         if (m_ptagger->open(p.crf_model))
-            std::cout << "done!" << std::endl;
+            library_output() << "done!" << std::endl;
         else
             add_init_error("cannot open the CRF model: " + m_ptagger->last_error());
     }
     if (m_use_without_crf_model) {
         m_ptagger_without_lemmatizer = std::make_unique<CRFSuite::Tagger>();
         const std::string& name = p.without_lemmatizer_model_filename;
-        std::cout << "open crf model: filename1: " << name << std::endl;
+        library_output() << "open crf model: filename1: " << name << std::endl;
         if (m_ptagger_without_lemmatizer->open(name))
-            std::cout << "done!" << std::endl;
+            library_output() << "done!" << std::endl;
         else
             add_init_error("cannot open the CRF model: " + m_ptagger_without_lemmatizer->last_error());
     }
@@ -159,20 +160,20 @@ bool Quillan::init(const QuillanParams& params) {
 
     std::vector<BaseLexicalEntry*> comma_entries;
     getLexicalEntriesFromLexicon(",", comma_entries);
-    std::cout << "lexicon entry comma ," << std::endl;
+    library_output() << "lexicon entry comma ," << std::endl;
     for (BaseLexicalEntry* entry : comma_entries) {
-        std::cout << "lemma: " << entry->get_lemma() << "\n"
-                  << "wf: " << entry->get_word_form() << "\n"
-                  << "pos: " << entry->get_pos() << "\n"
-                  << "lpos: " << entry->get_lemma_pos() << std::endl;
+        library_output() << "lemma: " << entry->get_lemma() << "\n"
+                         << "wf: " << entry->get_word_form() << "\n"
+                         << "pos: " << entry->get_pos() << "\n"
+                         << "lpos: " << entry->get_lemma_pos() << std::endl;
     }
     if (!p.ngram_model_lexicon_filename.empty() && !p.ngram_model_filename.empty()) {
         m_pmain_cat->info("ngram model lexicon filename: " + p.ngram_model_lexicon_filename);
         m_pmain_cat->info("ngram model filename: " + p.ngram_model_filename);
         load_language_model(p.ngram_model_lexicon_filename, p.ngram_model_filename, m_pvocab, m_plm);
     }
-    std::cout << "ngram wf vocab: " << p.ngram_wf_model_lexicon_filename << "\n"
-              << "ngram wf: " << p.ngram_wf_model_filename << std::endl;
+    library_output() << "ngram wf vocab: " << p.ngram_wf_model_lexicon_filename << "\n"
+                     << "ngram wf: " << p.ngram_wf_model_filename << std::endl;
     if (!p.ngram_wf_model_lexicon_filename.empty() && !p.ngram_wf_model_filename.empty()) {
         m_pmain_cat->info("creating language model wf");
         load_language_model(p.ngram_wf_model_lexicon_filename, p.ngram_wf_model_filename, m_pvocab_wf, m_plm_wf);
@@ -224,7 +225,7 @@ bool Quillan::init(const QuillanParams& params) {
         if (!readable(p.ocr_hashtable_filename))
             add_init_error("cannot read the OCR candidate table " + p.ocr_hashtable_filename);
         fill_ocr_hashmap(p.ocr_hashtable_filename, m_map_ocr);
-        std::cout << "size of ocr hashtable: " << m_map_ocr.size() << std::endl;
+        library_output() << "size of ocr hashtable: " << m_map_ocr.size() << std::endl;
     }
     m_num_iterations = p.num_iterations;
     m_use_constraints = p.use_constraints;
@@ -386,11 +387,11 @@ std::string Quillan::initialize_morphological_tagging_hashmap(const std::string&
     const std::pair<std::string, std::string> parts = split_path_extension(model_filename);
     for (const char* category : kMorphologicalCategories) {
         const std::string filename = parts.first + "_" + category + "." + additional_suffix + parts.second;
-        std::cout << "morphological tagging filename: " << filename << std::endl;
+        library_output() << "morphological tagging filename: " << filename << std::endl;
         if (!file_exists(filename))
             continue;
         auto tagger = std::make_unique<CRFSuite::Tagger>();
-        std::cout << "open crf model" << std::endl;
+        library_output() << "open crf model" << std::endl;
         if (!tagger->open(filename)) {
             const std::string warning = "the " + std::string(category) + " model cannot be opened (" +
                                         tagger->last_error() + "); that category is left out";
@@ -399,7 +400,7 @@ std::string Quillan::initialize_morphological_tagging_hashmap(const std::string&
             warnings += warning + "\n";
             continue;
         }
-        std::cout << "done" << std::endl;
+        library_output() << "done" << std::endl;
         models[category] = std::move(tagger);
     }
     return warnings;

@@ -21,6 +21,7 @@
 #include "lm/Vocab.h"
 #include "text/enclitics.h"
 #include "text/utf8_input.h"
+#include "util/common_utils.h"
 
 namespace quillan {
 
@@ -196,7 +197,7 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
     }
     Json::Value root;
     if (!parse_json_text(begin, end, root)) {
-        std::cerr << "Failed to parse " << text << "\n";
+        std::cerr << "Failed to parse " << text_excerpt(text) << "\n";
         Json::Value whole;
         if (begin != text.data() && parse_json_text(text.data(), text.data() + text.size(), whole) && whole.isArray())
             throw InvalidRequest("a JSON array is no request; send one object");

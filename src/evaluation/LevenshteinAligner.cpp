@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "evaluation/edit_alignment.h"
+#include "util/library_output.h"
 
 namespace quillan {
 
@@ -21,7 +22,7 @@ log4cpp::Category& evaluation_log() {
     return category;
 }
 
-void print_column(std::size_t j) { std::cout << j << std::endl; }
+void print_column(std::size_t j) { library_output() << j << std::endl; }
 
 // Equal strings get equal symbols, so that the fill compares integers.
 class Interner {
@@ -88,8 +89,8 @@ void split_characters(const std::string& text, Items& items, std::vector<std::ui
 }
 
 void print_alignment(const LevenshteinAlignerResult& result) {
-    std::cout << "alignment 1: " << result.alignment1.raw() << std::endl;
-    std::cout << "alignment 2: " << result.alignment2.raw() << std::endl;
+    library_output() << "alignment 1: " << result.alignment1.raw() << std::endl;
+    library_output() << "alignment 2: " << result.alignment2.raw() << std::endl;
 }
 
 }  // namespace

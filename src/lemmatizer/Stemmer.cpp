@@ -2,6 +2,7 @@
 
 #include "lemmatizer/work_directory.h"
 #include "util/common_utils.h"
+#include "util/library_output.h"
 #include "util/process.h"
 
 #include <cerrno>
@@ -65,19 +66,19 @@ Glib::ustring segmented_word(const std::vector<gunichar>& letters, const std::ve
 // Runs crf_test on the input file; the output when it ran and ended with status 0.
 std::optional<std::string> run_crf_test(const std::string& input, const std::string& model, bool print_error) {
     const std::string command = "crf_test -m " + shell_quote(model) + " " + shell_quote(input);
-    std::cout << "command: " << command << std::endl;
+    library_output() << "command: " << command << std::endl;
     ExecResult result = exec_with_status(command);
     if (!result.ok()) {
         const std::string reason = result.started ? "crf_test ended with status " + std::to_string(result.exit_status)
                                                   : std::string("crf_test could not be started: ") +
                                                         std::strerror(result.error_number);
         if (print_error)
-            std::cout << "error: " << reason << std::endl;
+            library_output() << "error: " << reason << std::endl;
         else
             std::cerr << "warning: " << reason << std::endl;
         return std::nullopt;
     }
-    std::cout << "output: " << std::endl << result.output << std::endl;
+    library_output() << "output: " << std::endl << result.output << std::endl;
     return std::move(result.output);
 }
 
@@ -127,7 +128,8 @@ bool Stemmer::stem_list(const std::vector<Glib::ustring>& word_forms, const std:
             }
         }
         if (!out) {
-            std::cout << "error: cannot write " << temporary_filename << ": " << std::strerror(errno) << std::endl;
+            library_output() << "error: cannot write " << temporary_filename << ": " << std::strerror(errno)
+                             << std::endl;
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "util/common_utils.h"
 #include "util/file_replacement.h"
 #include "util/file_utils.h"
+#include "util/library_output.h"
 #include "util/logging_utils.h"
 
 #include <sys/stat.h>
@@ -217,11 +218,11 @@ bool export_lemmatizer_map(const LemmatizerCache& cache, const std::string& dire
 }
 
 void fill_lemmatizer_hashmap_allpos(const std::string& directory, LemmatizerCache& cache, log4cpp::Category* log) {
-    std::cout << "input_directory " << directory << std::endl;
+    library_output() << "input_directory " << directory << std::endl;
     // In byte order, so that the first of two files of one tag always wins.
     std::vector<std::string> names;
     if (!read_directory_entries(directory, names)) {
-        std::cout << "Error(" << errno << ") opening " << directory << std::endl;
+        library_output() << "Error(" << errno << ") opening " << directory << std::endl;
         return;
     }
     for (const auto& name : names) {

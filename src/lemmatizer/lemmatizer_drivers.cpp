@@ -2,6 +2,7 @@
 
 #include "lemmatizer/work_directory.h"
 #include "util/common_utils.h"
+#include "util/library_output.h"
 #include "util/logging_utils.h"
 #include "util/process.h"
 
@@ -147,8 +148,8 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
 
         const CacheSplit split = split_cached(word_forms, table);
-        std::cout << "lemmatizer model: " << model << "\n"
-                  << "lemmatizer seg model: " << segmentation_model << std::endl;
+        library_output() << "lemmatizer model: " << model << "\n"
+                         << "lemmatizer seg model: " << segmentation_model << std::endl;
         const std::string text = run_lemmatizer(work, split.to_run, lemmatizer_path, model, segmentation_model,
                                                 "lemmaizer_command: ", log) +
                                  split.cached_text();
@@ -210,8 +211,8 @@ void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set
         const std::string work = work_directory_for(temp_directory, log, "OCR decoder");
         const std::string input = work + "/ocr.txt";
         if (!work.empty() && write_word_list(input, split.to_run, log)) {
-            std::cout << "ocr model: " << ocr_model << "\n"
-                      << "ocr seg model: " << ocr_segmentation_model << std::endl;
+            library_output() << "ocr model: " << ocr_model << "\n"
+                             << "ocr seg model: " << ocr_segmentation_model << std::endl;
             const std::string program =
                 ocr_program_directory.empty() ? "decode.sh" : ocr_program_directory + "/decode.sh";
             const std::string command =

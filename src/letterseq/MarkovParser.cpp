@@ -2,8 +2,9 @@
 
 #include <iostream>
 
-#include "util/safe_xml.h"
 #include "util/common_utils.h"
+#include "util/library_output.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 
@@ -17,7 +18,7 @@ xmlpp::Element* MarkovParser::read_XML(xmlpp::DomParser& dom_parser, std::string
     xmlpp::Element* root = document ? document->get_root_node() : nullptr;
     if (root == nullptr)
         throw xmlpp::parse_error("cannot read XML file " + xml_filename + ": no root element");
-    std::cout << root->get_name().raw() << std::endl;
+    library_output() << root->get_name().raw() << std::endl;
     return root;
 }
 

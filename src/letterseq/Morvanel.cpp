@@ -10,6 +10,7 @@
 #include "letterseq/MarkovParser.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
+#include "util/library_output.h"
 #include "util/logging_utils.h"
 
 namespace quillan {
@@ -19,7 +20,7 @@ namespace {
 // Made on first use, so that a static initialiser of another file that logs
 // through the classifier finds the category set up.
 log4cpp::Category& morvanel_logger() {
-    static log4cpp::Category& category = setup_logger(MORVANEL_LOGPATH, "morvanel");
+    static log4cpp::Category& category = setup_deferred_logger(MORVANEL_LOGPATH, "morvanel");
     return category;
 }
 
@@ -60,7 +61,7 @@ void Morvanel::init_ngrams_generic(std::vector<MorvanelDataType*> morvanel_data_
     MarkovParser markov_parser;
     xmlpp::DomParser dom_parser;
     for (MorvanelDataType* data_type : morvanel_data_types) {
-        std::cout << "filename: " << data_type->filename << std::endl;
+        library_output() << "filename: " << data_type->filename << std::endl;
         xmlpp::Element* root = markov_parser.read_XML(dom_parser, data_type->filename);
         parse_XML(root, data_type->map_unigrams, data_type->map_bigrams, data_type->map_trigrams,
                   data_type->map_tetragrams);
@@ -344,17 +345,18 @@ void Morvanel::classify(const MorvanelParams& morvanel_params) {
             classify_lemma_generic_multiclass(word, morvanel_params.use_thresholds, data_types.types, results,
                                               header.tolerance);
             if (!results.empty())
-                std::cout << "result: " << convert_list_to_string(results.begin(), results.end(), ",") << std::endl;
+                library_output() << "result: " << convert_list_to_string(results.begin(), results.end(), ",")
+                                 << std::endl;
             else
-                std::cout << "no decision possible" << std::endl;
+                library_output() << "no decision possible" << std::endl;
         } else {
             Glib::ustring stem;
             const int result = classify_lemma_generic(word, morvanel_params.use_thresholds, data_types.types, stem);
             if (result == -1) {
-                std::cout << "no decision possible" << std::endl;
+                library_output() << "no decision possible" << std::endl;
             } else {
-                std::cout << data_types.types[static_cast<std::size_t>(result)]->name << std::endl;
-                std::cout << "extracted stem: " << stem.raw() << std::endl;
+                library_output() << data_types.types[static_cast<std::size_t>(result)]->name << std::endl;
+                library_output() << "extracted stem: " << stem.raw() << std::endl;
             }
         }
     } else if (morvanel_params.mode == 1) {
@@ -362,7 +364,7 @@ void Morvanel::classify(const MorvanelParams& morvanel_params) {
             std::vector<std::string> lines;
             read_file_contents_vector_arg(type->source_filename, lines);
             const std::set<std::string> words(lines.begin(), lines.end());
-            std::cout << type->name << ": " << calculate_quantils_generic(type, words) << std::endl;
+            library_output() << type->name << ": " << calculate_quantils_generic(type, words) << std::endl;
         }
     }
 }

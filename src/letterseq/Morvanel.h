@@ -132,8 +132,9 @@ public:
     using BigramMap = MorvanelDataType::BigramMap;
     using NgramMap = MorvanelDataType::NgramMap;
 
-    // The category "morvanel", writing to MORVANEL_LOGPATH; made when the
-    // library is loaded. Per-word messages are written at DEBUG only.
+    // The category "morvanel", writing to MORVANEL_LOGPATH (opened when the
+    // first message is written: setup_deferred_logger); made when the library
+    // is loaded. Per-word messages are written at DEBUG only.
     static log4cpp::Category& m_main_cat;
 
     Morvanel() = default;

@@ -7,6 +7,7 @@
 #include "lexicon/WordFormContainer.h"
 #include "lexicon/wordnet_lookup.h"
 #include "util/common_utils.h"
+#include "util/library_output.h"
 
 #include <boost/regex.hpp>
 #include <dirent.h>
@@ -490,16 +491,16 @@ void read_statistics(const std::string& filename, std::map<std::string, int>& st
 
 void read_lexicon(const std::string& lexicon_filename, const std::string& names_directory,
                   std::set<std::string>& names, Lexicon& lexicon) {
-    std::cout << "input_directory " << names_directory << std::endl;
+    library_output() << "input_directory " << names_directory << std::endl;
     if (!names_directory.empty()) {
         DIR* dir = opendir(names_directory.c_str());
         if (!dir) {
-            std::cout << "Error(" << errno << ") opening " << names_directory << std::endl;
+            library_output() << "Error(" << errno << ") opening " << names_directory << std::endl;
             return;
         }
         while (dirent* item = readdir(dir)) {
             const std::string path = names_directory + "/" + item->d_name;
-            std::cout << "filename: " << path << std::endl;
+            library_output() << "filename: " << path << std::endl;
             if (vends_with(path, ".lst"))
                 for_each_line(path, [&names](const std::string& line, std::size_t) {
                     if (!blank(line))
@@ -522,7 +523,7 @@ void read_lexicon(const std::string& lexicon_filename, const std::string& names_
         if (pieces[2] == "NE" || pieces[2] == "NP" || pieces[2] == "NNP")
             names.insert(pieces[1]);
     });
-    std::cout << "all names: " << names.size() << std::endl;
+    library_output() << "all names: " << names.size() << std::endl;
 }
 
 }  // namespace quillan

@@ -16,7 +16,7 @@ namespace {
 // Made on first use, so that a static initialiser of another file that logs
 // through the rules finds the category set up.
 log4cpp::Category& tagger_rules_logger() {
-    static log4cpp::Category& category = setup_logger("tagger_rules.log", "tagger_rules");
+    static log4cpp::Category& category = setup_deferred_logger("tagger_rules.log", "tagger_rules");
     return category;
 }
 

@@ -74,8 +74,9 @@ private:
 
 class TaggerRules {
 public:
-    // The category "tagger_rules", writing to "tagger_rules.log"; made when
-    // the library is loaded, at priority INFO until set_debug_level.
+    // The category "tagger_rules", writing to "tagger_rules.log" (opened when
+    // the first message is written: setup_deferred_logger); made when the
+    // library is loaded, at priority INFO until set_debug_level.
     static log4cpp::Category& m_main_cat;
 
     TaggerRules() = default;

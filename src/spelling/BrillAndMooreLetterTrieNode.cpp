@@ -12,7 +12,7 @@
 namespace quillan {
 
 log4cpp::Category& BrillAndMooreLetterTrieNode::m_main_cat =
-    setup_logger(BRILL_AND_MOORE_LETTER_TRIE_NODE_LOGPATH, "brill_and_moore_letter_trie_node");
+    setup_deferred_logger(BRILL_AND_MOORE_LETTER_TRIE_NODE_LOGPATH, "brill_and_moore_letter_trie_node");
 
 namespace {
 

@@ -30,7 +30,8 @@ const std::string BRILL_AND_MOORE_LETTER_TRIE_NODE_LOGPATH = "logs/brill_and_moo
 class BrillAndMooreLetterTrieNode : public LetterTrieNode {
 public:
     // The category "brill_and_moore_letter_trie_node", made when the library
-    // loads. The search's per-node and per-match lines go to DEBUG.
+    // loads (its file opened at the first message: setup_deferred_logger).
+    // The search's per-node and per-match lines go to DEBUG.
     static log4cpp::Category& m_main_cat;
 
     // A dictionary root is made with letter 0.

@@ -10,6 +10,7 @@
 #include "text/Tokenizer.h"
 #include "text/utf8_input.h"
 #include "text/vector_growth.h"
+#include "util/library_output.h"
 
 namespace quillan {
 
@@ -189,7 +190,7 @@ void SentenceDetector::detect_sentence_boundaries(const std::vector<Glib::ustrin
     bool in_idno = false;
     bool in_foreign = false;
     bool in_hi = false;
-    std::cout << "start sentence detection" << std::endl;
+    library_output() << "start sentence detection" << std::endl;
 
     const std::size_t count = vec_tokens.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -300,7 +301,7 @@ void SentenceDetector::detect_sentence_boundaries(const std::vector<Glib::ustrin
 
     if (state == in_sentence || state == sentence_end)
         vec_sentence_tokens.push_back(kSentenceEnd);
-    std::cout << "end sentence detection" << std::endl;
+    library_output() << "end sentence detection" << std::endl;
 }
 
 Glib::ustring SentenceDetector::get_next_content_token(const std::vector<Glib::ustring>& vec_tokens, int start,

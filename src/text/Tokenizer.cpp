@@ -7,6 +7,7 @@
 #include "text/utf8_input.h"
 #include "text/vector_growth.h"
 #include "util/common_utils.h"
+#include "util/library_output.h"
 #include "util/logging_utils.h"
 
 namespace quillan {
@@ -14,7 +15,7 @@ namespace quillan {
 using text_detail::append_char;
 using text_detail::next_char;
 
-log4cpp::Category& Tokenizer::m_main_cat = setup_logger("tokenizer.log", "tokenizer");
+log4cpp::Category& Tokenizer::m_main_cat = setup_deferred_logger("tokenizer.log", "tokenizer");
 
 namespace {
 
@@ -113,7 +114,7 @@ void Tokenizer::tokenize(const Glib::ustring& s, LetterTrieNode* pletter_trie_no
                          std::vector<Glib::ustring>& vec_tokens) {
     const std::string& text = s.raw();
     text_detail::require_utf8(text, "Tokenizer::tokenize");
-    std::cout << "start tokenization" << std::endl;
+    library_output() << "start tokenization" << std::endl;
 
     const bool debug = m_main_cat.isDebugEnabled();
     const double length = debug ? static_cast<double>(count_chars(text)) : 0.0;
@@ -176,7 +177,7 @@ void Tokenizer::tokenize(const Glib::ustring& s, LetterTrieNode* pletter_trie_no
     }
     // An unclosed tag ends the stream as an escaped word.
     add_word(buffer, vec_tokens);
-    std::cout << "end tokenization" << std::endl;
+    library_output() << "end tokenization" << std::endl;
 }
 
 }  // namespace quillan

@@ -53,7 +53,8 @@ public:
     // valid UTF-8 (a NUL byte counts as invalid); nothing is appended then.
     void tokenize(const Glib::ustring& s, LetterTrieNode* pletter_trie_node, std::vector<Glib::ustring>& vec_tokens);
 
-    // The logger of the category "tokenizer" (file "tokenizer.log"), made when
+    // The logger of the category "tokenizer" (file "tokenizer.log", opened
+    // when the first message is written: setup_deferred_logger), made when
     // the library is loaded. The sentence detector writes its diagnostics here too.
     static log4cpp::Category& m_main_cat;
 };

@@ -1,4 +1,5 @@
 #include "util/common_utils.h"
+#include "util/library_output.h"
 
 #include <glib.h>
 #include <iconv.h>
@@ -513,7 +514,7 @@ bool equivalent(const std::string& s1, const std::string& s2, const std::string&
     }
     const ExecResult result =
         exec_with_status("diff --brief -b -B " + shell_quote(file1) + " " + shell_quote(file2));
-    std::cout << result.output << std::endl;
+    library_output() << result.output << std::endl;
     // diff says "same" with status 0 and no output; a diff that could not run
     // (or could not read a file) must not count as "same".
     return result.ok() && result.output.empty();
@@ -735,14 +736,24 @@ std::string get_substr(const std::string& s, unsigned int max_length) {
     return s.substr(0, max_length) + "...";
 }
 
+std::string text_excerpt(const std::string& text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes)
+        return text;
+    std::size_t cut = max_bytes;
+    // Back to the start of the sequence the cut would split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::string head(const std::string& s, unsigned int len) {
     return get_substr(s, len);
 }
 
 void print_set(const std::set<std::string>& s) {
     for (const std::string& element : s)
-        std::cout << element << " ";
-    std::cout << std::endl;
+        library_output() << element << " ";
+    library_output() << std::endl;
 }
 
 namespace {

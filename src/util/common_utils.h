@@ -280,6 +280,10 @@ Glib::ustring string_replace_vec(const Glib::ustring& s,
 // `s` when shorter than max_length bytes, else its first max_length bytes and "...".
 std::string get_substr(const std::string& s, unsigned int max_length);
 std::string head(const std::string& s, unsigned int len);
+// For messages and traces that quote input of any size: `text` itself when it
+// has at most `max_bytes` bytes; otherwise its first bytes up to `max_bytes`
+// (not cutting a UTF-8 sequence), "... (", its length in bytes and " bytes)".
+std::string text_excerpt(const std::string& text, std::size_t max_bytes = 1000);
 // Every element followed by " ", then a newline, to standard output.
 void print_set(const std::set<std::string>& s);
 // A process-wide stopwatch: stop_time gives the microseconds since start_time.

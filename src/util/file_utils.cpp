@@ -1,4 +1,5 @@
 #include "util/file_utils.h"
+#include "util/library_output.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -104,7 +105,7 @@ std::string get_config_path(const std::string& config_filename) {
     const std::string home = home_config_file(config_filename);
     if (!home.empty())
         return home;
-    std::cout << "Warning: configuration file " << config_filename << " was not found!" << std::endl;
+    library_output() << "Warning: configuration file " << config_filename << " was not found!" << std::endl;
     return system_config_file(config_filename);
 }
 
@@ -136,8 +137,8 @@ bool check_filenames(std::string (*options)[2]) {
     for (int i = 0; !options[i][0].empty(); ++i) {
         const std::string& filename = options[i][1];
         if (!filename.empty() && !file_exists(filename)) {
-            std::cout << "File with name " << options[i][0] << " does not exist! (Filename: " << filename << ")"
-                      << std::endl;
+            library_output() << "File with name " << options[i][0] << " does not exist! (Filename: " << filename << ")"
+                             << std::endl;
             return false;
         }
     }
@@ -349,7 +350,7 @@ bool walk_directory(const std::string& directory, const WalkVisitor& visit,
 
     std::vector<std::string> names;
     if (!read_directory_entries(directory, names)) {
-        std::cout << "Error(" << errno << ") opening " << directory << std::endl;
+        library_output() << "Error(" << errno << ") opening " << directory << std::endl;
         return false;
     }
     for (const std::string& name : names) {

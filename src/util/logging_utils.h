@@ -18,7 +18,7 @@ std::string get_log_directory();
 
 // Makes the category `logger_name` write to get_log_directory()/log_filename
 // (the file name may hold a subdirectory such as "logs/"): prints
-// "log path: <path>", creates missing directories, opens the file (truncated
+// "log path: <path>" (to library_output()), creates missing directories, opens the file (truncated
 // the first time this process opens it, mode 0644) with the basic layout,
 // switches additivity off, sets the priority to INFO and returns the category.
 // A second set-up of the category with another file makes it write to both
@@ -26,6 +26,14 @@ std::string get_log_directory();
 // and the category is returned without that file.
 // Safe to call from static initialisers of other translation units.
 log4cpp::Category& setup_logger(const std::string& log_filename, const std::string& logger_name);
+
+// setup_logger for the library's components, whose categories are made when
+// the library is loaded, before its user can choose where the library's lines
+// go (util/library_output.h): the same category and file, but the file is
+// opened (truncated the first time, as above) and "log path: <path>" printed
+// when the first message reaches the file, not now. A component that logs
+// nothing at its priority makes no file and prints nothing.
+log4cpp::Category& setup_deferred_logger(const std::string& log_filename, const std::string& logger_name);
 
 // When `pcat` accepts INFO (DEBUG) messages: locks `pmutex` if it is not null,
 // writes `message` at that priority and unlocks. Otherwise does nothing.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "util/common_utils.h"
+#include "util/library_output.h"
 
 namespace quillan {
 
@@ -60,7 +61,7 @@ bool read_command_line(int argc, char** argv, const std::vector<CommandOption>& 
     int c;
     while ((c = getopt_long(argc, argv, short_options.c_str(), long_options.data(), nullptr)) != -1) {
         if (c == 'h') {
-            std::cout << usage;
+            library_output() << usage;
             return false;
         }
         for (const CommandOption& o : options) {

@@ -130,6 +130,16 @@ TEST(JsonRoad, BadRequestsGiveErrorTexts) {
         else
             EXPECT_EQ(response, expected) << c.request;
     }
+    // A request that does not parse is quoted on standard error, but only its
+    // beginning and its length: requests may be as large as the server allows.
+    const std::string large = "{\"sentences\":[" + std::string(200000, ' ') + "x]}";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine->tag_json(large, true, false), "Error: parse failure");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_LT(err.size(), 1100u);
+    EXPECT_EQ(err.rfind("Failed to parse {\"sentences\":[", 0), 0u) << err;
+    EXPECT_NE(err.find("... (" + std::to_string(large.size()) + " bytes)"), std::string::npos) << err;
+
     // Documents without sentences come back re-written, an absent "lang" as null.
     EXPECT_EQ(parse(engine->tag_json(R"({"sentences":[]})", true, false)),
               parse(R"({"lang":null,"sentences":[]})"));

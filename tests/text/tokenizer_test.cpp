@@ -112,6 +112,10 @@ TEST(Tokenizer, ProgressGoesToTheDebugLogOnly) {
     Tokenizer tokenizer;
     std::vector<Glib::ustring> tokens;
 
+    // The log file is opened (and truncated) at its first message.
+    ::testing::internal::CaptureStdout();
+    Tokenizer::m_main_cat.info("progress test");
+    ::testing::internal::GetCapturedStdout();
     const std::size_t before = test::read_file(log_file).size();
     ::testing::internal::CaptureStdout();
     tokenizer.tokenize(Glib::ustring(text), nullptr, tokens);

@@ -9,10 +9,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "support/test_support.h"
 #include "util/file_utils.h"
+#include "util/library_output.h"
 #include "util/logging_utils.h"
 
 using namespace quillan;
@@ -58,6 +61,54 @@ TEST(SetupLogger, WritesInfoButNotDebugAndTruncates) {
     EXPECT_TRUE(contains(contents, "INFO util_test_levels : shown info line"));
     EXPECT_TRUE(contains(contents, "shown error line"));
     EXPECT_EQ(&log4cpp::Category::getInstance("util_test_levels"), &cat);
+}
+
+// The library's lines go where its user chooses: standard output until then,
+// another stream, or nowhere.
+TEST(LibraryOutput, StandardOutputAnotherStreamOrNone) {
+    EXPECT_EQ(&library_output(), &std::cout);
+    std::ostringstream chosen;
+    set_library_output(&chosen);
+    CaptureStdout();
+    setup_logger("util_test_chosen.log", "util_test_chosen");
+    library_output() << "line" << std::endl;
+    set_library_output(nullptr);
+    setup_logger("util_test_silenced.log", "util_test_silenced").info("logged all the same");
+    library_output() << "nowhere" << std::endl;
+    set_library_output(&std::cout);
+    library_output() << "back" << std::endl;
+    EXPECT_EQ(GetCapturedStdout(), "back\n");
+    EXPECT_EQ(chosen.str(), "log path: " + log_file("util_test_chosen.log") + "\nline\n");
+    EXPECT_TRUE(contains(quillan::test::read_file(log_file("util_test_silenced.log")), "logged all the same"));
+}
+
+// The library's own components set up their loggers when it is loaded, before
+// its user can choose: the file is opened, and "log path: " printed, when the
+// first message is written.
+TEST(SetupDeferredLogger, OpensItsFileAtTheFirstMessage) {
+    const std::string path = log_file("util_test_deferred.log");
+    quillan::test::write_file(path, "left over from an earlier run\n");
+    CaptureStdout();
+    log4cpp::Category& cat = setup_deferred_logger("util_test_deferred.log", "util_test_deferred");
+    cat.debug("below the priority: no file yet");
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(quillan::test::read_file(path), "left over from an earlier run\n");
+    EXPECT_FALSE(cat.getAdditivity());
+    EXPECT_EQ(cat.getPriority(), 600);
+
+    std::ostringstream chosen;
+    set_library_output(&chosen);
+    cat.info("first");
+    cat.warn("second");
+    set_library_output(&std::cout);
+    EXPECT_EQ(chosen.str(), "log path: " + path + "\n");
+    const std::string contents = quillan::test::read_file(path);
+    EXPECT_FALSE(contains(contents, "left over"));
+    EXPECT_TRUE(contains(contents, "INFO util_test_deferred : first"));
+    EXPECT_TRUE(contains(contents, "WARN util_test_deferred : second"));
+    // A second set-up adds no second appender.
+    setup_deferred_logger("util_test_deferred.log", "util_test_deferred").info("third");
+    EXPECT_EQ(cat.getAllAppenders().size(), 1u);
 }
 
 TEST(SetupLogger, TwoSetUpsOfOneCategoryWriteToBothFiles) {

@@ -151,6 +151,27 @@ TEST(StringReplace, Table) {
     EXPECT_EQ(string_replace_vec("xaxat", {{"xa", "_"}, {"x", "X"}}).raw(), "__t");
 }
 
+// Input quoted in messages is bounded, never cut inside a UTF-8 sequence, and
+// says how long it was.
+TEST(SmallUtilities, TextExcerpt) {
+    const struct {
+        std::string text;
+        std::size_t max_bytes;
+        std::string expected;
+    } cases[] = {
+        {"", 3, ""},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc... (4 bytes)"},
+        {"ab\xC3\xA6z", 3, "ab... (5 bytes)"},           // "æ" would be cut
+        {"ab\xC3\xA6z", 4, "ab\xC3\xA6... (5 bytes)"},
+        {"\xE2\x80\x94\xE2\x80\x94", 5, "\xE2\x80\x94... (6 bytes)"},
+        {std::string(5000, 'x'), 1000, std::string(1000, 'x') + "... (5000 bytes)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text_excerpt(c.text, c.max_bytes), c.expected) << c.text;
+    EXPECT_EQ(text_excerpt(std::string(1001, 'y')), std::string(1000, 'y') + "... (1001 bytes)");
+}
+
 TEST(SmallUtilities, SubstrHeadAndHashValue) {
     EXPECT_EQ(get_substr("abcdef", 3), "abc...");
     EXPECT_EQ(get_substr("abc", 3), "abc...");
