@@ -131,12 +131,14 @@ public:
     // of the language: $HOME/.quillan_<host>_<language>.cfg,
     // $HOME/.quillan_<language>.cfg, then the system configuration directory's
     // quillan_<language>.cfg (an unset HOME skips the first two). A missing or
-    // mistyped key keeps the field's value; the letter-sequence index,
-    // lexicon, CRF model, hierarchy and temporary directory are taken from the
-    // file only while the field is empty. Relative resource names are then
-    // joined to the base directory. Prints "basedir: " and the base directory
-    // when a file was read. libconfig's exceptions (unreadable or malformed
-    // file) reach the caller, with no field but `language` changed.
+    // mistyped key keeps the field's value (a mistyped one with a warning
+    // naming the file, line, key and the type expected: util/config_file.h);
+    // the letter-sequence index, lexicon, CRF model, hierarchy and temporary
+    // directory are taken from the file only while the field is empty.
+    // Relative resource names are then joined to the base directory. Prints
+    // "basedir: " and the base directory when a file was read. libconfig's
+    // exceptions (unreadable or malformed file) reach the caller, with no
+    // field but `language` changed.
     static void read_config(const std::string& language, QuillanParams& params);
 
     // Loads every resource the settings name; call once. False when something

@@ -30,13 +30,12 @@
 // given on the command line wins; every other key replaces the setting.
 #include <unistd.h>
 
-#include <libconfig.h++>
-
 #include <iostream>
 #include <string>
 
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
+#include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/library_output.h"
 
@@ -59,27 +58,16 @@ std::string find_engine_config_file(const std::string& language) {
     return find_config_file("quillan_" + name + ".cfg", host.empty() ? "" : "quillan_" + host + "_" + name + ".cfg");
 }
 
-void lookup(const libconfig::Config& config, const char* key, std::string& field) {
-    std::string value;
-    if (config.lookupValue(key, value))
-        field = value;
+// A present key of the wrong type keeps the field's value; ConfigFile warns
+// about it.
+template <typename Field>
+void lookup(const ConfigFile& config, const char* key, Field& field) {
+    config.lookup(key, field);
 }
 
-void lookup_if_empty(const libconfig::Config& config, const char* key, std::string& field) {
+void lookup_if_empty(const ConfigFile& config, const char* key, std::string& field) {
     if (field.empty())
         lookup(config, key, field);
-}
-
-void lookup(const libconfig::Config& config, const char* key, bool& field) {
-    bool value = false;
-    if (config.lookupValue(key, value))
-        field = value;
-}
-
-void lookup(const libconfig::Config& config, const char* key, int& field) {
-    int value = 0;
-    if (config.lookupValue(key, value))
-        field = value;
 }
 
 }  // namespace
@@ -92,8 +80,7 @@ void Quillan::read_config(const std::string& language, QuillanParams& params) {
         return;
 
     // libconfig's exceptions are the caller's to report (config_parse_error_text).
-    libconfig::Config config;
-    config.readFile(filename.c_str());
+    const ConfigFile config(filename, ConfigFile::LibraryErrors());
 
     lookup_if_empty(config, "quillan.xml_markov_filename", params.xml_training_filename);
     lookup_if_empty(config, "quillan.lexicon_filename", params.lexicon_filename);

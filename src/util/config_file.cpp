@@ -3,8 +3,10 @@
 #include <libconfig.h++>
 
 #include <cstdlib>
+#include <limits>
 
 #include "util/file_utils.h"
+#include "util/logging_utils.h"
 
 namespace quillan {
 
@@ -15,8 +17,49 @@ std::string config_parse_error_text(const std::string& file, const libconfig::Pa
     return "configuration file " + file + ", line " + std::to_string(error.getLine()) + ": " + error.getError();
 }
 
-ConfigFile::ConfigFile(const std::string& path) : m_config(std::make_unique<libconfig::Config>()) {
-    m_config->setAutoConvert(true);
+namespace {
+
+// The log of configuration problems, opened at its first message.
+log4cpp::Category& configuration_log() {
+    static log4cpp::Category& category = setup_deferred_logger("configuration.log", "configuration");
+    return category;
+}
+
+const char* type_text(const libconfig::Setting& setting) {
+    switch (setting.getType()) {
+    case libconfig::Setting::TypeInt:
+    case libconfig::Setting::TypeInt64:
+        return "an integer";
+    case libconfig::Setting::TypeFloat:
+        return "a floating-point number";
+    case libconfig::Setting::TypeString:
+        return "a string";
+    case libconfig::Setting::TypeBoolean:
+        return "a boolean";
+    case libconfig::Setting::TypeGroup:
+        return "a group";
+    case libconfig::Setting::TypeArray:
+        return "an array";
+    case libconfig::Setting::TypeList:
+        return "a list";
+    default:
+        return "a setting of no known type";
+    }
+}
+
+bool is_integer(const libconfig::Setting& setting) {
+    return setting.getType() == libconfig::Setting::TypeInt || setting.getType() == libconfig::Setting::TypeInt64;
+}
+
+long long integer_of(const libconfig::Setting& setting) {
+    if (setting.getType() == libconfig::Setting::TypeInt)
+        return static_cast<int>(setting);
+    return static_cast<long long>(setting);
+}
+
+}  // namespace
+
+ConfigFile::ConfigFile(const std::string& path) : m_path(path), m_config(std::make_unique<libconfig::Config>()) {
     try {
         m_config->readFile(path.c_str());
     } catch (const libconfig::ParseException& e) {
@@ -26,21 +69,95 @@ ConfigFile::ConfigFile(const std::string& path) : m_config(std::make_unique<libc
     }
 }
 
+ConfigFile::ConfigFile(const std::string& path, LibraryErrors)
+    : m_path(path), m_config(std::make_unique<libconfig::Config>()) {
+    m_config->readFile(path.c_str());
+}
+
 ConfigFile::~ConfigFile() = default;
 
-bool ConfigFile::lookup(const std::string& path, std::string& value) const {
-    return m_config->lookupValue(path, value);
+const libconfig::Setting* ConfigFile::find(const std::string& path) const {
+    if (!m_config->exists(path))
+        return nullptr;
+    return &m_config->lookup(path);
 }
 
-bool ConfigFile::lookup(const std::string& path, double& value) const { return m_config->lookupValue(path, value); }
+void ConfigFile::warn_type(const std::string& path, const libconfig::Setting& setting, const char* expected) const {
+    if (!m_warned.insert(path).second)
+        return;
+    warn_everywhere(&configuration_log(), "configuration file " + m_path + ", line " +
+                                              std::to_string(setting.getSourceLine()) + ": " + path + " is " +
+                                              type_text(setting) + ", not " + expected + "; it is ignored");
+}
 
-bool ConfigFile::lookup(const std::string& path, int& value) const { return m_config->lookupValue(path, value); }
+bool ConfigFile::lookup(const std::string& path, std::string& value) const {
+    const libconfig::Setting* setting = find(path);
+    if (setting == nullptr)
+        return false;
+    if (setting->getType() != libconfig::Setting::TypeString) {
+        warn_type(path, *setting, "a string");
+        return false;
+    }
+    value = static_cast<const char*>(*setting);
+    return true;
+}
+
+bool ConfigFile::lookup(const std::string& path, double& value) const {
+    const libconfig::Setting* setting = find(path);
+    if (setting == nullptr)
+        return false;
+    if (setting->getType() == libconfig::Setting::TypeFloat) {
+        value = static_cast<double>(*setting);
+        return true;
+    }
+    if (is_integer(*setting)) {
+        value = static_cast<double>(integer_of(*setting));
+        return true;
+    }
+    warn_type(path, *setting, "a number");
+    return false;
+}
+
+bool ConfigFile::lookup(const std::string& path, int& value) const {
+    const libconfig::Setting* setting = find(path);
+    if (setting == nullptr)
+        return false;
+    if (is_integer(*setting)) {
+        const long long integer = integer_of(*setting);
+        if (integer >= std::numeric_limits<int>::min() && integer <= std::numeric_limits<int>::max()) {
+            value = static_cast<int>(integer);
+            return true;
+        }
+        warn_type(path, *setting, "an integer from -2147483648 to 2147483647");
+        return false;
+    }
+    warn_type(path, *setting, "an integer");
+    return false;
+}
 
 bool ConfigFile::lookup(const std::string& path, long long& value) const {
-    return m_config->lookupValue(path, value);
+    const libconfig::Setting* setting = find(path);
+    if (setting == nullptr)
+        return false;
+    if (!is_integer(*setting)) {
+        warn_type(path, *setting, "an integer");
+        return false;
+    }
+    value = integer_of(*setting);
+    return true;
 }
 
-bool ConfigFile::lookup(const std::string& path, bool& value) const { return m_config->lookupValue(path, value); }
+bool ConfigFile::lookup(const std::string& path, bool& value) const {
+    const libconfig::Setting* setting = find(path);
+    if (setting == nullptr)
+        return false;
+    if (setting->getType() != libconfig::Setting::TypeBoolean) {
+        warn_type(path, *setting, "a boolean (true or false)");
+        return false;
+    }
+    value = static_cast<bool>(*setting);
+    return true;
+}
 
 std::string home_file_path(const std::string& suffix) {
     const char* home = std::getenv("HOME");

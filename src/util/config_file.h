@@ -8,12 +8,14 @@
 #include <log4cpp/Category.hh>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
 namespace libconfig {
 class Config;
 class ParseException;
+class Setting;
 }  // namespace libconfig
 
 namespace quillan {
@@ -36,27 +38,53 @@ private:
 std::string config_parse_error_text(const std::string& file, const libconfig::ParseException& error);
 
 // A libconfig file read whole. Settings are looked up by their dotted path
-// ("general.wordnet_directory"); a number may be read as int or double alike.
+// ("general.wordnet_directory").
+//
+// A setting that is present with a type that does not fit the lookup is
+// treated as missing (the value keeps what the caller had), but not
+// silently: the first lookup of it warns, once per setting, on standard
+// error and in the log "configuration.log":
+//   configuration file <path>, line <n>: <setting> is a string, not an
+//   integer; it is ignored
+// Fitting types: a string for a string; true or false for a boolean; an
+// integer in range for an int or a long long (a floating-point number does
+// not fit: 8787.5 is no port); an integer or a floating-point number for a
+// double.
 class ConfigFile {
 public:
     // Throws ConfigFileError (malformed) "configuration file <path>, line
     // <n>: <reason>" when the file does not parse, (unreadable)
     // "configuration file <path>: cannot be read" when it cannot be read.
     explicit ConfigFile(const std::string& path);
+    // The same, but libconfig's own exceptions (libconfig::ParseException,
+    // libconfig::FileIOException) reach the caller: for callers whose own
+    // callers handle those.
+    struct LibraryErrors {};
+    ConfigFile(const std::string& path, LibraryErrors);
     ~ConfigFile();
     ConfigFile(const ConfigFile&) = delete;
     ConfigFile& operator=(const ConfigFile&) = delete;
 
     // Sets `value` and gives true when the setting exists with a fitting
-    // type; leaves it unchanged and gives false otherwise.
+    // type; leaves it unchanged and gives false otherwise (warning as above
+    // when it exists with another type).
     bool lookup(const std::string& path, std::string& value) const;
     bool lookup(const std::string& path, double& value) const;
     bool lookup(const std::string& path, int& value) const;
     bool lookup(const std::string& path, long long& value) const;
     bool lookup(const std::string& path, bool& value) const;
 
+    const std::string& path() const { return m_path; }
+
 private:
+    // The setting at `path`, or null when there is none.
+    const libconfig::Setting* find(const std::string& path) const;
+    // Warns (once per setting) that the setting at `path` is not `expected`.
+    void warn_type(const std::string& path, const libconfig::Setting& setting, const char* expected) const;
+
+    std::string m_path;
     std::unique_ptr<libconfig::Config> m_config;
+    mutable std::set<std::string> m_warned;
 };
 
 // The value of HOME followed by `suffix` (such as "/.tessivane.cfg"); "" when

@@ -6,6 +6,7 @@
 #include <libconfig.h++>
 
 #include <string>
+#include <vector>
 
 #include "engine/Quillan.h"
 #include "support/test_support.h"
@@ -148,6 +149,33 @@ TEST_F(ReadConfigTest, RelativeBaseDirectoryAndMissingBaseDirectory) {
     Quillan::read_config("la", kept);
     EXPECT_EQ(kept.basedir, "/base");
     EXPECT_EQ(kept.lexicon_filename, "/base/lex.txt");
+}
+
+// A key of the wrong type keeps the field's value, with a warning naming the
+// file, the line, the key and the type the engine reads.
+TEST_F(ReadConfigTest, WrongTypesKeepTheValueAndAreWarnedAbout) {
+    const std::string file = home.write(".quillan_la.cfg",
+                                        "quillan: {\n"
+                                        "  lexicon_filename = 42;\n"
+                                        "  features = \"ngram\";\n"
+                                        "  norules_hc = 1;\n"
+                                        "};\n"
+                                        "spelling_correction: { ngram_count = 2.5; };\n");
+    QuillanParams params;
+    testing::internal::CaptureStderr();
+    Quillan::read_config("la", params);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(params.lexicon_filename, "");
+    EXPECT_EQ(params.features, "ngram");
+    EXPECT_FALSE(params.no_rules_hc);
+    EXPECT_EQ(params.num_alternatives, 80);
+    const std::vector<std::string> warnings = {
+        "configuration file " + file + ", line 2: quillan.lexicon_filename is an integer, not a string",
+        "configuration file " + file + ", line 4: quillan.norules_hc is an integer, not a boolean",
+        "configuration file " + file + ", line 6: spelling_correction.ngram_count is a floating-point number, "
+                                       "not an integer"};
+    for (const std::string& warning : warnings)
+        EXPECT_NE(err.find("warning: " + warning), std::string::npos) << warning << " in:\n" << err;
 }
 
 TEST_F(ReadConfigTest, AMalformedFileThrowsWithOnlyTheLanguageChanged) {

@@ -339,7 +339,10 @@ TEST(CrossValidationFrontEnd, OrderOfChecksAndStatuses) {
     r = run_front_end({"-l", "xx"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("reading config from: " + config + "\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "Option input_directory is missing!\n");
+    // The key of the wrong type is named, once.
+    EXPECT_EQ(r.err, "warning: configuration file " + config +
+                         ", line 6: quillan.pos_mapping is an integer, not a string; it is ignored\n"
+                         "Option input_directory is missing!\n");
     EXPECT_FALSE(r.worked);
 
     // Everything given: relative names from the file reach the work unchanged.
