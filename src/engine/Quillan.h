@@ -19,8 +19,11 @@
 // without is a warning (standard error, the log and get_init_warnings()): a
 // feature or selector name the engine does not know is ignored, and a rule
 // the rules reader cannot read ends the reading of rules there, those read
-// before it staying in force. Malformed XML resources (part-of-speech
-// hierarchy, rules file, letter-sequence index) throw from init, naming the file.
+// before it staying in force. A letter-sequence model whose index or n-gram
+// files cannot be read is an error of init naming the file; the names in the
+// index are looked for in the current folder, then beside the index
+// (letterseq/model_index.h). Malformed XML resources (part-of-speech
+// hierarchy, rules file) throw from init, naming the file.
 //
 // Output: TEI XML by default:
 //

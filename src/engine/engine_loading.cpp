@@ -239,9 +239,16 @@ bool Quillan::init(const QuillanParams& params) {
 
 void Quillan::load_letter_sequence_model() {
     const std::string& index = m_tagger_params.xml_training_filename;
-    if (!index.empty())
+    if (index.empty())
+        return;
+    try {
         quillan::load_letter_sequence_model(index, m_morvanel_data_type_header, m_morvanel_data_owned,
                                             m_vec_morvanel_data_type, m_morvanel);
+    } catch (const std::exception& e) {
+        // The engine goes on without the model (as without an index); the
+        // features that need it make their own error.
+        add_init_error("cannot read the letter-sequence model " + index + ": " + e.what());
+    }
 }
 
 void Quillan::load_lexicon() {

@@ -14,10 +14,27 @@
 
 namespace quillan {
 
+// Where the file a class record of the index `index_filename` names is: a
+// relative name is taken in the current folder when a file of that name is
+// there, else beside the index (in its folder). A name that names no file in
+// either place (one still to be written) is taken beside the index when the
+// folder it would be in there exists, else as it stands. Absolute and empty
+// names stay as they are. So an index may name its files relative to its own
+// folder, and one that names them relative to the folder the programs run in
+// keeps working there.
+std::string class_file_path(const std::string& index_filename, const std::string& name);
+
+// The five file names of each record (filename, source_filename,
+// destination_filename, eval_filename, training_ignore_filename) as
+// class_file_path finds them.
+void resolve_class_file_names(const std::string& index_filename, const std::vector<MorvanelDataType*>& records);
+
 class ModelIndex {
 public:
     // Reads the index with MarkovParser (which prints the root element's
-    // name); throws xmlpp::parse_error naming the file when it cannot be read.
+    // name) and resolves its records' file names (resolve_class_file_names);
+    // throws xmlpp::parse_error naming the file when it cannot be read. The
+    // parsed document keeps the names as written.
     explicit ModelIndex(const std::string& filename);
 
     ModelIndex(const ModelIndex&) = delete;
@@ -44,11 +61,13 @@ private:
 };
 
 // Reads the index `index_filename` into `header` and new class records
-// (appended to `classes`, owned by `owned` in the same order) and fills their
-// n-gram tables with `classifier`. The engine loads its model through this,
-// and so does whatever writes training lines for the engine's models, so that
-// both classify a word alike. Throws xmlpp::parse_error naming the file when
-// the index cannot be read; the records read before a failure are freed.
+// (appended to `classes`, owned by `owned` in the same order), resolves their
+// file names (resolve_class_file_names) and fills their n-gram tables with
+// `classifier`. The engine loads its model through this, and so does whatever
+// writes training lines for the engine's models, so that both classify a word
+// alike. Throws xmlpp::parse_error naming the file when the index or an
+// n-gram file cannot be read; `header`, `owned` and `classes` are then as
+// they were.
 void load_letter_sequence_model(const std::string& index_filename, MorvanelDataTypeHeader& header,
                                 std::vector<std::unique_ptr<MorvanelDataType>>& owned,
                                 std::vector<MorvanelDataType*>& classes, Morvanel& classifier);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/PosTree.h"
-#include "letterseq/MarkovParser.h"
 #include "letterseq/Morvanel.h"
+#include "letterseq/model_index.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/Lexicon.h"
 #include "lexicon/lexicon_loader.h"
@@ -187,35 +187,24 @@ TEST_F(DemoData, ConfigurationNamesTheShippedFiles) {
     EXPECT_EQ(address, "127.0.0.1") << "the server has no access control";
 }
 
-// The engine reads the index and every class's n-gram file (file names
-// relative to the data folder, where the programs run).
+// The engine reads the index and every class's n-gram file, from whatever
+// folder it runs in: the index names its files relative to its own folder.
 TEST_F(DemoData, LetterSequenceModelLoadsAndTellsWordClassesApart) {
-    const std::string here = std::filesystem::current_path().string();
-    std::filesystem::current_path(demo_dir());
-    xmlpp::DomParser parser;
-    MarkovParser markov;
-    std::vector<std::unique_ptr<MorvanelDataType>> owned;
-    std::vector<MorvanelDataType*> classes;
-    MorvanelDataTypeHeader header;
-    Morvanel classifier;
+    const std::string index = demo_file("markov/la_markov.xml");
     testing::internal::CaptureStdout();  // the readers name what they read
-    xmlpp::Element* root = markov.read_XML(parser, "markov/la_markov.xml");
-    markov.parse_XML_data_type(root, classes, header);
-    for (MorvanelDataType* c : classes)
-        owned.emplace_back(c);
-    classifier.init_ngrams_generic(classes);
+    LetterSequenceModel model(index);
     testing::internal::GetCapturedStdout();
-    std::filesystem::current_path(here);
+    std::vector<MorvanelDataType*>& classes = model.classes;
+    Morvanel& classifier = model.classifier;
 
     ASSERT_GE(classes.size(), 2u);
-    std::map<std::string, int> index;
     for (std::size_t i = 0; i < classes.size(); ++i) {
         MorvanelDataType* c = classes[i];
         SCOPED_TRACE(c->name);
-        index[c->name] = static_cast<int>(i);
         EXPECT_EQ(kDemoTags.count(c->name), 1u);
         EXPECT_EQ(c->filename, c->destination_filename) << "the classifier reads what the counter writes";
-        EXPECT_GT(std::filesystem::file_size(demo_file(c->source_filename)), 0u);
+        EXPECT_EQ(c->filename, demo_file("markov/" + c->name + ".ngrams.xml"));
+        EXPECT_GT(std::filesystem::file_size(c->source_filename), 0u);
         EXPECT_FALSE(c->map_unigrams.empty());
         EXPECT_FALSE(c->map_tetragrams.empty()) << "n-gram file " << c->filename;
     }

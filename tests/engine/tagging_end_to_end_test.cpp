@@ -247,6 +247,34 @@ TEST(TaggingEndToEnd, RulesApplyAndAFaultyRuleIsReported) {
     EXPECT_NE(tag(without, kGallia).find("<w type=\"AP\" lemma=\"in\">in</w>"), std::string::npos);
 }
 
+// The letter-sequence index names its n-gram files relative to its own
+// folder: the engine finds them from any working folder. A file that cannot
+// be read is an error of init that names it, never an exception.
+TEST(TaggingEndToEnd, LetterSequenceFilesAreFoundBesideTheIndexOrNamedAsErrors) {
+    test::TempDir dir;
+    dir.write("model/nn.ngrams.xml",
+              "<ngrams><unigrams><entry char=\"A\" occ=\"0.5\" locc=\"-0.69\"/></unigrams></ngrams>");
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.xml_training_filename =
+        dir.write("model/index.xml", "<markov><class name=\"NN\" filename=\"nn.ngrams.xml\"/></markov>");
+    params.features = std::string(test::kFixtureFeatures) + ",markov";
+    Quillan engine;
+    EXPECT_TRUE(engine.init(params)) << engine.get_init_error();
+    EXPECT_NE(tag(engine, kGallia).find(">Gallia</w>"), std::string::npos);
+
+    params.xml_training_filename = dir.write(
+        "model/broken.xml", "<markov><class name=\"NN\" filename=\"nn.ngrams.xml\"/><class name=\"V\" "
+                            "filename=\"v.ngrams.xml\"/></markov>");
+    params.features = test::kFixtureFeatures;
+    Quillan broken;
+    bool started = true;
+    EXPECT_NO_THROW(started = broken.init(params));
+    EXPECT_FALSE(started);
+    EXPECT_NE(broken.get_init_error().find(dir.file("model/v.ngrams.xml")), std::string::npos)
+        << broken.get_init_error();
+    EXPECT_EQ(tag(broken, kGallia), test::read_file(engine_data("gallia.tei")));
+}
+
 // Possessives and forms with a blank are no tokens of a text: they stay out
 // of the lexicon.
 TEST(TaggingEndToEnd, LexiconLeavesOutWhatNoTokenCanBe) {

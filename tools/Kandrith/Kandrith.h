@@ -45,11 +45,12 @@
 
 #include "lemmatizer/Stemmer.h"
 #include "lemmatizer/lemmatizer_cache.h"
+#include "letterseq/MorvanelDataType.h"
+#include "letterseq/MorvanelDataTypeHeader.h"
 #include "lexicon/LetterTrieNode.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/Lexicon.h"
 #include "lexicon/lexicon_utils.h"
-#include "letterseq/MarkovParser.h"
 #include "rules/TaggerRules.h"
 
 #include "SVMFeature.h"
@@ -226,7 +227,6 @@ private:
     log4cpp::Category* m_pmain_cat = nullptr;
     const Lexicon* m_pmap_lexicon = nullptr;
     LetterTrieNode m_letter_trie_node;
-    MarkovParser m_markov_parser;
     bool m_delete_lexicon = true;
     std::map<int, LexicalEntry*> m_map_id_lex_repr;
     std::unique_ptr<lm::Vocab> m_pvocab;

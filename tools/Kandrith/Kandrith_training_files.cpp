@@ -10,6 +10,7 @@
 #include "features/CrfFeatureSet.h"
 #include "lemmatizer/lemmatizer_cache.h"
 #include "letterseq/Morvanel.h"
+#include "letterseq/model_index.h"
 #include "lm/LM.h"
 #include "lm/Vocab.h"
 #include "util/common_utils.h"
@@ -128,15 +129,11 @@ void Kandrith::load_markov_model(const std::string& filename) {
         m_pmain_cat->info("markov xml filename: " + filename);
     auto header = std::make_unique<MorvanelDataTypeHeader>();
     std::vector<std::unique_ptr<MorvanelDataType>> classes;
+    std::vector<MorvanelDataType*> types;
     auto morvanel = std::make_unique<Morvanel>();
     try {
-        xmlpp::DomParser parser;
-        xmlpp::Element* root = m_markov_parser.read_XML(parser, filename);
-        std::vector<MorvanelDataType*> types;
-        m_markov_parser.parse_XML_data_type(root, types, *header);
-        for (MorvanelDataType* type : types)
-            classes.emplace_back(type);
-        morvanel->init_ngrams_generic(types);
+        // As the engine reads it, so that both classify a word alike.
+        load_letter_sequence_model(filename, *header, classes, types, *morvanel);
     } catch (const xmlpp::exception& e) {
         throw TrainingSetError(TrainingSetError::Kind::input,
                                "cannot read the letter-sequence model " + filename + ": " + xml_error_text(e.what()));

@@ -150,16 +150,14 @@ void check_files(const TallowickParams& params, const ModelIndex& index) {
 }
 
 // Writes the classifier's model index: the index as read, with every class's
-// "filename" naming the n-gram file written for it.
+// "filename" naming the n-gram file written for it, as the index names it.
 void write_model_index(ModelIndex& model_index, bool eval_mode, const std::string& filename) {
-    const auto& types = model_index.types();
-    std::size_t index = 0;
     for (xmlpp::Node* child : model_index.root()->get_children()) {
         auto* element = dynamic_cast<xmlpp::Element*>(child);
-        if (element == nullptr || index >= types.size())
+        if (element == nullptr)
             continue;
-        element->set_attribute("filename", output_of(*types[index], eval_mode));
-        ++index;
+        element->set_attribute("filename",
+                               element->get_attribute_value(eval_mode ? "training_ignore_filename" : "dest_filename"));
     }
     try {
         model_index.dom_parser().get_document()->write_to_file(filename, "UTF-8");

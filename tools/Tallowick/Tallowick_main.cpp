@@ -41,7 +41,9 @@ const char kUsage[] =
     "                    dest_filename, and WordNet classes leave out the words of the\n"
     "                    eval_filename lists of their own class and the classes before it\n"
     "-I <ignore list>    words (one a line) that word-list classes leave out\n"
-    "File names are used as given (relative names from the working directory).\n";
+    "A relative file name of the index is taken from the working directory when the file is\n"
+    "there, else from the index's folder (also for a file still to be written, when that folder\n"
+    "holds the folder the name gives).\n";
 
 }  // namespace
 
