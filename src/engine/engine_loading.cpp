@@ -196,6 +196,16 @@ bool Quillan::init(const QuillanParams& params) {
     m_lemma_model = p.lemma_model;
     m_lemma_seg_model = p.lemma_segmentation_model;
     m_lemmatizer_path = p.lemmatizer_path;
+    if (!m_lemma_model.empty() && m_lemmatizer_path.empty()) {
+        // Configurations that name a model but no program worked before, with
+        // a failed shell command for every part of speech of every request:
+        // they keep working, without the commands.
+        const std::string warning =
+            "lemmatization.model is set but lemmatization.lemmatizer_path is empty: no outside lemmatizer is run "
+            "(its cache is still read); leave lemmatization.model out to turn the lemmatizer off";
+        warn_everywhere(m_pmain_cat, warning);
+        add_init_warning(warning);
+    }
     m_ocr_model = p.ocr_model_file_align;
     m_ocr_seg_model = p.ocr_model_file_segment;
     m_ocr_corrector_path = p.ocr_program_directory;

@@ -109,11 +109,20 @@ CacheSplit split_cached(const std::set<std::string>& word_forms, const Candidate
     return split;
 }
 
+// The lemmatizer's work directory; "" without one, and when no lemmatizer is
+// named (there is nothing to run).
+std::string lemmatizer_work_directory(const std::string& temp_directory, const std::string& lemmatizer_path,
+                                      log4cpp::Category* log) {
+    if (lemmatizer_path.empty())
+        return "";
+    return work_directory_for(temp_directory, log, "lemmatizer");
+}
+
 // Runs the lemmatizer over `forms` in `work`; "" when it gives nothing.
 std::string run_lemmatizer(const std::string& work, const std::set<std::string>& forms,
                            const std::string& lemmatizer_path, const std::string& model,
                            const std::string& segmentation_model, const char* trace, log4cpp::Category* log) {
-    if (work.empty())
+    if (work.empty() || lemmatizer_path.empty())
         return "";
     const std::string input = work + "/lemmas.txt";
     if (!write_word_list(input, forms, log))
@@ -141,7 +150,7 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
                              const std::string& lemma_model, const std::string& lemma_segmentation_model,
                              ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
                              bool& modified) {
-    const std::string work = work_directory_for(temp_directory, log, "lemmatizer");
+    const std::string work = lemmatizer_work_directory(temp_directory, lemmatizer_path, log);
     for (const auto& pos : pos_set) {
         const std::string model = pos_model_name(pos, lemma_model);
         const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
@@ -164,7 +173,7 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
                          const std::string& lemmatizer_path, const std::string& lemma_model,
                          const std::string& lemma_segmentation_model, PosContainers& containers,
                          LemmatizerCache* cache, bool& modified) {
-    const std::string work = work_directory_for(temp_directory, log, "lemmatizer");
+    const std::string work = lemmatizer_work_directory(temp_directory, lemmatizer_path, log);
     for (const auto& [pos, forms] : word_forms) {
         ContainerMap none;
         auto grouped = containers.find(pos);
@@ -189,7 +198,7 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
 void call_lemmatizer(std::string temp_directory, log4cpp::Category* log, const std::set<std::string>& word_forms,
                      const std::string& lemmatizer_path, const std::string& lemma_model,
                      const std::string& lemma_segmentation_model, ContainerMap& containers, CandidateTable* cache) {
-    const std::string work = work_directory_for(temp_directory, log, "lemmatizer");
+    const std::string work = lemmatizer_work_directory(temp_directory, lemmatizer_path, log);
     const CacheSplit split = split_cached(word_forms, cache);
     const std::string text = run_lemmatizer(work, split.to_run, lemmatizer_path, lemma_model,
                                             lemma_segmentation_model, "lemmaizer_command: ", log) +

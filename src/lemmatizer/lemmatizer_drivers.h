@@ -10,7 +10,9 @@
 // The input files hold one lower-cased word form per line, in sorted order.
 // WORKDIR is private_work_directory(temp_directory). A program that cannot be
 // started or ends with a non-zero status gives no candidates: one warning on
-// the log, and nothing of its output is read or cached.
+// the log, and nothing of its output is read or cached. An empty LEMMATIZER
+// runs nothing (the cached lines are still used); the engine says so once,
+// when it starts.
 #pragma once
 
 #include "lemmatizer/candidate_lines.h"
