@@ -47,8 +47,10 @@
 //   </TEI>
 //
 // with every text and attribute value escaped; markup from the input stays
-// markup only where it is a well-formed tag that opens and closes in balance,
-// anything else is written as text. With conll_format: one row per token of
+// markup only where it is a well-formed tag that opens and closes in balance
+// (names of any script; a namespace prefix declared in the text, or, for
+// results that go inside another document, by that document), anything else
+// is written as text. With conll_format: one row per token of
 // eleven tab-separated columns (word number, word form as in the text, gold
 // lemma, lemma, gold part of speech, part of speech, gold morphology, the
 // morphological feature column, word form as tagged, the "PREPFEAT" and
@@ -77,6 +79,7 @@
 #include "engine/PosTree.h"
 #include "engine/QuillanParams.h"
 #include "engine/WTag.h"
+#include "engine/markup_balance.h"
 #include "lemmatizer/Stemmer.h"
 #include "lemmatizer/candidate_choice.h"
 #include "lemmatizer/lemmatizer_cache.h"
@@ -409,7 +412,9 @@ public:
     // --- Writers ------------------------------------------------------------
 
     void write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const;
-    // The token elements of write_tei alone, without the document frame.
+    // The token elements of write_tei alone, without the document frame, for
+    // a place inside another document: markup of the text whose namespace
+    // prefixes that document declares stays markup.
     void write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os) const;
     void write_conll(const std::vector<WTag*>& wtags, std::ostream& os) const;
     // The morphological feature column: "gender=...|case=...|number=...|
@@ -420,6 +425,10 @@ public:
 private:
     struct Request;
     friend class QuillanSaxParser;
+
+    // The token elements, with the text's markup copied where it is in
+    // balance and its prefixes bound in `scope`.
+    void write_token_elements(const std::vector<WTag*>& wtags, std::ostream& os, PrefixScope scope) const;
 
     // Tags the text of one element of an XML road: tokenized as plain text,
     // each '<' mark a word "&lt;", written without the TEI frame (or as

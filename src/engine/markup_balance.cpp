@@ -1,5 +1,6 @@
 #include "engine/markup_balance.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -13,21 +14,100 @@ enum class TagKind { none, start, end, empty };
 struct ParsedTag {
     TagKind kind = TagKind::none;
     std::string name;
+    // The prefixes the tag's names use ("" for none), the element's first.
+    std::vector<std::string> prefixes;
+    // The prefixes the tag declares (xmlns:p="..." with a value).
+    std::vector<std::string> declared;
 };
 
-bool is_name_start(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+// XML 1.0 (fifth edition), NameStartChar without ':', which namespaces keep
+// for the prefix.
+bool is_name_start(std::uint32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
 
-bool is_name_char(unsigned char c) { return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool is_name_char(std::uint32_t c) {
+    return is_name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
 
 bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Reads a name at `i`; "" when none starts there.
-std::string read_name(const std::string& s, std::size_t& i) {
-    if (i >= s.size() || !is_name_start(static_cast<unsigned char>(s[i])))
-        return "";
+// The code point at `i` and its length in bytes; length 0 for a byte that
+// begins no well-formed UTF-8 sequence.
+std::uint32_t code_point_at(const std::string& s, std::size_t i, std::size_t& length) {
+    const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    length = 0;
+    if (b < 0x80) {
+        length = 1;
+        return b;
+    }
+    std::size_t n = 0;
+    std::uint32_t c = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are no characters.
+    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    length = n;
+    return c;
+}
+
+// Reads a name without ':' at `i`; "" when none starts there.
+std::string read_ncname(const std::string& s, std::size_t& i) {
     const std::size_t begin = i;
-    while (i < s.size() && is_name_char(static_cast<unsigned char>(s[i])))
-        ++i;
+    std::size_t length = 0;
+    if (i >= s.size() || !is_name_start(code_point_at(s, i, length)) || length == 0)
+        return "";
+    i += length;
+    while (i < s.size()) {
+        const std::uint32_t c = code_point_at(s, i, length);
+        if (length == 0 || !is_name_char(c))
+            break;
+        i += length;
+    }
+    return s.substr(begin, i - begin);
+}
+
+// Reads a name at `i`: a name without ':', or a prefix, ':' and such a name
+// (`prefix` is then the prefix, else ""); "" when none starts there.
+std::string read_name(const std::string& s, std::size_t& i, std::string& prefix) {
+    const std::size_t begin = i;
+    prefix.clear();
+    std::string local = read_ncname(s, i);
+    if (local.empty())
+        return "";
+    if (i < s.size() && s[i] == ':') {
+        std::size_t j = i + 1;
+        if (read_ncname(s, j).empty()) {
+            i = begin;
+            return "";
+        }
+        prefix = local;
+        i = j;
+    }
     return s.substr(begin, i - begin);
 }
 
@@ -71,7 +151,7 @@ bool read_reference(const std::string& s, std::size_t& i) {
         i = j + 1;
         return true;
     }
-    const std::string name = read_name(s, j);
+    const std::string name = read_ncname(s, j);
     if (j >= s.size() || s[j] != ';')
         return false;
     static const std::set<std::string> predefined{"amp", "lt", "gt", "quot", "apos"};
@@ -83,44 +163,42 @@ bool read_reference(const std::string& s, std::size_t& i) {
 
 ParsedTag parse_tag(const std::string& t) {
     ParsedTag result;
-    const std::size_t last = t.size() - 1;
-    if (t.size() < 3 || t[0] != '<' || t[last] != '>')
+    if (t.size() < 3 || t[0] != '<' || t[t.size() - 1] != '>')
         return result;
+    const std::size_t last = t.size() - 1;
     std::size_t i = 1;
+    std::string prefix;
     if (t[1] == '/') {
         i = 2;
-        std::string name = read_name(t, i);
+        std::string name = read_name(t, i, prefix);
         skip_spaces(t, i);
         if (name.empty() || i != last)
             return result;
         result.kind = TagKind::end;
         result.name = std::move(name);
+        result.prefixes.push_back(prefix);
         return result;
     }
-    std::string name = read_name(t, i);
+    std::string name = read_name(t, i, prefix);
     if (name.empty())
         return result;
+    result.prefixes.push_back(prefix);
     std::set<std::string> attributes;
+    TagKind kind = TagKind::none;
     while (true) {
         const bool spaced = skip_spaces(t, i);
         if (i == last) {
-            result.kind = TagKind::start;
+            kind = TagKind::start;
             break;
         }
         if (t[i] == '/' && i + 1 == last) {
-            result.kind = TagKind::empty;
+            kind = TagKind::empty;
             break;
         }
         if (!spaced)
             return result;
-        std::string attribute = read_name(t, i);
-        if (attribute == "xml" && i < t.size() && t[i] == ':') {
-            ++i;
-            const std::string local = read_name(t, i);
-            if (local.empty())
-                return result;
-            attribute += ":" + local;
-        }
+        std::string attribute_prefix;
+        std::string attribute = read_name(t, i, attribute_prefix);
         if (attribute.empty() || !attributes.insert(attribute).second)
             return result;
         skip_spaces(t, i);
@@ -131,6 +209,7 @@ ParsedTag parse_tag(const std::string& t) {
         if (i >= last || (t[i] != '"' && t[i] != '\''))
             return result;
         const char quote = t[i++];
+        const std::size_t value_begin = i;
         while (i < last && t[i] != quote) {
             if (t[i] == '<')
                 return result;
@@ -143,29 +222,60 @@ ParsedTag parse_tag(const std::string& t) {
         }
         if (i >= last)
             return result;
+        const bool has_value = i > value_begin;
         ++i;
+        if (attribute_prefix == "xmlns") {
+            // xmlns:p="" undeclares nothing in XML 1.0 namespaces: an error.
+            if (!has_value)
+                return result;
+            result.declared.push_back(attribute.substr(attribute.find(':') + 1));
+        } else if (!attribute_prefix.empty()) {
+            result.prefixes.push_back(attribute_prefix);
+        }
     }
+    if (prefix == "xmlns")
+        return result;  // no element may have this prefix
+    result.kind = kind;
     result.name = std::move(name);
     return result;
+}
+
+// Whether every prefix the tag uses is "xml", declared by the tag itself or
+// in `scope` (the declarations of the copied elements around it).
+bool prefixes_bound(const ParsedTag& tag, const std::vector<std::vector<std::string>>& scope) {
+    for (const std::string& prefix : tag.prefixes) {
+        if (prefix.empty() || prefix == "xml")
+            continue;
+        bool bound = std::find(tag.declared.begin(), tag.declared.end(), prefix) != tag.declared.end();
+        for (auto level = scope.rbegin(); !bound && level != scope.rend(); ++level)
+            bound = std::find(level->begin(), level->end(), prefix) != level->end();
+        if (!bound)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool is_well_formed_tag(const std::string& token) { return parse_tag(token).kind != TagKind::none; }
 
-std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens) {
+std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens, PrefixScope scope) {
     std::vector<bool> result(tokens.size(), false);
+    std::vector<ParsedTag> tags(tokens.size());
+    // For a start tag in balance, the index of its end tag.
+    std::vector<std::size_t> end_of(tokens.size(), 0);
     std::vector<std::pair<std::string, std::size_t>> open;  // name, token index
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].empty())
             continue;
-        ParsedTag tag = parse_tag(tokens[i]);
+        tags[i] = parse_tag(tokens[i]);
+        const ParsedTag& tag = tags[i];
         switch (tag.kind) {
         case TagKind::empty:
             result[i] = true;
             break;
         case TagKind::start:
-            open.emplace_back(std::move(tag.name), i);
+            open.emplace_back(tag.name, i);
             break;
         case TagKind::end:
             // The nearest open element of that name closes; elements opened
@@ -174,6 +284,7 @@ std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens) {
                 if (open[j].first == tag.name) {
                     result[open[j].second] = true;
                     result[i] = true;
+                    end_of[open[j].second] = i;
                     open.resize(j);
                     break;
                 }
@@ -181,6 +292,27 @@ std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens) {
             break;
         case TagKind::none:
             break;
+        }
+    }
+    if (scope == PrefixScope::enclosing_document)
+        return result;
+
+    // A tag whose prefix is bound nowhere is written as text, and so is the
+    // end tag of such a start tag; the declarations of a start tag that is
+    // copied hold until its end tag.
+    std::vector<std::vector<std::string>> declarations;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!result[i])
+            continue;
+        const ParsedTag& tag = tags[i];
+        if (tag.kind == TagKind::end) {
+            declarations.pop_back();
+        } else if (!prefixes_bound(tag, declarations)) {
+            result[i] = false;
+            if (tag.kind == TagKind::start)
+                result[end_of[i]] = false;
+        } else if (tag.kind == TagKind::start) {
+            declarations.push_back(tag.declared);
         }
     }
     return result;

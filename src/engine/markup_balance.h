@@ -12,16 +12,30 @@
 namespace quillan {
 
 // True when `token` is one well-formed XML start tag, end tag or empty-element
-// tag on its own: an ASCII name (no namespace prefix but "xml:" on
-// attributes), attributes quoted, each once, no '<' in a value and every '&'
-// beginning a well-formed reference. Comments, processing instructions and
-// declarations do not count.
+// tag on its own: names by XML's Name rule (letters of any script) in the
+// shape namespaces allow (a name, or a prefix, ':' and a name: "hi",
+// "t:hi", "xml:id", "über"), attributes quoted, each once, no '<' in a value
+// and every '&' beginning a well-formed reference. Comments, processing
+// instructions and declarations do not count.
 bool is_well_formed_tag(const std::string& token);
+
+// Where the prefixes of copied tags are bound.
+enum class PrefixScope {
+    // The tokens go into a document of their own: a prefix must be declared
+    // (xmlns:p="...") on the tag itself or on a copied element around it;
+    // "xml" is always bound.
+    tokens,
+    // The tokens go inside an element of another document, whose
+    // declarations are in scope: every prefix counts as bound.
+    enclosing_document,
+};
 
 // For each token (empty strings stand for non-markup tokens): true for a
 // well-formed empty-element tag, and for a well-formed start tag and end tag
-// of the same name that enclose only elements closed between them. A start
+// of the same name that enclose only elements closed between them, where the
+// prefixes of their names and attributes are bound (see PrefixScope). A start
 // tag without its end tag, and an end tag without its start tag, are false.
-std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens);
+std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens,
+                                    PrefixScope scope = PrefixScope::tokens);
 
 }  // namespace quillan

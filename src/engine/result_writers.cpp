@@ -92,18 +92,22 @@ bool is_word(const std::string& w) {
 
 void Quillan::write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const {
     os << kTeiStart;
-    write_tei_tokens(wtags, os);
+    write_token_elements(wtags, os, PrefixScope::tokens);
     os << kTeiEnd;
 }
 
 void Quillan::write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os) const {
+    write_token_elements(wtags, os, PrefixScope::enclosing_document);
+}
+
+void Quillan::write_token_elements(const std::vector<WTag*>& wtags, std::ostream& os, PrefixScope scope) const {
     // Input markup is copied where it is a well-formed tag in balance, so
     // that the document stays well-formed whatever the text held.
     std::vector<std::string> markup;
     markup.reserve(wtags.size());
     for (const WTag* wtag : wtags)
         markup.push_back(is_markup(wtag->word_form) ? wtag->word_form : std::string());
-    const std::vector<bool> copied = markup_in_balance(markup);
+    const std::vector<bool> copied = markup_in_balance(markup, scope);
 
     for (std::size_t i = 0; i < wtags.size(); ++i) {
         const WTag& wtag = *wtags[i];

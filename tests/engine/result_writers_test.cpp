@@ -131,9 +131,30 @@ TEST_F(WritersTest, MarkupBalanceTable) {
          {false, false, false, false, false, false}},
         {{"<tei:lb/>", "<!-- c -->", "<?pi x?>", "< a>", "<a/ >"}, {false, false, false, false, false}},
         {{"<w xml:id=\"w1\">", "</w >"}, {true, true}},
+        // Names by XML's Name rule: letters of any script, and a prefix.
+        {{"<\xC3\xBC" "ber>", "", "</\xC3\xBC" "ber>", "<a\xC2\xB7" "b/>",
+          "<\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82/>"},
+         {true, false, true, true, true}},
+        {{"<1a/>", "<\xC2\xB7" "a/>", "<\xC3/>", "<a:b:c/>", "<:a/>", "<a:/>", "<xmlns:a/>", "<a b:=\"1\"/>"},
+         {false, false, false, false, false, false, false, false}},
+        // In a document of their own, a prefix must be declared in the text.
+        {{"<t:hi>", "", "</t:hi>", "<ref xlink:href=\"y\">", "</ref>"}, {false, false, false, false, false}},
+        {{"<x xmlns:t=\"urn:t\">", "<t:hi>", "</t:hi>", "</x>", "<t:lb/>"}, {true, true, true, true, false}},
+        {{"<t:x xmlns:t=\"urn:t\">", "<t:y a:b=\"1\" xmlns:a='urn:a'/>", "</t:x>"}, {true, true, true}},
+        {{"<a xmlns:t='u'>", "<b>", "<t:c/>", "</a>"}, {true, false, true, true}},
+        {{"<x xmlns:t=\"\">", "<t:lb/>", "</x>"}, {false, false, false}},
+        // An undeclared prefix costs its element; the elements inside it
+        // that use the prefix it would have declared go with it.
+        {{"<y>", "<t:x xmlns:u=\"urn:u\">", "<u:z/>", "</t:x>", "</y>"}, {true, false, false, false, true}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(markup_in_balance(row.tokens), row.copied) << ::testing::PrintToString(row.tokens);
+
+    // Inside another document, whose declarations are in scope, every prefix is bound.
+    EXPECT_EQ(markup_in_balance({"<t:hi>", "", "</t:hi>", "<xi:include href=\"x\"/>", "<ref xlink:href=\"y\">",
+                                 "</ref>", "<a:b:c/>"},
+                                PrefixScope::enclosing_document),
+              (std::vector<bool>{true, false, true, true, true, true, false}));
 }
 
 TEST_F(WritersTest, ConllRowsAndFeatureColumn) {

@@ -119,6 +119,45 @@ TEST(XmlInput, TextRoundTripsAndDocumentsWithoutBodyAreCopied) {
 
 // What is refused, and that nothing of a refused document is tagged: the
 // lemmatizer (a fake that counts its calls) would see the unknown word.
+// Elements with a namespace prefix or a name in another script stay elements
+// in the tagged text: the document declares the prefixes.
+TEST(XmlInput, PrefixedAndNonAsciiElementNamesStayMarkup) {
+    auto engine = fixture_engine();
+    const std::string document =
+        "<TEI xmlns:t=\"urn:t\" xmlns:xi=\"http://www.w3.org/2001/XInclude\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><text><body>Gallia <t:hi rend=\"b\">est</t:hi> "
+        "<xi:include href=\"x.xml\"/> <ref xlink:href=\"#y\">omnis</ref> <\xC3\xBC" "ber>divisa</\xC3\xBC" "ber> "
+        "in partes tres.</body></text></TEI>";
+    for (const std::string& output : {engine->tag_xml(document, false), [&] {
+             test::TempDir dir;
+             std::ostringstream out;
+             engine->tag_xml_file(dir.write("d.xml", document), out, false, {"body"}, {});
+             return out.str();
+         }()}) {
+        auto parser = parsed(output);
+        xmlpp::Element* root = parser->get_document()->get_root_node();
+        for (const char* path : {"//*[local-name()='hi' and @rend='b']", "//*[local-name()='include']",
+                                 "//*[local-name()='ref']", "//*[local-name()='\xC3\xBC" "ber']"})
+            EXPECT_EQ(root->find(path).size(), 1u) << path << "\n" << output;
+        EXPECT_EQ(output.find("&lt;"), std::string::npos) << output;
+        EXPECT_EQ(token_text(*parser, "//*[local-name()='body']"), "Gallia est  omnis divisa in partes tres.");
+    }
+
+    // Plain text is a document of its own: a prefix it declares makes markup,
+    // one it does not declare stays text, so that the result stays a
+    // well-formed namespace document.
+    int index = 0;
+    const std::string declared =
+        engine->tag("<x xmlns:t=\"urn:t\">Gallia <t:hi>est</t:hi> <\xC3\xBC" "ber>omnis</\xC3\xBC" "ber>.</x>",
+                    false, true, index);
+    parsed(declared);
+    EXPECT_NE(declared.find("\n<t:hi>\n"), std::string::npos) << declared;
+    EXPECT_NE(declared.find("\n<\xC3\xBC" "ber>\n"), std::string::npos) << declared;
+    const std::string undeclared = engine->tag("Gallia <t:hi>est</t:hi>.", false, true, index);
+    parsed(undeclared);
+    EXPECT_NE(undeclared.find("&lt;t:hi&gt;"), std::string::npos) << undeclared;
+}
+
 TEST(XmlInput, BrokenAndHostileDocumentsAreRefusedBeforeTagging) {
     test::TempDir dir;
     const std::string secret = dir.write("secret.txt", "TOP-SECRET-CONTENT");
