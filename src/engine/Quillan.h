@@ -300,6 +300,11 @@ public:
     // Word forms holding white space or control characters are looked up
     // but never handed to the outside lemmatizer or stemmer.
     std::string tag_json(const Glib::ustring& json, bool use_lemmatizer, bool lemmatize_only_unknowns);
+    // Kept for callers of the library's interface: gives an empty label list
+    // and does nothing else (no part of the system calls it).
+    CRFSuite::StringList tag_majority_vote(CRFSuite::ItemSequence items, std::vector<int> sentence_borders,
+                                           std::vector<JsonLexicalEntry*>& entries,
+                                           std::map<int, int> item_of_entry);
     // One new record per element of every sentence, in order, appended to a
     // new vector per sentence (`sentences`) and to `entries`; each record
     // refers to its element. Throws std::invalid_argument naming the member

@@ -180,6 +180,11 @@ std::string Quillan::tag_json(const Glib::ustring& json, bool use_lemmatizer, bo
     }
 }
 
+CRFSuite::StringList Quillan::tag_majority_vote(CRFSuite::ItemSequence, std::vector<int>,
+                                                std::vector<JsonLexicalEntry*>&, std::map<int, int>) {
+    return CRFSuite::StringList();
+}
+
 std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatizer, bool lemmatize_only_unknowns) {
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");

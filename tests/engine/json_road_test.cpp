@@ -228,5 +228,15 @@ TEST(JsonRoad, HollivexOutputIsARequest) {
     EXPECT_EQ(numbers, 3);
 }
 
+// Nothing calls it; it answers any sequence with no labels and changes nothing.
+TEST(JsonRoad, MajorityVoteGivesNoLabels) {
+    auto engine = fixture_engine();
+    CRFSuite::ItemSequence items(3, CRFSuite::Item{CRFSuite::Attribute("w[0]=Gallia")});
+    std::vector<JsonLexicalEntry*> entries;
+    EXPECT_TRUE(engine->tag_majority_vote(items, {0, 3}, entries, {{0, 0}, {1, 1}}).empty());
+    EXPECT_TRUE(engine->tag_majority_vote({}, {}, entries, {}).empty());
+    EXPECT_TRUE(entries.empty());
+}
+
 }  // namespace
 }  // namespace quillan
