@@ -301,7 +301,10 @@ void Quillan::load_abbreviations() {
     }
     std::string line;
     while (std::getline(in, line)) {
-        const std::string abbreviation = utrim(Glib::ustring(line.substr(0, line.find('\t')))).raw();
+        // Trimmed first, so that a line may begin with a TAB; the text before
+        // the first TAB of what is left is the abbreviation.
+        std::string abbreviation = utrim(Glib::ustring(line)).raw();
+        abbreviation.erase(std::min(abbreviation.find('\t'), abbreviation.size()));
         if (!abbreviation.empty() && abbreviation.back() == '.')
             m_letter_trie_node_abbreviations.store_string(abbreviation, 0);
     }

@@ -275,6 +275,41 @@ TEST(TaggingEndToEnd, LetterSequenceFilesAreFoundBesideTheIndexOrNamedAsErrors) 
     EXPECT_EQ(tag(broken, kGallia), test::read_file(engine_data("gallia.tei")));
 }
 
+// An abbreviation line is trimmed, then cut at its first TAB; what is left
+// is an abbreviation when it ends in '.'.
+TEST(TaggingEndToEnd, AbbreviationLinesAreTrimmedThenCutAtTheFirstTab) {
+    const struct {
+        const char* line;
+        const char* word;
+        bool abbreviation;
+    } cases[] = {
+        {"\tcf.\tconfer", "cf.", true},            // a TAB first: trimmed away
+        {"  vgl.\tvergleiche  ", "vgl.", true},
+        {"\t\tsc.", "sc.", true},
+        {"Caes.", "Caes.", true},
+        {"etc. \tet cetera", "etc.", false},        // "etc. " does not end in '.'
+        {"ibid\t.", "ibid.", false},
+    };
+    test::TempDir dir;
+    std::string lines;
+    std::string text = "Gallia";
+    for (const auto& c : cases) {
+        lines += std::string(c.line) + "\n";
+        text += std::string(" ") + c.word;
+    }
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.abbreviations_filename = dir.write("abbreviations.txt", lines);
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string tei = tag(engine, text + " est.");
+    for (const auto& c : cases) {
+        std::string word = c.word;
+        if (!c.abbreviation)
+            word.pop_back();
+        EXPECT_NE(tei.find(">" + word + "</w>"), std::string::npos) << c.line << "\n" << tei;
+    }
+}
+
 // Possessives and forms with a blank are no tokens of a text: they stay out
 // of the lexicon.
 TEST(TaggingEndToEnd, LexiconLeavesOutWhatNoTokenCanBe) {
