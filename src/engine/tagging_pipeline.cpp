@@ -396,7 +396,9 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
             rec.gold_standard_pos = (*pgold_standard_pos)[k].raw();
         if (pgold_standard_morpho_tags)
             rec.gold_standard_morpho_tags = (*pgold_standard_morpho_tags)[k].raw();
-        rec.pvec_referred_lexical_entries = item >= 0 ? c->get_referred_lexical_entries() : nullptr;
+        // Every record, with an item or not, sees its token's entries: the
+        // consistency check reads them for a word before the first sentence too.
+        rec.pvec_referred_lexical_entries = c->get_referred_lexical_entries();
         rec.preposition_feature_value.clear();
         rec.symbol_feature_value.clear();
         rec.crf_index = item;

@@ -275,6 +275,22 @@ TEST(TaggingEndToEnd, LetterSequenceFilesAreFoundBesideTheIndexOrNamedAsErrors) 
     EXPECT_EQ(tag(broken, kGallia), test::read_file(engine_data("gallia.tei")));
 }
 
+// A word before the first sentence has no CRF item, but its record still
+// sees the word's lexicon entries: the consistency check gives it the
+// morphology of the entry of its lemma and part of speech.
+TEST(TaggingEndToEnd, RecordsWithoutAnItemKeepTheirEntries) {
+    QuillanParams params = fixture_params(fixture_models().morphology_model);
+    params.conll_format = true;
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::vector<Glib::ustring> stream = {"Gallia", " ", "<s>", "Gallia", "est", "</s>"};
+    int index = 0;
+    const std::string rows = engine.tag_sentences(stream, false, true, index);
+    const std::string first_row = rows.substr(0, rows.find('\n'));
+    EXPECT_EQ(first_row.substr(0, first_row.find('\t', first_row.find('\t') + 1)), "1\tGallia") << rows;
+    EXPECT_NE(first_row.find("\tgender=FEMININE|case=NOMINATIVE|number=SINGULAR\t"), std::string::npos) << rows;
+}
+
 // An abbreviation line is trimmed, then cut at its first TAB; what is left
 // is an abbreviation when it ends in '.'.
 TEST(TaggingEndToEnd, AbbreviationLinesAreTrimmedThenCutAtTheFirstTab) {
