@@ -329,9 +329,12 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     const Glib::ustring raw(wtag.word_form);
     const Glib::ustring clean(clean_form);
 
-    // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the lemma of "consul".
+    // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the
+    // lemma of "consul". The bound is the raw form's length in bytes, so a
+    // trailing hyphen after a letter of several bytes still runs the stage,
+    // with an empty last part.
     const Glib::ustring::size_type hyphen = clean.find('-');
-    if (!number && hyphen != Glib::ustring::npos && hyphen + 1 < clean.length()) {
+    if (!number && hyphen != Glib::ustring::npos && hyphen + 1 < wtag.word_form.size()) {
         running_pos.clear();
         std::string tail_lemma;
         found = lookup(code_points(clean, hyphen + 1).raw(), tail_lemma);

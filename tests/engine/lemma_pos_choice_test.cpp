@@ -221,6 +221,39 @@ TEST_F(ChoiceTest, UnknownWordCascade) {
     EXPECT_EQ(ruled.pos + " " + ruled.function, "ADJ rule");
 }
 
+// The hyphen stage runs while the first hyphen stands before the last byte of
+// the raw form. After a letter of two bytes a trailing hyphen is not the last
+// byte's place: the stage runs with an empty last part, finds nothing, and
+// leaves the lexicon parts of speech it saw (none). With the lexicon ignored
+// the earlier stages decide nothing, and without the suffix trie no later
+// stage sets the lexicon parts of speech again, so what the stage left shows.
+TEST(HyphenStage, TheBoundIsTheRawFormsLengthInBytes) {
+    test::TempDir dir;
+    QuillanParams params;
+    params.language = "la";
+    params.lexicon_filename =
+        dir.write("lexicon.txt", latin_line("ros\xC4\x81-", "rosa", "NN") + latin_line("rosa-", "rosa", "NN"));
+    params.use_trie = false;
+    Quillan engine;
+    engine.init(params);
+    const struct {
+        const char* form;
+        const char* lexicon_pos;
+    } cases[] = {
+        {"ros\xC4\x81-", ""},  // 4 code points before the hyphen, 6 bytes: the stage runs
+        {"rosa-", "NN"},        // the hyphen is the last byte: the stage is skipped
+    };
+    for (const auto& c : cases) {
+        WTag wtag;
+        wtag.word_form = c.form;
+        wtag.crf_pos = "NN";
+        const WordFormContainer::PredictedList none;
+        engine.get_lemma_pos(wtag, false, "", "", "", "", {}, none.begin(), none.end(), "", true);
+        EXPECT_EQ(wtag.lexicon_pos, c.lexicon_pos) << c.form;
+        EXPECT_EQ(wtag.lemma + " " + wtag.pos + " " + wtag.function, std::string(c.form) + " NN unk") << c.form;
+    }
+}
+
 TEST(ReduceNumber, NumDropsNounsOnly) {
     std::set<std::string> out;
     reduce_number({"NUM", "NN", "ADJ"}, out);
