@@ -93,7 +93,10 @@ struct QuillanParams {
     std::string corpus_statistics_attachment_filename;
     std::string lemmatizer_hashdirectory;  // lemmatizer cache, read at init, written after a request that added to it
     std::string without_lemmatizer_model_filename;  // CRF model of the first iteration
-    std::string morph_filters;           // attribute categories left out of the morphological models' items
+    // Read from the configuration, not used: the morphological models get
+    // the full items (what they were trained on); exclude_tag can remove
+    // the named categories' attributes for a caller that wants that.
+    std::string morph_filters;
     bool use_constraints = false;        // collect part-of-speech constraints per item
     double soft_constraint_penalize = 1.0;  // not read
     int num_iterations = 1;              // tagging iterations per request
