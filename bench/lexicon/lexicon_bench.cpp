@@ -12,6 +12,10 @@
 // >= 1,000,000 lines/s, <= 400 bytes/entry, >= 5,000,000 lookups/s. Speeds are
 // the thread's CPU time (the kernel's work for it included, other programs'
 // not).
+//
+// The first load runs in a new process of this program (--load-run FILE), so
+// that its heap is fresh: every page the lexicon needs is new to the process
+// and the kernel's first touch of it counts, as at an engine's start-up.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -92,11 +97,67 @@ void timed_lookups(const quillan::Lexicon& lexicon, const std::vector<std::strin
                            quillan::bench::at_least(5000000), "thread CPU time");
 }
 
+// The child's side of the fresh-heap load: loads `file` and prints
+// "<CPU seconds> <wall seconds> <user> <system> <page faults> <lines> <entries>
+// <skipped> <resident growth KiB> <peak growth KiB>".
+int load_run(const std::string& file) {
+    const long rss_before = status_kib("VmRSS:");
+    const Usage before = usage();
+    const double start = quillan::bench::thread_cpu_seconds();
+    const Clock::time_point wall_start = Clock::now();
+    quillan::Lexicon lexicon;
+    const quillan::LexiconLoadResult result = quillan::load_lexicon(file, quillan::LexiconFormat::latin_tagger, lexicon);
+    const double seconds = quillan::bench::thread_cpu_seconds() - start;
+    const double wall = seconds_since(wall_start);
+    const Usage after = usage();
+    const long rss_after = status_kib("VmRSS:");
+    const long rss_peak = status_kib("VmHWM:");
+    std::printf("%.6f %.6f %.6f %.6f %ld %zu %zu %zu %ld %ld\n", seconds, wall, after.user - before.user,
+                after.system - before.system, after.minor_faults - before.minor_faults, result.lines, result.entries,
+                result.skipped, rss_after - rss_before, rss_peak - rss_before);
+    std::fflush(stdout);
+    // The figures are out: the process's end frees everything at once.
+    std::_Exit(result.opened ? 0 : 1);
+}
+
+// Loads `file` in a new process of this program and reports speed and memory.
+bool fresh_load(const std::string& self, const std::string& file, const std::string& dir) {
+    const std::string out = dir + "/load-run.txt";
+    const quillan::bench::MeasuredRun run = quillan::bench::run_measured({self, "--load-run", file}, out);
+    std::ifstream in(out);
+    double seconds = 0, wall = 0, user = 0, system = 0;
+    long faults = 0, rss_growth = 0, peak_growth = 0;
+    std::size_t lines = 0, entries = 0, skipped = 0;
+    if (run.status != 0 || !(in >> seconds >> wall >> user >> system >> faults >> lines >> entries >> skipped >>
+                             rss_growth >> peak_growth) ||
+        entries == 0) {
+        std::printf("load, parse_latin_tagger, fresh heap: the run failed (status %d)\n", run.status);
+        std::remove(out.c_str());
+        return false;
+    }
+    std::remove(out.c_str());
+    const std::string label = "load, parse_latin_tagger, fresh heap of a new process";
+    std::printf("%s: %.3f s CPU (%.3f s wall clock); user %.2f s, system %.2f s, %ld page faults\n", label.c_str(),
+                seconds, wall, user, system, faults);
+    quillan::bench::report(label, static_cast<double>(lines) / seconds, "lines/s", quillan::bench::at_least(1000000),
+                           "thread CPU time");
+    std::printf("lexicon file: %zu lines, %zu entries, %zu skipped\n", lines, entries, skipped);
+    std::printf("resident growth: %.1f MiB; peak growth %.0f bytes/entry\n", static_cast<double>(rss_growth) / 1024,
+                static_cast<double>(peak_growth) * 1024 / static_cast<double>(entries));
+    quillan::bench::report("memory per entry (resident growth over the load)",
+                           static_cast<double>(rss_growth) * 1024 / static_cast<double>(entries), "bytes",
+                           quillan::bench::at_most(400), "VmRSS");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--load-run") == 0)
+        return load_run(argv[2]);
     const std::size_t lines = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     const std::size_t lookups = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 5000000;
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
 
     const char* tmp = std::getenv("TMPDIR");
     std::string dir_template = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillan-lexicon-bench-XXXXXX";
@@ -112,24 +173,15 @@ int main(int argc, char** argv) {
 
     generate(file, lines, nullptr);
     std::ifstream size_probe(file, std::ios::ate | std::ios::binary);
-    const double megabytes = static_cast<double>(size_probe.tellg()) / (1 << 20);
+    std::printf("lexicon file: %.1f MiB\n", static_cast<double>(size_probe.tellg()) / (1 << 20));
 
-    // 1. A fresh process: the load includes the kernel's first touch of every
-    //    new page of the heap.
-    const long rss_before = status_kib("VmRSS:");
+    // 1. A new process: the load includes the kernel's first touch of every
+    //    page the lexicon takes.
+    fresh_load(self, file, dir);
+
+    // The lexicon the lookups use, loaded here.
     quillan::Lexicon lexicon;
-    quillan::LexiconLoadResult result =
-        timed_load(file, quillan::LexiconFormat::latin_tagger, lexicon, "load, parse_latin_tagger, fresh heap");
-    const long rss_after = status_kib("VmRSS:");
-    const long rss_peak = status_kib("VmHWM:");
-    std::printf("lexicon file: %zu lines, %.1f MiB, %zu entries, %zu skipped\n", result.lines, megabytes,
-                result.entries, result.skipped);
-    std::printf("resident growth: %.1f MiB; peak growth %.0f bytes/entry\n",
-                static_cast<double>(rss_after - rss_before) / 1024,
-                static_cast<double>(rss_peak - rss_before) * 1024 / static_cast<double>(result.entries));
-    quillan::bench::report("memory per entry (resident growth over the load)",
-                           static_cast<double>(rss_after - rss_before) * 1024 / static_cast<double>(result.entries),
-                           "bytes", quillan::bench::at_most(400), "VmRSS");
+    quillan::load_lexicon(file, quillan::LexiconFormat::latin_tagger, lexicon);
     std::printf("sizeof(LexicalEntry) %zu, interned values %zu, buckets %zu\n", sizeof(quillan::LexicalEntry),
                 quillan::InternedString::pool_size(), lexicon.bucket_count());
 
