@@ -4,6 +4,20 @@
 #include <stdexcept>
 
 #include "lexicon/line_fields.h"
+#include "util/fixed_size_pool.h"
+
+// Under AddressSanitizer every entry comes from the heap, so that an entry
+// used after delete or never deleted is reported as such.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLAN_LEXICAL_ENTRY_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLAN_LEXICAL_ENTRY_POOL 0
+#endif
+#endif
+#ifndef QUILLAN_LEXICAL_ENTRY_POOL
+#define QUILLAN_LEXICAL_ENTRY_POOL 1
+#endif
 
 namespace quillan {
 
@@ -50,7 +64,34 @@ const InternedString& gerundive() {
     return value;
 }
 
+#if QUILLAN_LEXICAL_ENTRY_POOL
+// Never destroyed: entries held by static objects may be deleted after it.
+FixedSizePool& entry_pool() {
+    static FixedSizePool* pool = new FixedSizePool(sizeof(LexicalEntry));
+    return *pool;
+}
+#endif
+
 }  // namespace
+
+void* LexicalEntry::operator new(std::size_t size) {
+#if QUILLAN_LEXICAL_ENTRY_POOL
+    if (size == sizeof(LexicalEntry))
+        return entry_pool().allocate();
+#endif
+    return ::operator new(size);
+}
+
+void LexicalEntry::operator delete(void* entry, std::size_t size) noexcept {
+#if QUILLAN_LEXICAL_ENTRY_POOL
+    if (size == sizeof(LexicalEntry)) {
+        entry_pool().deallocate(entry);
+        return;
+    }
+#endif
+    (void)size;
+    ::operator delete(entry);
+}
 
 std::string to_string(Time_val value) {
     switch (value) {

@@ -89,6 +89,13 @@ public:
     LexicalEntry& operator=(const LexicalEntry& other);
     ~LexicalEntry() override;
 
+    // Entries come from one pool of huge-page chunks (util/fixed_size_pool.h):
+    // a lexicon holds a million, and a new process that takes them from
+    // malloc spends most of its loading time in the kernel's first touch of
+    // the pages. Classes derived from this one come from the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* entry, std::size_t size) noexcept;
+
     // Paradigm constructors: an entry from one cell of a conjugation or
     // declension paradigm. Those with stems throw std::out_of_range when the
     // cell's stem_index names no stem.

@@ -40,6 +40,8 @@ void* map_aligned(std::size_t bytes) {
     const std::uintptr_t mapped_end = start + 2 * bytes;
     if (mapped_end > tail)
         ::munmap(reinterpret_cast<void*>(tail), mapped_end - tail);
+    // Advice only: without transparent huge pages the chunk has small pages.
+    ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 

@@ -1,9 +1,15 @@
 // Memory for many small objects of one size, such as the nodes of a large
-// trie: a million objects taken from malloc one by one each carry malloc's
-// header and rounding (a 32-byte object occupies 48 bytes) and cost a call
-// apiece. The pool carves them from 1 MiB chunks instead, so an object takes
-// exactly its size, and gives a chunk back to the system once every object in
-// it has been released, so that a trie that is deleted leaves nothing behind.
+// trie or the entries of a lexicon: a million objects taken from malloc one by
+// one each carry malloc's header and rounding (a 32-byte object occupies 48
+// bytes) and cost a call apiece. The pool carves them from 2 MiB chunks
+// instead, so an object takes exactly its size, and gives a chunk back to the
+// system once every object in it has been released, so that a trie that is
+// deleted leaves nothing behind.
+//
+// A chunk is one huge page where the system offers them (transparent huge
+// pages, "madvise" mode): filling a fresh chunk then costs the kernel one page
+// fault instead of 512, which is most of the time a new process spends
+// loading a large lexicon, and objects read at random cost fewer TLB misses.
 //
 // Thread-safe: objects may be taken and released on any thread.
 #pragma once
@@ -33,7 +39,7 @@ public:
     // Chunks held from the system at present.
     std::size_t chunk_count() const;
 
-    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
 
 private:
     struct Chunk;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -697,6 +698,43 @@ TEST(TreebankLexiconTest, FormsOfTreebankSentencesAreFoundInALexiconBuiltFromThe
     EXPECT_TRUE(saw_enclitic);
     EXPECT_EQ(lexicon.count("queque"), 0u);
     delete_lexicon_entries(lexicon);
+}
+
+// Latin entries come from a pool of their own: entries deleted through any
+// class of the chain go back to it, and entries made afterwards, also of
+// other sizes, keep what was written into them.
+TEST(LatinEntryMemory, EntriesDeletedThroughAnyBaseClassLeaveTheOthersIntact) {
+    std::vector<std::unique_ptr<WordFormContainer>> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<WordFormContainer*> batch;
+        for (int i = 0; i < 20000; ++i) {
+            const std::string lemma = "lemma" + std::to_string(round) + "_" + std::to_string(i);
+            if (i % 3 == 0)
+                batch.push_back(new LexicalEntry(lemma, lemma + "ae", "N"));
+            else
+                batch.push_back(new BaseLexicalEntry(lemma, lemma + "ae", "N"));
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i % 2 == 0) {
+                kept.emplace_back(batch[i]);
+            } else if (i % 4 == 1) {
+                delete static_cast<BaseLexicalEntry*>(batch[i]);
+            } else {
+                delete batch[i];
+            }
+        }
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const std::size_t round = k / 10000;
+        const std::size_t i = k % 10000 * 2;
+        const std::string lemma = "lemma" + std::to_string(round) + "_" + std::to_string(i);
+        const auto* entry = dynamic_cast<const BaseLexicalEntry*>(kept[k].get());
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->get_lemma(), lemma) << k;
+        ASSERT_EQ(entry->get_word_form(), lemma + "ae") << k;
+        ASSERT_EQ(dynamic_cast<const LexicalEntry*>(entry) != nullptr, i % 3 == 0) << k;
+    }
+    EXPECT_EQ(kept.size(), 30000u);
 }
 
 }  // namespace
