@@ -202,10 +202,13 @@ void LexicalEntry::parse_latin_tagger_reduced(const std::string& line) {
 }
 
 bool LexicalEntry::try_parse_latin(std::string_view line, LatinLineReader reader) {
-    std::string_view fields[kLatinFields];
-    const std::size_t count = lexicon_detail::split_fields(line, '#', fields, kLatinFields);
     const bool full = reader == LatinLineReader::full;
     const bool reduced = reader == LatinLineReader::tagger_reduced;
+    // The tagger's readers take nothing after field 22 (18): the rest of the
+    // line is not even cut.
+    std::string_view fields[kLatinFields];
+    const std::size_t count = full ? lexicon_detail::split_fields(line, '#', fields, kLatinFields)
+                                   : lexicon_detail::split_first_fields(line, '#', fields, reduced ? 18 : 22);
 
     // The open-vocabulary fields are gathered here and stored in one block at
     // the end, also when the line turns out short.

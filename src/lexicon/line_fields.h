@@ -9,12 +9,20 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillan::lexicon_detail {
 
 // The white space trimmed from lexicon fields: blank, tab, line feed, vertical
-// tab, form feed, carriage return.
+// tab, form feed, carriage return (one test against a bit set: every field of
+// a line is trimmed at both ends).
 inline bool is_field_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (1u << '\t') | (1u << '\n') | (1u << '\v') |
+                                      (1u << '\f') | (1u << '\r');
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((kSpaces >> u) & 1) != 0;
 }
 
 inline std::string_view trim_field(std::string_view s) {
@@ -31,27 +39,25 @@ inline std::string trim_field(const std::string& s) {
     return std::string(trim_field(std::string_view(s)));
 }
 
-// Cuts `line` at every `separator`, keeping empty fields (n separators always
-// give n + 1 fields). At most `max_fields` fields are stored in `fields`; the
-// return value is the number of fields the line has.
-//
-// A Latin lexicon line has 31 short fields: the separators are found eight
-// bytes at a time rather than by a library search per field, which cost
-// about a tenth of loading a million-line lexicon.
-inline std::size_t split_fields(std::string_view line, char separator, std::string_view* fields,
-                                std::size_t max_fields) {
-    std::size_t count = 0;
-    const char* data = line.data();
-    const std::size_t n = line.size();
-    std::size_t start = 0;
-    auto cut = [&](std::size_t at) {
-        if (count < max_fields)
-            fields[count] = std::string_view(data + start, at - start);
-        ++count;
-        start = at + 1;
-    };
+// Finds the separators among the `n` bytes at `data`, a block of bytes at a
+// time, and calls `cut(at)` for each in order until it returns false. Gives
+// `n`, or std::string_view::npos when `cut` asked to stop. A Latin lexicon line has 31 short fields: a library
+// search per field cost about a tenth of loading a million-line lexicon.
+template <typename Cut>
+std::size_t find_separators(const char* data, std::size_t n, char separator, Cut cut) {
     std::size_t i = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__SSE2__)
+    const __m128i pattern = _mm_set1_epi8(separator);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+        while (hits != 0) {
+            if (!cut(i + static_cast<std::size_t>(__builtin_ctz(hits))))
+                return std::string_view::npos;
+            hits &= hits - 1;
+        }
+    }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     const std::uint64_t pattern = 0x0101010101010101ULL * static_cast<unsigned char>(separator);
     for (; i + 8 <= n; i += 8) {
@@ -61,15 +67,53 @@ inline std::size_t split_fields(std::string_view line, char separator, std::stri
         // The high bit of exactly the zero bytes (no carry crosses a byte).
         std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
         while (hits != 0) {
-            cut(i + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8);
+            if (!cut(i + static_cast<std::size_t>(__builtin_ctzll(hits)) / 8))
+                return std::string_view::npos;
             hits &= hits - 1;
         }
     }
 #endif
     for (; i < n; ++i)
-        if (data[i] == separator)
-            cut(i);
-    cut(n);
+        if (data[i] == separator && !cut(i))
+            return std::string_view::npos;
+    return i;
+}
+
+// Cuts `line` at every `separator`, keeping empty fields (n separators always
+// give n + 1 fields). At most `max_fields` fields are stored in `fields`; the
+// return value is the number of fields the line has.
+inline std::size_t split_fields(std::string_view line, char separator, std::string_view* fields,
+                                std::size_t max_fields) {
+    std::size_t count = 0;
+    const char* data = line.data();
+    std::size_t start = 0;
+    auto cut = [&](std::size_t at) {
+        if (count < max_fields)
+            fields[count] = std::string_view(data + start, at - start);
+        ++count;
+        start = at + 1;
+        return true;
+    };
+    find_separators(data, line.size(), separator, cut);
+    cut(line.size());
+    return count;
+}
+
+// The first `wanted` (at least 1) fields of `line`, cut as split_fields does,
+// without looking at the rest of the line: gives the number of fields stored,
+// `wanted` unless the line has fewer.
+inline std::size_t split_first_fields(std::string_view line, char separator, std::string_view* fields,
+                                      std::size_t wanted) {
+    std::size_t count = 0;
+    const char* data = line.data();
+    std::size_t start = 0;
+    auto cut = [&](std::size_t at) {
+        fields[count++] = std::string_view(data + start, at - start);
+        start = at + 1;
+        return count < wanted;
+    };
+    if (find_separators(data, line.size(), separator, cut) != std::string_view::npos)
+        cut(line.size());
     return count;
 }
 

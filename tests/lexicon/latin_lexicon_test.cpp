@@ -49,6 +49,22 @@ TEST(LineFields, SplitAgreesWithAPlainSplit) {
         ASSERT_EQ(lexicon_detail::split_fields(line, separator, fields, max_fields), expected.size()) << round;
         for (std::size_t k = 0; k < std::min(max_fields, expected.size()); ++k)
             ASSERT_EQ(fields[k], expected[k]) << "round " << round << ", field " << k;
+        // Only the first fields: the line's own when it has fewer.
+        const std::size_t wanted = 1 + round % 7;
+        std::string_view first[8];
+        ASSERT_EQ(lexicon_detail::split_first_fields(line, separator, first, wanted),
+                  std::min(wanted, expected.size()))
+            << round;
+        for (std::size_t k = 0; k < std::min(wanted, expected.size()); ++k)
+            ASSERT_EQ(first[k], expected[k]) << "round " << round << ", first field " << k;
+    }
+}
+
+TEST(LineFields, TrimTakesTheSixSpacesAndNothingElse) {
+    for (int c = 0; c < 256; ++c) {
+        const std::string field = std::string(1, static_cast<char>(c)) + "x" + std::string(1, static_cast<char>(c));
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        EXPECT_EQ(lexicon_detail::trim_field(std::string_view(field)), space ? "x" : field) << "byte " << c;
     }
 }
 
