@@ -26,12 +26,6 @@ std::uint64_t mix(std::uint64_t x) {
 // ends after a few records.
 bool over_load(std::size_t forms, std::size_t slots) { return forms * 4 > slots * 3; }
 
-// The first slot to probe: the low half of the hash scaled to the table, so
-// that the table can have any size (the high half is the fingerprint).
-std::size_t home_slot(std::uint64_t hash_value, std::size_t slot_count) {
-    return static_cast<std::size_t>(((hash_value & 0xFFFFFFFFu) * slot_count) >> 32);
-}
-
 std::size_t next_slot(std::size_t slot, std::size_t slot_count) { return slot + 1 == slot_count ? 0 : slot + 1; }
 
 std::uint32_t fingerprint_of(std::uint64_t hash_value) { return static_cast<std::uint32_t>(hash_value >> 32) | 1u; }
@@ -196,8 +190,7 @@ void Lexicon::rehash(std::size_t slot_count) {
     m_slot_count = slot_count;
 }
 
-Lexicon::const_iterator Lexicon::emplace(std::string_view word_form, BaseLexicalEntry* entry) {
-    const std::uint64_t h = hash(word_form);
+Lexicon::const_iterator Lexicon::emplace(std::string_view word_form, BaseLexicalEntry* entry, std::uint64_t h) {
     const std::size_t slot = find_slot(word_form, h);
     if (slot != kAbsent) {
         Record& r = m_table[slot];

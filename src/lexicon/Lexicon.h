@@ -139,7 +139,19 @@ public:
     std::pair<const_iterator, const_iterator> equal_range(std::string_view word_form) const;
 
     // Adds `entry` after every entry already held for `word_form`; points at it.
-    const_iterator emplace(std::string_view word_form, BaseLexicalEntry* entry);
+    const_iterator emplace(std::string_view word_form, BaseLexicalEntry* entry) {
+        return emplace(word_form, entry, hash(word_form));
+    }
+    // The same with the form's hash (hash(word_form)) already at hand.
+    const_iterator emplace(std::string_view word_form, BaseLexicalEntry* entry, std::uint64_t hash_value);
+    // Starts reading the record where a form of this hash belongs, so that
+    // adding it a little later does not wait for memory: the records are read
+    // at random, and a loader that hashes the next line's form before it files
+    // the current one hides most of that wait.
+    void prefetch(std::uint64_t hash_value) const {
+        if (m_slot_count != 0)
+            __builtin_prefetch(&m_table[home_slot(hash_value, m_slot_count)]);
+    }
     // Makes room for `forms` word forms without growing the table.
     void reserve(size_type forms);
     // Forgets every pair (the entries themselves are not deleted) and releases the memory.
@@ -212,6 +224,11 @@ private:
         return slot;
     }
 
+    // The first slot to probe: the low half of the hash scaled to the table, so
+    // that the table can have any size (the high half is the fingerprint).
+    static std::size_t home_slot(std::uint64_t hash_value, std::size_t slot_count) {
+        return static_cast<std::size_t>(((hash_value & 0xFFFFFFFFu) * slot_count) >> 32);
+    }
     // The slot of `key`, or kAbsent.
     std::size_t find_slot(std::string_view key, std::uint64_t hash_value) const;
     void rehash(std::size_t slot_count);

@@ -174,6 +174,20 @@ LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format
                                       : 0;
     TableGrowth growth(file_size);
     std::size_t bytes_read = 0;
+    // The entry read last, filed when the next one has been read.
+    struct Pending {
+        std::unique_ptr<BaseLexicalEntry> entry;
+        std::string word_form;
+        std::uint64_t hash = 0;
+    } pending;
+    auto file_pending = [&]() {
+        if (!pending.entry)
+            return;
+        growth.before_add(lexicon, bytes_read);
+        lexicon.emplace(pending.word_form, pending.entry.get(), pending.hash);
+        pending.entry.release();  // the lexicon's now
+        ++result.entries;
+    };
     auto read_line = [&](std::string_view raw_line) {
         ++result.lines;
         bytes_read += raw_line.size() + 1;
@@ -201,10 +215,13 @@ LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format
             ++result.rejected;
             return;
         }
-        growth.before_add(lexicon, bytes_read);
-        add_to_lexicon(lexicon, word_form, entry.get());
-        entry.release();  // the lexicon's now
-        ++result.entries;
+        // This entry's record is fetched while the one before is filed.
+        const std::uint64_t hash = Lexicon::hash(word_form);
+        lexicon.prefetch(hash);
+        file_pending();
+        pending.entry = std::move(entry);
+        pending.word_form = std::move(word_form);
+        pending.hash = hash;
     };
     auto too_long = [&]() {
         ++result.lines;
@@ -213,7 +230,14 @@ LexiconLoadResult load_lexicon(const std::string& filename, LexiconFormat format
     };
     try {
         result.opened = for_each_line(filename, read_line, too_long);
+        file_pending();
     } catch (const std::bad_alloc&) {
+        // The entry read before the failure belongs in the lexicon, as every
+        // entry before it does; when even that fails, it is freed.
+        try {
+            file_pending();
+        } catch (const std::bad_alloc&) {
+        }
         throw std::runtime_error("lexicon " + filename + ": out of memory at line " + std::to_string(result.lines) +
                                  " (" + std::to_string(result.entries) + " entries read)");
     }
