@@ -37,7 +37,6 @@
 // and FOLDER/<work>.running.tsv (running text): form, known or unknown, gold
 // and tagged part of speech, gold and tagged lemma (the tagged form too on
 // running text), the material for looking into the errors.
-#include <fcntl.h>
 #include <libxml++/libxml++.h>
 #include <unistd.h>
 
@@ -161,7 +160,7 @@ bool make_resources(const std::string& work, const std::string& fold) {
     if (!run("scripts/demo-config",
              py + shell_quote(kSourceDir + "/scripts/demo-config") + " " + shell_quote(fold + "/quillan_la.cfg") +
                  " " + shell_quote(fold + "/home/.quillan_la.cfg") + " --base-directory " + shell_quote(fold) +
-                 " --model " + shell_quote(fold + "/la.crf"),
+                 " --model " + shell_quote(fold + "/la.crf") + " --bin " + shell_quote(kProgramDir),
              fold + "/config.out"))
         return false;
     if (!run("Tallowick", in_folder(fold, shell_quote(kProgramDir + "/Tallowick") + " -x markov/la_markov.xml"),
@@ -199,35 +198,7 @@ void delete_all(std::vector<LexicalEntry*>& entries) {
     entries.clear();
 }
 
-// The engine reports its progress on standard output at every request; the
-// benchmark's figures would drown in it. Standard output goes to /dev/null
-// while an object of this class lives.
-class QuietStdout {
-public:
-    QuietStdout() {
-        std::cout.flush();
-        std::fflush(stdout);
-        m_saved = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        if (m_saved >= 0 && null >= 0)
-            dup2(null, STDOUT_FILENO);
-        if (null >= 0)
-            close(null);
-    }
-    ~QuietStdout() {
-        std::cout.flush();
-        std::fflush(stdout);
-        if (m_saved >= 0) {
-            dup2(m_saved, STDOUT_FILENO);
-            close(m_saved);
-        }
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int m_saved = -1;
-};
+using bench::QuietStdout;
 
 bool known(const Quillan& engine, const std::string& form) {
     std::vector<BaseLexicalEntry*> entries;

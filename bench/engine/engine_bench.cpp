@@ -393,21 +393,7 @@ QuillanParams params_for(const Setup& s, const std::string& model) {
     return p;
 }
 
-// Tokens of a TEI result that are words or punctuation (not blanks).
-std::size_t counted_tokens(const std::string& tei) {
-    std::size_t count = 0;
-    std::size_t at = 0;
-    while ((at = tei.find('\n', at)) != std::string::npos) {
-        ++at;
-        static const std::string blank = "<c type=\"\"> </c>";
-        static const std::string line_end = "<c type=\"\">\n</c>";
-        if (tei.compare(at, 3, "<w ") == 0 ||
-            (tei.compare(at, 3, "<c ") == 0 && tei.compare(at, blank.size(), blank) != 0 &&
-             tei.compare(at, line_end.size(), line_end) != 0))
-            ++count;
-    }
-    return count;
-}
+std::size_t counted_tokens(const std::string& tei) { return bench::tei_token_count(tei); }
 
 // Tags the text `repeat` times and gives the best tokens per second.
 double throughput(Quillan& engine, const std::string& text, int repeat, std::size_t& tokens) {

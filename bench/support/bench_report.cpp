@@ -1,5 +1,6 @@
 #include "bench_report.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +163,48 @@ double thread_cpu_seconds() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double children_cpu_seconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::size_t tei_token_count(const std::string& tei) {
+    static const std::string blank = "<c type=\"\"> </c>";
+    static const std::string line_end = "<c type=\"\">\n</c>";
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while ((at = tei.find('\n', at)) != std::string::npos) {
+        ++at;
+        if (tei.compare(at, 3, "<w ") == 0 ||
+            (tei.compare(at, 3, "<c ") == 0 && tei.compare(at, blank.size(), blank) != 0 &&
+             tei.compare(at, line_end.size(), line_end) != 0))
+            ++count;
+    }
+    return count;
+}
+
+QuietStdout::QuietStdout() {
+    std::cout.flush();
+    std::fflush(stdout);
+    m_saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (m_saved >= 0 && null >= 0)
+        dup2(null, STDOUT_FILENO);
+    if (null >= 0)
+        close(null);
+}
+
+QuietStdout::~QuietStdout() {
+    std::cout.flush();
+    std::fflush(stdout);
+    if (m_saved >= 0) {
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+    }
 }
 
 InstructionCounter::InstructionCounter(int& argc, char** argv) {

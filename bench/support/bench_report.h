@@ -41,8 +41,30 @@ void print_machine();
 // and gives the exit status: 0, for a miss is a finding, not a failure.
 int finish(const std::string& program);
 
-// CPU time of the calling thread, and of the process with its waited-for children.
+// CPU time of the calling thread.
 double thread_cpu_seconds();
+
+// CPU time (user and system) of every child process this process has waited
+// for so far, the children's own waited-for children included.
+double children_cpu_seconds();
+
+// Tokens of a TEI result that hold more than white space: its <w> elements
+// and the <c> elements of punctuation.
+std::size_t tei_token_count(const std::string& tei);
+
+// The engine reports its progress on standard output at every request; a
+// benchmark's figures would drown in it. Standard output goes to /dev/null
+// while an object of this class lives.
+class QuietStdout {
+public:
+    QuietStdout();
+    ~QuietStdout();
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int m_saved = -1;
+};
 
 // What a program run by run_measured left: its exit status (-1 when it did
 // not start or did not exit normally), and what the kernel counted for it.
