@@ -1,5 +1,6 @@
 #include "lemmatizer/lemmatizer_drivers.h"
 
+#include "lemmatizer/own_lemmatizer.h"
 #include "lemmatizer/work_directory.h"
 #include "util/common_utils.h"
 #include "util/library_output.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 namespace quillan {
@@ -43,18 +45,18 @@ bool write_word_list(const std::string& path, const std::set<std::string>& word_
 }
 
 // The program's standard output when it ran and ended with status 0;
-// otherwise "" and one warning.
-std::string run_program(const std::string& command, const char* program, log4cpp::Category* log) {
+// otherwise nothing and one warning.
+std::optional<std::string> run_program(const std::string& command, const char* program, log4cpp::Category* log) {
     ExecResult result = exec_with_status(command);
     if (!result.started) {
         log_warning(log, std::string("the ") + program + " could not be started (" +
                           std::strerror(result.error_number) + "); no candidates: " + command);
-        return "";
+        return std::nullopt;
     }
     if (result.exit_status != 0) {
         log_warning(log, std::string("the ") + program + " ended with status " + std::to_string(result.exit_status) +
                           "; no candidates: " + command);
-        return "";
+        return std::nullopt;
     }
     return std::move(result.output);
 }
@@ -109,28 +111,78 @@ CacheSplit split_cached(const std::set<std::string>& word_forms, const Candidate
     return split;
 }
 
-// The lemmatizer's work directory; "" without one, and when no lemmatizer is
-// named (there is nothing to run).
-std::string lemmatizer_work_directory(const std::string& temp_directory, const std::string& lemmatizer_path,
-                                      log4cpp::Category* log) {
-    if (lemmatizer_path.empty())
-        return "";
-    return work_directory_for(temp_directory, log, "lemmatizer");
-}
+// The lemmatizer's private work directory of one call of a driver: made
+// when the first program runs, and used by the rest of the call.
+class LemmatizerWork {
+public:
+    LemmatizerWork(std::string temp_directory, log4cpp::Category* log)
+        : m_temp_directory(std::move(temp_directory)), m_log(log) {}
 
-// Runs the lemmatizer over `forms` in `work`; "" when it gives nothing.
-std::string run_lemmatizer(const std::string& work, const std::set<std::string>& forms,
-                           const std::string& lemmatizer_path, const std::string& model,
-                           const std::string& segmentation_model, const char* trace, log4cpp::Category* log) {
-    if (work.empty() || lemmatizer_path.empty())
-        return "";
+    // The directory; "" after a warning when none can be made.
+    const std::string& path() {
+        if (!m_made) {
+            m_path = work_directory_for(m_temp_directory, m_log, "lemmatizer");
+            m_made = true;
+        }
+        return m_path;
+    }
+
+private:
+    std::string m_temp_directory;
+    log4cpp::Category* m_log;
+    std::string m_path;
+    bool m_made = false;
+};
+
+// Runs the lemmatizer over `forms` (lower-cased) with one pair of models and
+// gives what it printed; nothing when it failed or none is named. Quillan's
+// own lemmatizer answers in this process (own_lemmatizer.h); any other program
+// runs in the private work directory. A run without forms would ask nothing:
+// none is made.
+std::optional<std::string> run_lemmatizer(LemmatizerWork& work_directory, const std::set<std::string>& forms,
+                                          const std::string& lemmatizer_path, const std::string& model,
+                                          const std::string& segmentation_model, const char* trace,
+                                          log4cpp::Category* log) {
+    if (forms.empty())
+        return std::string();
+    if (lemmatizer_path.empty())
+        return std::nullopt;
+    if (is_own_lemmatizer(lemmatizer_path)) {
+        log_info(log, trace + std::string("(in this process) ") + shell_quote(lemmatizer_path) + " " +
+                          shell_quote(model) + " " + shell_quote(segmentation_model));
+        std::string output;
+        std::string unreadable;
+        if (own_lemmatizer_output(forms, model, segmentation_model, output, unreadable))
+            return output;
+        log_warning(log, "the lemmatizer cannot read " + unreadable + "; no candidates");
+        return std::nullopt;
+    }
+    const std::string& work = work_directory.path();
+    if (work.empty())
+        return std::nullopt;
     const std::string input = work + "/lemmas.txt";
     if (!write_word_list(input, forms, log))
-        return "";
+        return std::nullopt;
     const std::string command =
         program_command(lemmatizer_path, input, model, segmentation_model, work + "/Lemmatizer");
     log_info(log, trace + command);
     return run_program(command, "lemmatizer", log);
+}
+
+// A form the program was asked about and answered with a line of no
+// candidate (the form alone) is recorded, so that it is not asked again; the
+// line reader records only lines with candidates. A line with malformed
+// tokens stays out (the line reader has warned about it).
+void record_answers_without_candidates(const std::set<std::string>& asked, const std::string& output,
+                                       CandidateTable* table, bool& modified) {
+    if (!table)
+        return;
+    CandidateLine parsed;
+    for_each_line(output, [&](const std::string& line) {
+        if (split_candidate_line(line, parsed) && parsed.candidates.empty() && parsed.malformed_tokens.empty() &&
+            asked.count(parsed.word_form) != 0 && table->emplace(parsed.word_form, parsed.word_form).second)
+            modified = true;
+    });
 }
 
 }  // namespace
@@ -150,22 +202,28 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
                              const std::string& lemma_model, const std::string& lemma_segmentation_model,
                              ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
                              bool& modified) {
-    const std::string work = lemmatizer_work_directory(temp_directory, lemmatizer_path, log);
+    LemmatizerWork work(temp_directory, log);
     for (const auto& pos : pos_set) {
         const std::string model = pos_model_name(pos, lemma_model);
         const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
 
         const CacheSplit split = split_cached(word_forms, table);
-        library_output() << "lemmatizer model: " << model << "\n"
-                         << "lemmatizer seg model: " << segmentation_model << std::endl;
-        const std::string text = run_lemmatizer(work, split.to_run, lemmatizer_path, model, segmentation_model,
-                                                "lemmaizer_command: ", log) +
-                                 split.cached_text();
-        log_info(log, "lemmatizer result: " + text);
-        for_each_line(text, [&](const std::string& line) {
-            parse_line(line, containers, table, modified, false, log);
-        });
+        std::optional<std::string> output;
+        if (!split.to_run.empty()) {
+            library_output() << "lemmatizer model: " << model << "\n"
+                             << "lemmatizer seg model: " << segmentation_model << std::endl;
+            output = run_lemmatizer(work, split.to_run, lemmatizer_path, model, segmentation_model,
+                                    "lemmaizer_command: ", log);
+        }
+        const std::string program_text = output.value_or(std::string());
+        const std::string cached_text = split.cached_text();
+        log_info(log, "lemmatizer result: " + program_text + cached_text);
+        auto read_line = [&](const std::string& line) { parse_line(line, containers, table, modified, false, log); };
+        for_each_line(program_text, read_line);
+        if (output)
+            record_answers_without_candidates(split.to_run, program_text, table, modified);
+        for_each_line(cached_text, read_line);
     }
 }
 
@@ -173,7 +231,7 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
                          const std::string& lemmatizer_path, const std::string& lemma_model,
                          const std::string& lemma_segmentation_model, PosContainers& containers,
                          LemmatizerCache* cache, bool& modified) {
-    const std::string work = lemmatizer_work_directory(temp_directory, lemmatizer_path, log);
+    LemmatizerWork work(temp_directory, log);
     for (const auto& [pos, forms] : word_forms) {
         ContainerMap none;
         auto grouped = containers.find(pos);
@@ -185,23 +243,27 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
         const CacheSplit split = split_cached(forms ? *forms : kNoForms, table);
         for (const auto& line : split.cached_lines)
             parse_line(line, pos_containers, nullptr, unused, true, log);
-        const std::string output =
+        const std::optional<std::string> output =
             run_lemmatizer(work, split.to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
                            pos_model_name(pos, lemma_segmentation_model), "lemmatizer_command: ", log);
-        log_info(log, "lemmatizer result: " + output);
-        for_each_line(output, [&](const std::string& line) {
+        const std::string text = output ? *output : std::string();
+        log_info(log, "lemmatizer result: " + text);
+        for_each_line(text, [&](const std::string& line) {
             parse_line(line, pos_containers, table, modified, true, log);
         });
+        if (output)
+            record_answers_without_candidates(split.to_run, text, table, modified);
     }
 }
 
 void call_lemmatizer(std::string temp_directory, log4cpp::Category* log, const std::set<std::string>& word_forms,
                      const std::string& lemmatizer_path, const std::string& lemma_model,
                      const std::string& lemma_segmentation_model, ContainerMap& containers, CandidateTable* cache) {
-    const std::string work = lemmatizer_work_directory(temp_directory, lemmatizer_path, log);
+    LemmatizerWork work(temp_directory, log);
     const CacheSplit split = split_cached(word_forms, cache);
     const std::string text = run_lemmatizer(work, split.to_run, lemmatizer_path, lemma_model,
-                                            lemma_segmentation_model, "lemmaizer_command: ", log) +
+                                            lemma_segmentation_model, "lemmaizer_command: ", log)
+                                 .value_or(std::string()) +
                              split.cached_text();
     log_info(log, "lemmatizer result: " + text);
     bool unused = false;
@@ -227,7 +289,7 @@ void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set
             const std::string command =
                 program_command(program, input, ocr_model, ocr_segmentation_model, work + "/ocr");
             log_info(log, "ocr_command: " + command);
-            output = run_program(command, "OCR decoder", log);
+            output = run_program(command, "OCR decoder", log).value_or(std::string());
         }
     }
     const std::string text = output + split.cached_text();

@@ -65,11 +65,14 @@ TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) 
     EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
     EXPECT_THAT(lemmas_of(request.xyz), IsEmpty());
     EXPECT_TRUE(modified);
-    EXPECT_THAT(*owned.cache["NN"], ElementsAre(Pair("curro", "curro currus||1.000000"),
+    // Forms answered without a candidate are recorded as the form alone:
+    // they too have been answered.
+    EXPECT_THAT(*owned.cache["NN"], ElementsAre(Pair("amat", "amat"), Pair("curro", "curro currus||1.000000"),
                                                  Pair("domini", "domini dominus||1.000000"),
-                                                 Pair("rosam", "rosam rosa||1.000000")));
+                                                 Pair("rosam", "rosam rosa||1.000000"), Pair("xyz", "xyz")));
     EXPECT_THAT(*owned.cache["V"],
-                ElementsAre(Pair("amat", "amat amo||1.000000"), Pair("curro", "curro curro||1.000000")));
+                ElementsAre(Pair("amat", "amat amo||1.000000"), Pair("curro", "curro curro||1.000000"),
+                            Pair("domini", "domini"), Pair("rosam", "rosam"), Pair("xyz", "xyz")));
     EXPECT_EQ(log.count("no lemmatizer candidates for \"xyz\""), 2);
     EXPECT_EQ(log.count("WARN"), 0) << log.text();
 
@@ -235,6 +238,64 @@ TEST(CallLemmatizerPos, RunsEachPartOfSpeechOverItsOwnFormsCachedLinesFirst) {
     free_wfc_hash(containers);
     EXPECT_TRUE(forms.empty());
     EXPECT_TRUE(containers.empty());
+}
+
+// A form the program has answered, with candidates or without, is not asked
+// about again; a round with nothing to ask starts no program.
+TEST(CallLemmatizerAllPos, FormsAlreadyAnsweredAreNotAskedAgain) {
+    TempDir tmp;
+    const std::string program = tmp.file("lemmatizer");
+    const std::string record = tmp.file("record");
+    test::write_recording_program(program, record, 1, "rosam rosa||0.9\nxyz\n", 0);
+    OwnedCache owned;
+    bool modified = false;
+    LogCapture log;
+    auto tag = [&](const std::set<std::string>& forms) {
+        Request request;
+        call_lemmatizer_all_pos(tmp.path(), log.get(), forms, program, "m", "s", request.containers, &owned.cache,
+                                {"NN"}, modified);
+        return std::make_pair(lemmas_of(request.rosam), lemmas_of(request.xyz));
+    };
+    EXPECT_EQ(tag({"rosam", "xyz"}), std::make_pair(Predicted{{"rosa", 0.9}}, Predicted{}));
+    EXPECT_TRUE(modified);
+    EXPECT_THAT(*owned.cache["NN"], ElementsAre(Pair("rosam", "rosam rosa||0.9"), Pair("xyz", "xyz")));
+    ASSERT_EQ(test::recorded_calls(record), 1);
+
+    modified = false;
+    EXPECT_EQ(tag({"rosam", "xyz"}), std::make_pair(Predicted{{"rosa", 0.9}}, Predicted{}));
+    EXPECT_EQ(tag({}), std::make_pair(Predicted{}, Predicted{}));
+    EXPECT_EQ(test::recorded_calls(record), 1) << "answered forms and empty rounds start no program";
+    EXPECT_FALSE(modified);
+
+    // A new form is asked about alone; a line the reader cannot use is not
+    // taken for an answer.
+    test::write_recording_program(program, record, 1, "domini dominus||x\n", 0);
+    tag({"rosam", "xyz", "Domini"});
+    ASSERT_EQ(test::recorded_calls(record), 2);
+    EXPECT_EQ(test::recorded_input(record, 2), "domini\n");
+    EXPECT_EQ(owned.cache["NN"]->count("domini"), 0u);
+}
+
+TEST(CallLemmatizerPos, FormsAlreadyAnsweredAreNotAskedAgain) {
+    TempDir tmp;
+    const std::string program = tmp.file("lemmatizer");
+    const std::string record = tmp.file("record");
+    test::write_recording_program(program, record, 1, "xyz\n", 0);
+    OwnedCache owned;
+    bool modified = false;
+    for (int round = 0; round < 2; ++round) {
+        Request request;
+        PosWordForms forms;
+        PosContainers containers;
+        add_pos_wf_to_hash(forms, "V", "xyz");
+        add_pos_wf_to_wfc(containers, "V", "xyz", &request.xyz);
+        call_lemmatizer_pos(tmp.path(), nullptr, forms, program, "m", "s", containers, &owned.cache, modified);
+        EXPECT_THAT(lemmas_of(request.xyz), IsEmpty());
+        free_pos_wf_to_hash(forms);
+        free_wfc_hash(containers);
+    }
+    EXPECT_EQ(test::recorded_calls(record), 1);
+    EXPECT_THAT(*owned.cache["V"], ElementsAre(Pair("xyz", "xyz")));
 }
 
 TEST(CallLemmatizer, UsesTheModelsAsNamedAndRecordsNothing) {
