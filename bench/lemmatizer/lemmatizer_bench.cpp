@@ -1,0 +1,299 @@
+// Requests with the shipped Latin configuration, its lemmatizer on, as a
+// server receives them from a user who sends one sentence at a time.
+//
+//   lemmatizer_bench [--works W,W,...] [--sentences N] [--compare N]
+//
+// Set-up, in <build>/bench/lemmatizer-work (made again when data/demo
+// changes): scripts/train-demo-model trains the model `make demo` trains and
+// keeps each work's resources (a lexicon and a letter-sequence model without
+// the words only that work has, and a configuration naming them);
+// scripts/demo-config writes the shipped configuration with that model.
+//
+// For each work (Caesar's De bello Gallico by default) its sentences go as
+// running text, one request a sentence (the first N with --sentences),
+// through one fresh engine, so that the lemmatizer's cache fills as a
+// server's does:
+// - tokens per CPU second with the shipped configuration (target >= 5,000):
+//   once with the shipped lexicon, which holds every form of the treebank
+//   (the lemmatizer is asked only about forms the lexicon gives several
+//   lemmas), and once with the work's own lexicon, which lacks the words
+//   only that work has, as new text does (every unknown word goes to the
+//   lemmatizer too). The CPU time is that of the engine's thread and of
+//   every child process it started;
+// - the same requests with the shell stand-in tools/standins/lemmatizer-standin
+//   run as every outside lemmatizer is run (a word list in a work folder, a
+//   command line, its standard output read), the slow path: requests whose
+//   TEI differs from the configured lemmatizer's (the first N sentences of
+//   each run, --compare, default 40; target 0).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_report.h"
+#include "engine/Quillan.h"
+#include "engine/QuillanParams.h"
+#include "shipped_config.h"
+#include "treebank.h"
+#include "util/common_utils.h"
+#include "util/file_utils.h"
+#include "util/process.h"
+
+namespace {
+
+using namespace quillan;
+namespace fs = std::filesystem;
+
+const std::string kSourceDir = QUILLAN_SOURCE_DIR;
+const std::string kProgramDir = QUILLAN_PROGRAM_DIR;
+const std::string kSlowLemmatizer = kSourceDir + "/tools/standins/lemmatizer-standin";
+
+// Runs a shell command line (its words already quoted), its output into `log`.
+bool run(const std::string& what, const std::string& command, const std::string& log) {
+    const ExecResult result = exec_with_status(command + " > " + shell_quote(log) + " 2>&1");
+    if (result.ok())
+        return true;
+    std::fprintf(stderr, "lemmatizer_bench: %s failed (status %d; see %s)\n", what.c_str(), result.exit_status,
+                 log.c_str());
+    return false;
+}
+
+// What the demo's model is trained from: when any of it changes, the model
+// is trained again.
+std::string training_inputs_key() {
+    const std::string demo = bench::demo_dir();
+    std::vector<std::string> files{demo + "/quillan_la.cfg", demo + "/la_lexicon.txt",
+                                   demo + "/markov/la_markov.xml", kSourceDir + "/scripts/train-demo-model"};
+    for (const std::string& folder : {demo + "/corpus", demo + "/markov"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".xml" || entry.path().string().find(".words.txt") != std::string::npos)
+                files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::string all;
+    for (const std::string& file : files)
+        all += file + "\n" + read_file_contents(file);
+    return std::to_string(std::hash<std::string>()(all));
+}
+
+// The model `make demo` trains, with every work's resources kept.
+bool prepare(const std::string& work) {
+    const std::string model = work + "/la.crf";
+    const std::string stamp = model + ".trained-from";
+    const std::string key = training_inputs_key();
+    if (fs::exists(model) && fs::exists(work + "/training/works") && read_file_contents(stamp) == key)
+        return true;
+    fs::remove_all(work + "/training");
+    fs::create_directories(work);
+    std::printf("training the demo's model (scripts/train-demo-model) ...\n");
+    std::fflush(stdout);
+    if (!run("scripts/train-demo-model",
+             "cd " + shell_quote(bench::demo_dir()) + " && python3 " +
+                 shell_quote(kSourceDir + "/scripts/train-demo-model") + " --bin " + shell_quote(kProgramDir) +
+                 " --work " + shell_quote(work + "/training") + " --keep . " + shell_quote(model),
+             work + "/train.out"))
+        return false;
+    std::ofstream(stamp) << key;
+    return true;
+}
+
+// The shipped configuration as scripts/demo-config writes it for this build.
+bool write_shipped_configuration(const std::string& work, const std::string& home) {
+    fs::create_directories(home);
+    return run("scripts/demo-config",
+               "python3 " + shell_quote(kSourceDir + "/scripts/demo-config") + " " +
+                   shell_quote(bench::demo_dir() + "/quillan_la.cfg") + " " + shell_quote(home + "/.quillan_la.cfg") +
+                   " --base-directory " + shell_quote(bench::demo_dir()) + " --model " +
+                   shell_quote(work + "/la.crf") + " --bin " + shell_quote(kProgramDir),
+               work + "/config.out");
+}
+
+// A work's sentences as plain text reads them, one a line: words separated
+// by blanks, punctuation attached to the word before it (a closing one) or
+// after it (an opening one).
+std::vector<std::string> sentence_texts(const std::string& file, std::size_t max_sentences) {
+    std::vector<std::string> texts;
+    for (const auto& sentence : corpus::read_treebank_file(file, max_sentences)) {
+        std::string text;
+        std::string previous;
+        for (const auto& word : sentence) {
+            if (word.form.empty() || word.form.find(' ') != std::string::npos)
+                continue;
+            const bool closing = word.form == "," || word.form == "." || word.form == ";" || word.form == ":" ||
+                                 word.form == "?" || word.form == "!" || word.form == ")";
+            if (!text.empty() && !closing && previous != "(")
+                text += ' ';
+            text += word.form;
+            previous = word.form;
+        }
+        if (!text.empty())
+            texts.push_back(text + "\n");
+    }
+    return texts;
+}
+
+// The settings a configuration file in `home` gives, as the engine reads them.
+QuillanParams configured(const std::string& home) {
+    setenv("HOME", home.c_str(), 1);
+    QuillanParams params;
+    Quillan::read_config("la", params);
+    return params;
+}
+
+struct Pass {
+    std::vector<std::string> results;  // the TEI of every request
+    std::size_t tokens = 0;
+    double engine_seconds = 0;
+    double child_seconds = 0;
+    bool ok = false;
+};
+
+// Tags every text as its own request through a fresh engine.
+Pass tag_requests(const QuillanParams& params, const std::vector<std::string>& texts) {
+    Pass pass;
+    bench::QuietStdout quiet;
+    Quillan engine;
+    if (!engine.init(params)) {
+        std::fprintf(stderr, "lemmatizer_bench: the engine did not start: %s\n", engine.get_init_error().c_str());
+        return pass;
+    }
+    for (const std::string& text : texts) {
+        int sentence_index = -1;
+        const double engine_before = bench::thread_cpu_seconds();
+        const double children_before = bench::children_cpu_seconds();
+        std::string tei = engine.tag(text, false, true, sentence_index);
+        pass.engine_seconds += bench::thread_cpu_seconds() - engine_before;
+        pass.child_seconds += bench::children_cpu_seconds() - children_before;
+        pass.tokens += bench::tei_token_count(tei);
+        pass.results.push_back(std::move(tei));
+    }
+    pass.ok = true;
+    return pass;
+}
+
+// Unknown words of the texts for an engine's lexicon, in per cent of the words.
+double unknown_share(const QuillanParams& params, const std::vector<std::string>& texts) {
+    bench::QuietStdout quiet;
+    QuillanParams without_lemmatizer = params;
+    without_lemmatizer.lemma_model.clear();
+    Quillan engine;
+    if (!engine.init(without_lemmatizer))
+        return 0;
+    std::size_t words = 0, unknown = 0;
+    for (const std::string& text : texts) {
+        std::vector<std::string> forms;
+        tokenize_arg(text, " ,.;:?!()\n", forms);
+        for (const std::string& form : forms) {
+            std::vector<BaseLexicalEntry*> entries;
+            engine.getLexicalEntriesFromLexicon(form, entries);
+            ++words;
+            unknown += entries.empty() ? 1 : 0;
+        }
+    }
+    return words == 0 ? 0 : 100.0 * static_cast<double>(unknown) / static_cast<double>(words);
+}
+
+// One configuration over one work's sentences: speed, and the slow path's
+// results for the first `compare` requests.
+void measure(const std::string& label, const QuillanParams& params, const std::vector<std::string>& texts,
+             std::size_t compare) {
+    const Pass fast = tag_requests(params, texts);
+    if (!fast.ok)
+        return;
+    const double seconds = fast.engine_seconds + fast.child_seconds;
+    bench::inform("words the lexicon does not know, " + label, unknown_share(params, texts), "%",
+                  "lexicon look-up of the text's words", 1);
+    bench::report("requests of one sentence, lemmatizer on, " + label,
+                  static_cast<double>(fast.tokens) / seconds, "tokens/CPU-s",
+                  bench::at_least(5000),
+                  bench::format_number(static_cast<double>(texts.size())) + " requests, " +
+                      bench::format_number(static_cast<double>(fast.tokens)) +
+                      " tokens; CPU time of the engine's thread " + bench::format_number(fast.engine_seconds, 2) +
+                      " s and of its child processes " + bench::format_number(fast.child_seconds, 2) + " s");
+
+    const std::vector<std::string> first(texts.begin(),
+                                         texts.begin() + static_cast<std::ptrdiff_t>(std::min(compare, texts.size())));
+    QuillanParams slow_params = params;
+    slow_params.lemmatizer_path = kSlowLemmatizer;
+    const Pass slow = tag_requests(slow_params, first);
+    if (!slow.ok)
+        return;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (slow.results[i] != fast.results[i]) {
+            if (differing == 0)
+                std::printf("first request that differs (%zu): %s\n", i, first[i].c_str());
+            ++differing;
+        }
+    }
+    bench::inform("the slow path, " + label,
+                  static_cast<double>(slow.tokens) / (slow.engine_seconds + slow.child_seconds), "tokens/CPU-s",
+                  "the first " + std::to_string(first.size()) + " requests; child processes " +
+                      bench::format_number(slow.child_seconds, 2) + " s");
+    bench::report("requests whose result differs from the slow path's, " + label,
+                  static_cast<double>(differing), "requests", bench::at_most(0),
+                  "TEI compared byte for byte, the first " + std::to_string(first.size()) + " requests");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> works{"phi0448.phi001.perseus-lat1"};
+    std::size_t max_sentences = 0;
+    std::size_t compare = 40;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--works") {
+            works.clear();
+            tokenize_arg(next(), ",", works);
+        } else if (arg == "--sentences") {
+            max_sentences = std::strtoull(next().c_str(), nullptr, 10);
+        } else if (arg == "--compare") {
+            compare = std::strtoull(next().c_str(), nullptr, 10);
+        } else {
+            std::fprintf(stderr, "usage: lemmatizer_bench [--works W,W,...] [--sentences N] [--compare N]\n");
+            return 1;
+        }
+    }
+    const std::string treebank = bench::treebank_dir();
+    if (treebank.empty()) {
+        std::fprintf(stderr, "lemmatizer_bench: the treebank (ldt-2.1) is not in %s\n", bench::corpora_dir().c_str());
+        return 1;
+    }
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const std::string work = fs::path(self).parent_path().string() + "/lemmatizer-work";
+    fs::create_directories(work + "/tmp");
+    fs::create_directories(work + "/logs");
+    fs::create_directories(work + "/etc");
+    setenv("TMPDIR", (work + "/tmp").c_str(), 1);
+    setenv("QUILLAN_CONFIG_DIR", (work + "/etc").c_str(), 1);
+    if (!prepare(work))
+        return 1;
+    const std::string shipped_home = work + "/shipped-home";
+    if (!write_shipped_configuration(work, shipped_home))
+        return 1;
+    // The letter-sequence index names its n-gram files relative to the demo's folder.
+    fs::current_path(bench::demo_dir());
+    bench::print_machine();
+
+    for (const std::string& name : works) {
+        const std::string file = treebank + "/" + name + ".tb.xml";
+        const std::string home = work + "/training/works/" + name + "/home";
+        if (!fs::exists(file) || !fs::exists(home)) {
+            std::fprintf(stderr, "lemmatizer_bench: no work %s in the treebank\n", name.c_str());
+            return 1;
+        }
+        const std::vector<std::string> texts = sentence_texts(file, max_sentences);
+        std::printf("%s: %zu sentences\n", name.c_str(), texts.size());
+        measure("shipped lexicon", configured(shipped_home), texts, compare);
+        measure("lexicon without the work's own words", configured(home), texts, compare);
+    }
+    return bench::finish("lemmatizer_bench");
+}
