@@ -167,11 +167,14 @@ TEST_F(DemoData, ConfigurationNamesTheShippedFiles) {
         EXPECT_NE(name.front(), '/') << key << ": shipped names are relative to the folder";
         EXPECT_TRUE(std::filesystem::is_regular_file(demo_file(name))) << key << " = " << name;
     }
-    // The demo's lemmatizer: a program named from this folder, and a lemma
-    // list and rule table for every part of speech the engine asks about.
+    // The demo's lemmatizer: Quillan's own program, by the name a shell finds
+    // it under where the programs are installed (scripts/demo-config names
+    // the build's), and a lemma list and rule table for every part of speech
+    // the engine asks about.
     std::string lemmatizer, lemma_model, rule_model;
     ASSERT_TRUE(config.lookupValue("lemmatization.lemmatizer_path", lemmatizer));
-    EXPECT_EQ(access(demo_file(lemmatizer).c_str(), X_OK), 0) << lemmatizer;
+    EXPECT_EQ(lemmatizer, "quillan-lemmatizer");
+    EXPECT_EQ(access(test::program_path(lemmatizer).c_str(), X_OK), 0) << lemmatizer;
     ASSERT_TRUE(config.lookupValue("lemmatization.model", lemma_model));
     ASSERT_TRUE(config.lookupValue("lemmatization.seg_model", rule_model));
     for (const char* tag : {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE", "NN", "NP", "NUM", "ORD", "PRO",

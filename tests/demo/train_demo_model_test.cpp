@@ -134,14 +134,15 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     EXPECT_TRUE(lexicon_has_form(work + "/works/beta/lexicon.txt", "gladius"));
     EXPECT_TRUE(lexicon_has_form(data + "/la_lexicon.txt", "porto"));
 
-    // Each work's configuration names the stand-in by an absolute name: the
-    // engine runs it from wherever its programs run.
+    // Each work's configuration names the build's lemmatizer by an absolute
+    // name: the engine finds it from wherever its programs run.
     std::string configuration;
     for (const std::string& line : lines_of(alpha_dir + "/home/.quillan_la.cfg"))
         if (line.find("lemmatizer_path") != std::string::npos)
             configuration = line;
     EXPECT_NE(configuration.find("= \"/"), std::string::npos) << configuration;
-    EXPECT_NE(configuration.find("/tools/standins/lemmatizer-standin\";"), std::string::npos) << configuration;
+    EXPECT_NE(configuration.find("= \"" + test::binary_dir() + "/bin/quillan-lemmatizer\";"), std::string::npos)
+        << configuration;
 
     // The stand-in lemmatizer's models: each lemma with its forms, and rules
     // learnt from them that give an unseen form of a known lemma.
