@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <fstream>
 #include <iostream>
@@ -237,7 +238,37 @@ int hex_digit_value(char c) {
     return -1;
 }
 
+namespace {
+
+// "-12.5", "7": an optional minus, digits, and optionally a point followed
+// by digits. Every correctly rounding reader gives such a text one value.
+bool is_plain_decimal(const std::string& s) {
+    std::size_t i = s.empty() || s[0] != '-' ? 0 : 1;
+    const std::size_t integer_start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    if (i == integer_start)
+        return false;
+    if (i == s.size())
+        return true;
+    if (s[i] != '.' || ++i == s.size())
+        return false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    return i == s.size();
+}
+
+}  // namespace
+
 double convert_string_to_double(const std::string& s) {
+    // Scores in candidate lines are read many times per request; a stream is
+    // slow to make. Both roads round correctly, so they agree.
+    if (is_plain_decimal(s)) {
+        double value = 0.0;
+        const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (result.ec == std::errc() && result.ptr == s.data() + s.size())
+            return value;
+    }
     std::istringstream in(s);
     in.imbue(std::locale::classic());
     double value = 0.0;
@@ -279,6 +310,13 @@ Glib::ustring downcase_rest_unicode(const Glib::ustring& s) {
 }
 
 std::string convert_lowercase(std::string s) {
+    // ASCII text lower-cases alike by the Unicode rules and byte by byte.
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    }
     Glib::ustring u(s);
     if (u.validate())
         return u.lowercase().raw();

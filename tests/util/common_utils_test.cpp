@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <locale>
 #include <list>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,9 +164,41 @@ TEST(ConvertStringToDouble, Table) {
     }
 }
 
+// Plain decimals take a shorter road: they read to the same bits as through a stream.
+TEST(ConvertStringToDouble, PlainDecimalsReadAsAStreamReadsThem) {
+    std::vector<std::string> texts = {"0.993319", "-12.5", "5.", "007", "0", "-0", "0.1", "1234567890123456789012345",
+                                      "0.30000000000000004", "2.2250738585072014", "9007199254740993", "1." + std::string(400, '1'),
+                                      "4" + std::string(400, '0'), "-", "1.2.3", "--1"};
+    std::uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 2000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        texts.push_back(std::to_string(state % 100000) + "." + std::to_string(state >> 40));
+    }
+    for (const std::string& text : texts) {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double expected = 0.0;
+        if (!(in >> expected))
+            expected = 0.0;
+        const double value = convert_string_to_double(text);
+        EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << "'" << text << "'";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Case changes
 // ---------------------------------------------------------------------------
+
+// ASCII text takes a shorter road: it lower-cases as the Unicode rules do.
+TEST(CaseChanges, AsciiLowerCasesAsUnicodeDoes) {
+    std::string all;
+    for (int c = 1; c < 0x80; ++c)
+        all += static_cast<char>(c);
+    for (const std::string& text : {all, std::string("ROSA Rosam"), std::string("")})
+        EXPECT_EQ(convert_lowercase(text), Glib::ustring(text).lowercase().raw());
+}
 
 TEST(CaseChanges, FirstLetter) {
     struct Case {
