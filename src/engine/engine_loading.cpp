@@ -23,6 +23,8 @@
 #include "features/CrfFeature.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
+#include "lemmatizer/lemmatizer_drivers.h"
+#include "lemmatizer/own_lemmatizer.h"
 #include "letterseq/model_index.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
@@ -205,6 +207,12 @@ bool Quillan::init(const QuillanParams& params) {
             "(its cache is still read); leave lemmatization.model out to turn the lemmatizer off";
         warn_everywhere(m_pmain_cat, warning);
         add_init_warning(warning);
+    }
+    // Quillan's own lemmatizer answers inside the engine: its lists are read
+    // now rather than while the first request waits.
+    if (!m_lemma_model.empty() && p.use_lemmatizer && is_own_lemmatizer(m_lemmatizer_path)) {
+        for (const std::string& pos : engine_detail::lemmatizer_pos_set())
+            preload_own_lemmatizer(pos_model_name(pos, m_lemma_model), pos_model_name(pos, m_lemma_seg_model));
     }
     m_ocr_model = p.ocr_model_file_align;
     m_ocr_seg_model = p.ocr_model_file_segment;

@@ -5,18 +5,17 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <string_view>
 
 namespace quillan {
 
 namespace {
 
-// The whole text reads as one finite number (leading "+" allowed).
-bool is_number(const std::string& text) {
-    const char* first = text.data();
-    const char* last = first + text.size();
+// The whole text [first, last) reads as one finite number (leading "+"
+// allowed), which goes to `value`: the value a stream reads from it too.
+bool read_number(const char* first, const char* last, double& value) {
     if (first != last && *first == '+')
         ++first;
-    double value = 0;
     const auto result = std::from_chars(first, last, value);
     return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
 }
@@ -40,8 +39,9 @@ bool read_candidate_line(const std::string& line, CandidateLine& parsed, Candida
             log->warn(std::string("malformed ") + program + " output for \"" + parsed.word_form + "\" (token \"" +
                       parsed.malformed_tokens.front() + "\"); not cached: " + line);
     } else if (parsed.candidates.empty()) {
-        if (log)
-            log->info(std::string("no ") + program + " candidates for \"" + parsed.word_form + "\"");
+        // Most parts of speech have none for most forms: a diagnostic.
+        if (log && log->isDebugEnabled())
+            log->debug(std::string("no ") + program + " candidates for \"" + parsed.word_form + "\"");
         return false;
     } else if (cache) {
         std::string stored = line;
@@ -56,22 +56,36 @@ bool read_candidate_line(const std::string& line, CandidateLine& parsed, Candida
 }  // namespace
 
 bool split_candidate_line(const std::string& line, CandidateLine& out) {
-    out = CandidateLine();
-    std::vector<std::string> tokens;
-    tokenize_arg(line, " \t\r", tokens);
-    if (tokens.empty())
-        return false;
-    out.word_form = tokens[0];
-    for (std::size_t i = 1; i < tokens.size(); ++i) {
-        const std::string& token = tokens[i];
-        const auto bar = token.find("||");
-        if (bar == std::string::npos || bar == 0 || !is_number(token.substr(bar + 2))) {
-            out.malformed_tokens.push_back(token);
+    out.word_form.clear();
+    out.candidates.clear();
+    out.malformed_tokens.clear();
+    const std::string_view text(line);
+    bool first = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r'))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
+            ++i;
+        if (i == start)
+            break;
+        const std::string_view token = text.substr(start, i - start);
+        if (first) {
+            out.word_form.assign(token);
+            first = false;
             continue;
         }
-        out.candidates.emplace_back(token.substr(0, bar), convert_string_to_double(token.substr(bar + 2)));
+        const auto bar = token.find("||");
+        double score = 0;
+        if (bar == std::string_view::npos || bar == 0 ||
+            !read_number(token.data() + bar + 2, token.data() + token.size(), score)) {
+            out.malformed_tokens.emplace_back(token);
+            continue;
+        }
+        out.candidates.emplace_back(std::string(token.substr(0, bar)), score);
     }
-    return true;
+    return !first;
 }
 
 void parse_line(const std::string& line, ContainerMap& containers, CandidateTable* cache, bool& modified,

@@ -79,34 +79,59 @@ void for_each_line(const std::string& text, LineReader read_line) {
     }
 }
 
-// The word forms of a request split against a candidate table (may be null):
-// the lower-cased forms the table has no line for, still to run through the
-// program, and the lines it has, in word-form order.
+// Whether a candidate line holds no candidate: the word form alone.
+bool holds_word_form_alone(const std::string& line) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    std::size_t i = 0;
+    while (i < line.size() && blank(line[i]))
+        ++i;
+    while (i < line.size() && !blank(line[i]))
+        ++i;
+    while (i < line.size() && blank(line[i]))
+        ++i;
+    return i == line.size();
+}
+
+// The word forms of a request lower-cased, in the order of the set.
+std::vector<std::string> lower_cased(const std::set<std::string>& word_forms) {
+    std::vector<std::string> lowered;
+    lowered.reserve(word_forms.size());
+    for (const auto& word_form : word_forms)
+        lowered.push_back(convert_lowercase(word_form));
+    return lowered;
+}
+
+// The word forms of a request (lower-cased) split against a candidate table
+// (may be null): the forms the table has no line for, still to run through
+// the program, and the lines it has, in word-form order. A cached line of no
+// candidate (a form answered with none) gives nothing and is left out.
 struct CacheSplit {
     std::set<std::string> to_run;
-    std::vector<std::string> cached_lines;
+    std::vector<const std::string*> cached_lines;
 
     // The cached lines as program output: each followed by a line feed.
     std::string cached_text() const {
         std::string text;
-        for (const auto& line : cached_lines)
-            text += line + "\n";
+        for (const std::string* line : cached_lines) {
+            text += *line;
+            text += '\n';
+        }
         return text;
     }
 };
 
-CacheSplit split_cached(const std::set<std::string>& word_forms, const CandidateTable* table) {
+CacheSplit split_cached(const std::vector<std::string>& lowered, const CandidateTable* table) {
     CacheSplit split;
-    for (const auto& word_form : word_forms) {
-        std::string lower = convert_lowercase(word_form);
+    for (const auto& lower : lowered) {
         if (table) {
             const auto found = table->find(lower);
             if (found != table->end()) {
-                split.cached_lines.push_back(found->second);
+                if (!holds_word_form_alone(found->second))
+                    split.cached_lines.push_back(&found->second);
                 continue;
             }
         }
-        split.to_run.insert(std::move(lower));
+        split.to_run.insert(lower);
     }
     return split;
 }
@@ -148,8 +173,9 @@ std::optional<std::string> run_lemmatizer(LemmatizerWork& work_directory, const 
     if (lemmatizer_path.empty())
         return std::nullopt;
     if (is_own_lemmatizer(lemmatizer_path)) {
-        log_info(log, trace + std::string("(in this process) ") + shell_quote(lemmatizer_path) + " " +
-                          shell_quote(model) + " " + shell_quote(segmentation_model));
+        if (log && log->isDebugEnabled())
+            log->debug(trace + std::string("(in this process) ") + shell_quote(lemmatizer_path) + " " +
+                       shell_quote(model) + " " + shell_quote(segmentation_model));
         std::string output;
         std::string unreadable;
         if (own_lemmatizer_output(forms, model, segmentation_model, output, unreadable))
@@ -171,16 +197,17 @@ std::optional<std::string> run_lemmatizer(LemmatizerWork& work_directory, const 
 
 // A form the program was asked about and answered with a line of no
 // candidate (the form alone) is recorded, so that it is not asked again; the
-// line reader records only lines with candidates. A line with malformed
-// tokens stays out (the line reader has warned about it).
+// line reader records only lines with candidates.
 void record_answers_without_candidates(const std::set<std::string>& asked, const std::string& output,
                                        CandidateTable* table, bool& modified) {
     if (!table)
         return;
-    CandidateLine parsed;
     for_each_line(output, [&](const std::string& line) {
-        if (split_candidate_line(line, parsed) && parsed.candidates.empty() && parsed.malformed_tokens.empty() &&
-            asked.count(parsed.word_form) != 0 && table->emplace(parsed.word_form, parsed.word_form).second)
+        if (!holds_word_form_alone(line))
+            return;
+        CandidateLine parsed;
+        if (split_candidate_line(line, parsed) && asked.count(parsed.word_form) != 0 &&
+            table->emplace(parsed.word_form, parsed.word_form).second)
             modified = true;
     });
 }
@@ -203,27 +230,26 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
                              ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
                              bool& modified) {
     LemmatizerWork work(temp_directory, log);
+    const std::vector<std::string> lowered = lower_cased(word_forms);
     for (const auto& pos : pos_set) {
-        const std::string model = pos_model_name(pos, lemma_model);
-        const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
-
-        const CacheSplit split = split_cached(word_forms, table);
-        std::optional<std::string> output;
+        const CacheSplit split = split_cached(lowered, table);
+        auto read_line = [&](const std::string& line) { parse_line(line, containers, table, modified, false, log); };
         if (!split.to_run.empty()) {
+            const std::string model = pos_model_name(pos, lemma_model);
+            const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
             library_output() << "lemmatizer model: " << model << "\n"
                              << "lemmatizer seg model: " << segmentation_model << std::endl;
-            output = run_lemmatizer(work, split.to_run, lemmatizer_path, model, segmentation_model,
-                                    "lemmaizer_command: ", log);
+            const std::optional<std::string> output = run_lemmatizer(
+                work, split.to_run, lemmatizer_path, model, segmentation_model, "lemmaizer_command: ", log);
+            if (output) {
+                log_info(log, "lemmatizer result: " + *output + split.cached_text());
+                for_each_line(*output, read_line);
+                record_answers_without_candidates(split.to_run, *output, table, modified);
+            }
         }
-        const std::string program_text = output.value_or(std::string());
-        const std::string cached_text = split.cached_text();
-        log_info(log, "lemmatizer result: " + program_text + cached_text);
-        auto read_line = [&](const std::string& line) { parse_line(line, containers, table, modified, false, log); };
-        for_each_line(program_text, read_line);
-        if (output)
-            record_answers_without_candidates(split.to_run, program_text, table, modified);
-        for_each_line(cached_text, read_line);
+        for (const std::string* line : split.cached_lines)
+            read_line(*line);
     }
 }
 
@@ -239,20 +265,19 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
         bool unused = false;
 
-        static const std::set<std::string> kNoForms;
-        const CacheSplit split = split_cached(forms ? *forms : kNoForms, table);
-        for (const auto& line : split.cached_lines)
-            parse_line(line, pos_containers, nullptr, unused, true, log);
+        const CacheSplit split = split_cached(forms ? lower_cased(*forms) : std::vector<std::string>(), table);
+        for (const std::string* line : split.cached_lines)
+            parse_line(*line, pos_containers, nullptr, unused, true, log);
         const std::optional<std::string> output =
             run_lemmatizer(work, split.to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
                            pos_model_name(pos, lemma_segmentation_model), "lemmatizer_command: ", log);
-        const std::string text = output ? *output : std::string();
-        log_info(log, "lemmatizer result: " + text);
-        for_each_line(text, [&](const std::string& line) {
+        if (!output || split.to_run.empty())
+            continue;
+        log_info(log, "lemmatizer result: " + *output);
+        for_each_line(*output, [&](const std::string& line) {
             parse_line(line, pos_containers, table, modified, true, log);
         });
-        if (output)
-            record_answers_without_candidates(split.to_run, text, table, modified);
+        record_answers_without_candidates(split.to_run, *output, table, modified);
     }
 }
 
@@ -260,7 +285,7 @@ void call_lemmatizer(std::string temp_directory, log4cpp::Category* log, const s
                      const std::string& lemmatizer_path, const std::string& lemma_model,
                      const std::string& lemma_segmentation_model, ContainerMap& containers, CandidateTable* cache) {
     LemmatizerWork work(temp_directory, log);
-    const CacheSplit split = split_cached(word_forms, cache);
+    const CacheSplit split = split_cached(lower_cased(word_forms), cache);
     const std::string text = run_lemmatizer(work, split.to_run, lemmatizer_path, lemma_model,
                                             lemma_segmentation_model, "lemmaizer_command: ", log)
                                  .value_or(std::string()) +
@@ -276,7 +301,7 @@ void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set
               const std::string& ocr_program_directory, const std::string& ocr_model,
               const std::string& ocr_segmentation_model, ContainerMap& containers, CandidateTable* ocr_table,
               bool& modified) {
-    const CacheSplit split = split_cached(word_forms, ocr_table);
+    const CacheSplit split = split_cached(lower_cased(word_forms), ocr_table);
     std::string output;
     if (!ocr_model.empty()) {
         const std::string work = work_directory_for(temp_directory, log, "OCR decoder");

@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,8 +72,12 @@ bool holds_usage_line(const std::string& path, off_t size) {
     // The program is small; a file far larger is not it.
     if (size > (64 << 20))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string contents(static_cast<std::size_t>(size), '\0');
+    contents.resize(std::fread(contents.data(), 1, contents.size(), file));
+    std::fclose(file);
     return contents.find(kOwnLemmatizerUsage) != std::string::npos;
 }
 
@@ -105,6 +107,40 @@ OwnLemmatizerState& state() {
 // Models of many configurations are not kept for ever.
 constexpr std::size_t kMaxKeptModels = 256;
 
+// The lemmatizer of these files as they are now, read when it is not kept yet.
+std::shared_ptr<const SuffixLemmatizer> current_lemmatizer(const std::string& lemma_list,
+                                                           const std::string& suffix_rules, std::string& unreadable) {
+    LoadedModels current;
+    struct stat info;
+    const bool stamped = stamp_of(lemma_list, current.lemma_list, info) &&
+                         (suffix_rules == lemma_list || stamp_of(suffix_rules, current.suffix_rules, info));
+    std::shared_ptr<const SuffixLemmatizer> lemmatizer;
+    {
+        OwnLemmatizerState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        const auto key = std::make_pair(lemma_list, suffix_rules);
+        auto loaded = s.models.find(key);
+        if (stamped && loaded != s.models.end() && loaded->second.lemma_list == current.lemma_list &&
+            loaded->second.suffix_rules == current.suffix_rules) {
+            lemmatizer = loaded->second.lemmatizer;
+        } else {
+            auto fresh = std::make_shared<SuffixLemmatizer>();
+            if (!fresh->load(lemma_list, suffix_rules, unreadable)) {
+                s.models.erase(key);
+                return nullptr;
+            }
+            lemmatizer = fresh;
+            if (stamped) {
+                if (s.models.size() >= kMaxKeptModels)
+                    s.models.clear();
+                current.lemmatizer = std::move(fresh);
+                s.models[key] = std::move(current);
+            }
+        }
+    }
+    return lemmatizer;
+}
+
 }  // namespace
 
 bool is_own_lemmatizer(const std::string& program) {
@@ -128,34 +164,9 @@ bool is_own_lemmatizer(const std::string& program) {
 bool own_lemmatizer_output(const std::set<std::string>& forms, const std::string& lemma_list,
                            const std::string& suffix_rules, std::string& output, std::string& unreadable) {
     output.clear();
-    LoadedModels current;
-    struct stat info;
-    const bool stamped = stamp_of(lemma_list, current.lemma_list, info) &&
-                         (suffix_rules == lemma_list || stamp_of(suffix_rules, current.suffix_rules, info));
-    std::shared_ptr<const SuffixLemmatizer> lemmatizer;
-    {
-        OwnLemmatizerState& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        const auto key = std::make_pair(lemma_list, suffix_rules);
-        auto loaded = s.models.find(key);
-        if (stamped && loaded != s.models.end() && loaded->second.lemma_list == current.lemma_list &&
-            loaded->second.suffix_rules == current.suffix_rules) {
-            lemmatizer = loaded->second.lemmatizer;
-        } else {
-            auto fresh = std::make_shared<SuffixLemmatizer>();
-            if (!fresh->load(lemma_list, suffix_rules, unreadable)) {
-                s.models.erase(key);
-                return false;
-            }
-            lemmatizer = fresh;
-            if (stamped) {
-                if (s.models.size() >= kMaxKeptModels)
-                    s.models.clear();
-                current.lemmatizer = std::move(fresh);
-                s.models[key] = std::move(current);
-            }
-        }
-    }
+    const std::shared_ptr<const SuffixLemmatizer> lemmatizer = current_lemmatizer(lemma_list, suffix_rules, unreadable);
+    if (!lemmatizer)
+        return false;
     std::string word_list;
     for (const std::string& form : forms) {
         word_list += form;
@@ -163,6 +174,11 @@ bool own_lemmatizer_output(const std::set<std::string>& forms, const std::string
     }
     output = lemmatizer->answer_all(word_list, 2, 5);
     return true;
+}
+
+bool preload_own_lemmatizer(const std::string& lemma_list, const std::string& suffix_rules) {
+    std::string unreadable;
+    return current_lemmatizer(lemma_list, suffix_rules, unreadable) != nullptr;
 }
 
 }  // namespace quillan

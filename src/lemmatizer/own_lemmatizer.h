@@ -27,4 +27,9 @@ bool is_own_lemmatizer(const std::string& program);
 bool own_lemmatizer_output(const std::set<std::string>& forms, const std::string& lemma_list,
                            const std::string& suffix_rules, std::string& output, std::string& unreadable);
 
+// Reads the lemma list and suffix rules now, so that the first word form
+// asked about does not wait for them (an engine does this while it starts).
+// False when one cannot be read; that is reported when a form is asked about.
+bool preload_own_lemmatizer(const std::string& lemma_list, const std::string& suffix_rules);
+
 }  // namespace quillan

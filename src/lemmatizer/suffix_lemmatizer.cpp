@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <unordered_set>
 
@@ -51,8 +51,22 @@ std::string ascii_lowercase(std::string text) {
     return text;
 }
 
-// A number as awk reads a field: the longest prefix strtod accepts, 0 when none.
+// A number as awk reads a field: the longest prefix strtod accepts, 0 when
+// none. Plain decimals ("0.9474"), what rule tables hold, take a shorter
+// road to the same value (both round correctly).
 double field_number(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9')
+        ++i;
+    if (i > 0 && i + 1 < field.size() && field[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < field.size() && field[j] >= '0' && field[j] <= '9')
+            ++j;
+        double value = 0;
+        const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (j == field.size() && result.ec == std::errc() && result.ptr == field.data() + field.size())
+            return value;
+    }
     const std::string text(field);
     return std::strtod(text.c_str(), nullptr);
 }
@@ -61,11 +75,17 @@ bool readable_file(const std::string& path, std::string& contents) {
     struct stat info;
     if (access(path.c_str(), R_OK) != 0 || stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return false;
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    contents.clear();
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        contents.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
 }
 
 void append_candidate(std::string& out, const std::string& lemma, double score) {
@@ -92,20 +112,34 @@ bool SuffixLemmatizer::load(const std::string& lemma_list, const std::string& su
         return false;
     }
     std::vector<std::string_view> fields;
-    std::unordered_set<std::string> listed;  // form SUBSEP lemma, as the stand-in keys its pairs
+    // The stand-in keys a (form, lemma) pair as form SUBSEP lemma, SUBSEP
+    // being "\034": only where a field holds that byte can two pairs share a
+    // key, and only then are the keys themselves needed.
+    std::unordered_set<std::string> listed;
+    const auto lines = static_cast<std::size_t>(std::count(lemmas_text.begin(), lemmas_text.end(), '\n'));
+    m_lemmas.reserve(lines);
+    m_forms.reserve(2 * lines);
+    std::string lemma;
     for_each_line(lemmas_text, [&](std::string_view line) {
         split_fields(line, fields);
         if (fields.empty() || fields[0][0] == '#')
             return;
-        const std::string lemma(fields[0]);
+        lemma.assign(fields[0]);
         m_lemmas[ascii_lowercase(lemma)] = lemma;
+        const bool plain_lemma = lemma.find('\x1c') == std::string::npos;
         for (std::size_t i = 1; i < fields.size(); ++i) {
-            std::string form(fields[i]);
-            if (!listed.insert(form + '\x1c' + lemma).second)
-                continue;
-            m_forms[std::move(form)].push_back(lemma);
+            std::vector<std::string>& lemmas = m_forms[std::string(fields[i])];
+            const bool listed_before =
+                plain_lemma && fields[i].find('\x1c') == std::string_view::npos
+                    ? std::find(lemmas.begin(), lemmas.end(), lemma) != lemmas.end()
+                    : !listed.insert(std::string(fields[i]) + '\x1c' + lemma).second;
+            if (!listed_before)
+                lemmas.push_back(lemma);
         }
     });
+    // A form listed only with keys that clashed has no lemma.
+    for (auto it = m_forms.begin(); it != m_forms.end();)
+        it = it->second.empty() ? m_forms.erase(it) : std::next(it);
     for_each_line(rules_text, [&](std::string_view line) {
         split_fields(line, fields);
         if (fields.size() < 2 || fields[0][0] == '#')

@@ -24,7 +24,7 @@ struct CurroLine {
     ContainerMap containers{{"curro", &c}};
     CandidateTable cache;
     bool modified = false;
-    test::LogCapture log;
+    test::LogCapture log{log4cpp::Priority::DEBUG};  // "no lemmatizer candidates" is a diagnostic
 };
 
 TEST(ParseLine, RecordsTheLineAndGivesEveryContainerItsCandidates) {

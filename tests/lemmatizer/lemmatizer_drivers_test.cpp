@@ -56,7 +56,7 @@ TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) 
     Request request;
     OwnedCache owned;
     bool modified = false;
-    LogCapture log;
+    LogCapture log(log4cpp::Priority::DEBUG);
     call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, standin_lemmatizer(), models() + "/lemmas",
                             models() + "/rules", request.containers, &owned.cache, {"NN", "V"}, modified);
     EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));

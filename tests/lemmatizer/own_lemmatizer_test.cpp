@@ -66,7 +66,7 @@ Outcome lemmatize(const std::string& temp_directory, const std::string& program,
 
 TEST(OwnLemmatizer, AnswersInThisProcessAsTheProgramAndTheShellStandInDo) {
     TempDir own_tmp, standin_tmp;
-    LogCapture own_log, standin_log;
+    LogCapture own_log(log4cpp::Priority::DEBUG), standin_log;
     const Outcome own = lemmatize(own_tmp.path(), own_program(), own_log);
     const Outcome standin = lemmatize(standin_tmp.path(), test::standins_dir() + "/lemmatizer-standin", standin_log);
     EXPECT_TRUE(own == standin);
