@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ std::string treebank_work(const std::vector<std::vector<Word>>& sentences) {
     os << "</body></treebank>\n";
     return os.str();
 }
+
+// The morphological analyser's lines for a few forms, as
+// scripts/prepare-demo-data keeps them (--analyses): the tests need no
+// analyser.
+std::string analyses_fixture() { return test::test_data_dir() + "/demo/analyses.txt"; }
 
 std::vector<std::string> lines_of(const std::string& path) {
     std::ifstream in(path);
@@ -97,10 +103,14 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     dir.write("treebank/beta.tb.xml", treebank_work(beta));
     dir.write("treebank/gamma.tb.xml", treebank_work(gamma));
 
+    // The word list gives "gladio", which no work writes: the morphological
+    // analyser's readings of it (from the fixture of its output) are the
+    // lexicon's.
     const std::string data = dir.path() + "/data";
     const std::string scripts = test::source_dir() + "/scripts";
     test::ProgramResult prepared = test::run_program(
-        "/usr/bin/env", {"python3", scripts + "/prepare-demo-data", "--treebank", dir.path() + "/treebank", "--out", data});
+        "/usr/bin/env", {"python3", scripts + "/prepare-demo-data", "--treebank", dir.path() + "/treebank", "--out", data,
+                         "--word-forms", dir.write("wordforms.tsv", "gladio\t5\n"), "--analyses", analyses_fixture()});
     ASSERT_EQ(prepared.status, 0) << prepared.err;
     fs::copy_file(test::source_dir() + "/data/demo/quillan_la.cfg", data + "/quillan_la.cfg");
     fs::copy_file(test::source_dir() + "/data/demo/la_pos_hierarchy.xml", data + "/la_pos_hierarchy.xml");
@@ -133,6 +143,12 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     EXPECT_FALSE(lexicon_has_form(alpha_dir + "/lexicon.txt", "gladius"));
     EXPECT_TRUE(lexicon_has_form(work + "/works/beta/lexicon.txt", "gladius"));
     EXPECT_TRUE(lexicon_has_form(data + "/la_lexicon.txt", "porto"));
+
+    // The analyser's reading of "gladio" stays in alpha's training lexicon,
+    // though gladius is alpha's lemma alone: it is not the treebank's, and a
+    // new text finds it too.
+    EXPECT_TRUE(lexicon_has_form(alpha_dir + "/lexicon.txt", "gladio"));
+    EXPECT_TRUE(lexicon_has_form(work + "/works/beta/lexicon.txt", "gladio"));
 
     // Each work's configuration names the build's lemmatizer by an absolute
     // name: the engine finds it from wherever its programs run.
@@ -176,6 +192,95 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     EXPECT_TRUE(tagger.open(model));
 }
 
+// The lexicon's readings of the morphological analyser: a word list's forms
+// and the analyser's lines for them (a fixture of its real output).
+TEST(PrepareDemoData, AddsTheAnalysersReadingsOfTheListsForms) {
+    test::TempDir dir;
+    const std::vector<std::vector<Word>> work = {
+        {{"rosa", "rosa1", "n-s---fn-"}, {"est", "sum1", "v3spia---"}, {"Iulius", "Iulius1", "n-s---mn-"}},
+        {{"vos", "tu1", "p-p---ma-"}, {"vos", "tu1", "p-p---ma-"}, {"vos", "tu1", "p-p---mn-"}}};
+    dir.write("treebank/one.tb.xml", treebank_work(work));
+    const std::string data = dir.path() + "/data";
+    const std::string word_forms = dir.write("wordforms.tsv",
+                                             "est\t900\nvos\t50\nrosae\t12\nrosa\t2\nRosa\t1\nitaque\t40\n"
+                                             "vobis\t20\nvirumque\t9\nmecum\t8\niulium\t7\nsuos\t6\nrara\t2\n"
+                                             "Gladio\t5\n");
+    const test::ProgramResult prepared = test::run_program(
+        "/usr/bin/env", {"python3", test::source_dir() + "/scripts/prepare-demo-data", "--treebank",
+                         dir.path() + "/treebank", "--out", data, "--word-forms", word_forms, "--analyses",
+                         analyses_fixture()});
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+
+    // Form, lemma, source, part of speech and the morphology fields 10-22 of each line.
+    std::vector<std::vector<std::string>> lexicon;
+    for (const std::string& line : lines_of(data + "/la_lexicon.txt")) {
+        std::vector<std::string> fields;
+        std::stringstream ss(line);
+        for (std::string field; std::getline(ss, field, '#');)
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 26u) << line;
+        lexicon.push_back(fields);
+    }
+    auto has = [&](const std::string& form, const std::string& lemma, const std::string& pos,
+                   const std::string& grammatical_case, const std::string& number) {
+        return std::any_of(lexicon.begin(), lexicon.end(), [&](const std::vector<std::string>& f) {
+            return f[8] == form && f[4] == lemma && f[17] == pos && f[9] == grammatical_case && f[15] == number;
+        });
+    };
+    auto lemmas_of = [&](const std::string& form) {
+        std::set<std::string> lemmas;
+        for (const auto& f : lexicon)
+            if (f[8] == form)
+                lemmas.insert(f[4] + "/" + f[17]);
+        return lemmas;
+    };
+
+    // The analyser's readings, with the tags and morphology of the treebank's
+    // lines, the source WORDS and a corpus frequency of 0.
+    EXPECT_TRUE(has("rosae", "rosa", "NN", "GENITIVE", "SINGULAR"));
+    EXPECT_TRUE(has("rosae", "rosa", "NN", "DATIVE", "SINGULAR"));
+    EXPECT_TRUE(has("rosae", "rosa", "NN", "NOMINATIVE", "PLURAL"));
+    EXPECT_FALSE(has("rosae", "rosa", "NN", "VOCATIVE", "PLURAL")) << "the vocative beside other cases is left out";
+    EXPECT_TRUE(has("rosae", "rodo", "V", "GENITIVE", "SINGULAR")) << "the participle of rodo";
+    EXPECT_TRUE(has("itaque", "itaque", "CON", "", ""));
+    EXPECT_TRUE(has("mecum", "ego", "PRO", "ABLATIVE", "SINGULAR")) << "one word with its particle";
+    for (const auto& f : lexicon)
+        if (f[8] == "rosae") {
+            EXPECT_EQ(f[5], "WORDS");
+            EXPECT_EQ(f[25], "0");
+        }
+    // A form the list counts fewer than 3 times, and a form the analyser
+    // knows only as host and enclitic, stay out.
+    EXPECT_TRUE(lemmas_of("rara").empty());
+    EXPECT_TRUE(lemmas_of("virumque").empty());
+    // A form the list writes with a capital only is a name; the analyser's
+    // readings of "gladio" name none, so it does not know that name.
+    EXPECT_TRUE(lemmas_of("gladio").empty());
+    EXPECT_TRUE(lemmas_of("Gladio").empty());
+    // The treebank's lemma of an analysis (sum for "est") stands alone.
+    EXPECT_EQ(lemmas_of("est"), (std::set<std::string>{"sum/V"}));
+    // Lemmas in the treebank's spelling (Iulius, not Julius), a name's forms
+    // with its capital; the treebank's lemma where it treats a word otherwise
+    // (vos under tu).
+    EXPECT_TRUE(has("Iulium", "Iulius", "NN", "ACCUSATIVE", "SINGULAR"));
+    EXPECT_EQ(lemmas_of("Iulium").count("Julius/NN"), 0u);
+    EXPECT_EQ(lemmas_of("iulium").count("Iulius/NN"), 0u) << "a name's form is stored with its capital";
+    EXPECT_TRUE(has("vobis", "tu", "PRO", "DATIVE", "PLURAL"));
+    EXPECT_EQ(lemmas_of("vobis").count("vos/PRO"), 0u);
+
+    // Of a form both give, the treebank's line comes first and keeps its count.
+    std::vector<std::string> rosa_sources;
+    for (const auto& f : lexicon)
+        if (f[8] == "rosa")
+            rosa_sources.push_back(f[5] + ":" + f[25]);
+    ASSERT_GE(rosa_sources.size(), 2u);
+    EXPECT_EQ(rosa_sources.front(), "LDT,WORDS:1") << "rosa, nominative, the treebank's and the analyser's";
+
+    // The lemma model knows the analyser's lemmas.
+    const std::vector<std::string> vocabulary = lines_of(data + "/la_lemmas.vocab");
+    EXPECT_EQ(std::count(vocabulary.begin(), vocabulary.end(), "rodo"), 1);
+}
+
 // The lexicon holds the forms a frequent inflection pattern gives a lemma
 // the treebank shows in one form only, but never adds a written form.
 TEST(PrepareDemoData, AddsTheFormsFrequentPatternsGiveALemma) {
@@ -188,7 +293,8 @@ TEST(PrepareDemoData, AddsTheFormsFrequentPatternsGiveALemma) {
     const std::string data = dir.path() + "/data";
     const test::ProgramResult prepared =
         test::run_program("/usr/bin/env", {"python3", test::source_dir() + "/scripts/prepare-demo-data",
-                                           "--treebank", dir.path() + "/treebank", "--out", data});
+                                           "--treebank", dir.path() + "/treebank", "--out", data, "--word-forms",
+                                           dir.write("wordforms.tsv", "")});
     ASSERT_EQ(prepared.status, 0) << prepared.err;
     bool aquam = false, terram_of_terra = false;
     for (const std::string& line : lines_of(data + "/la_lexicon.txt")) {
