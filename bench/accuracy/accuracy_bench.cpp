@@ -152,7 +152,9 @@ bool make_resources(const std::string& work, const std::string& fold) {
     if (!run("scripts/prepare-demo-data",
              py + shell_quote(kSourceDir + "/scripts/prepare-demo-data") + " --treebank " +
                  shell_quote(bench::treebank_dir()) + " --out " + shell_quote(fold) + " --hold-out " +
-                 shell_quote(work) + " --analyses " + shell_quote(kWorkDir + "/analyses.gz"),
+                 shell_quote(work) + " --word-forms " +
+                 shell_quote(bench::corpora_dir() + "/latin-wordforms/wordforms.tsv") + " --analyses " +
+                 shell_quote(kWorkDir + "/analyses.gz"),
              fold + "/prepare.out"))
         return false;
     fs::copy_file(kDemoData + "/la_pos_hierarchy.xml", fold + "/la_pos_hierarchy.xml");
