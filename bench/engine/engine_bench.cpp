@@ -52,7 +52,9 @@
 //   part-of-speech choice and writing in one request, from instruction counts
 //   (callgrind, when valgrind is installed);
 // - init with a generated 1,000,000-line Latin lexicon: seconds and resident
-//   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process.
+//   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process;
+// - init with the shipped Latin lexicon (data/demo/la_lexicon.txt): seconds
+//   (target < 2 s) and resident growth, in a fresh process.
 #include <json/json.h>
 #include <libxml++/libxml++.h>
 #include <sys/resource.h>
@@ -834,6 +836,21 @@ int main(int argc, char** argv) {
                           " MiB, " + bench::format_number(static_cast<double>(entries)) + " entries");
     } else {
         std::printf("init with a %zu-line Latin lexicon: the run failed (%s)\n", lexicon_lines, init.output.c_str());
+    }
+
+    // init with the lexicon the demo ships, in a fresh process.
+    const ExecResult shipped = exec_with_status(
+        shell_quote(self) + " --features " + shell_quote(features) + " --selectors " + shell_quote(selectors) +
+        " --init-run " + shell_quote(bench::demo_dir() + "/la_lexicon.txt") + " " + shell_quote(s.model) +
+        " 2>/dev/null | tail -1");
+    if (std::sscanf(shipped.output.c_str(), "%lf %lf %ld %zu %d", &wall, &cpu, &rss_kib, &entries, &ok) == 5 && ok) {
+        bench::report("init with the shipped Latin lexicon (data/demo/la_lexicon.txt)", cpu, "s", bench::at_most(2.0),
+                      "CPU time of a fresh process; wall " + bench::format_number(wall, 2) + " s, resident growth " +
+                          bench::format_number(static_cast<double>(rss_kib) / 1024) + " MiB, " +
+                          bench::format_number(static_cast<double>(entries)) + " entries",
+                      2);
+    } else {
+        std::printf("init with the shipped Latin lexicon: the run failed (%s)\n", shipped.output.c_str());
     }
     return bench::finish("engine_bench");
 }
