@@ -144,6 +144,71 @@ TEST_F(DemoData, AnAnalysisHasOneLemmaUnlessTheTreebankIsSplitEvenly) {
     EXPECT_EQ(readings("quam", "quam", "ADV").size(), 1u);
 }
 
+// Frequent Latin words that no treebank work writes come from the
+// morphological analyser's readings of the word list (source field WORDS,
+// corpus frequency 0); of a form both know, the treebank's readings come
+// first.
+TEST_F(DemoData, LexiconKnowsFrequentFormsTheTreebankLacks) {
+    struct Case {
+        std::string form, lemma, pos, grammatical_case, number;
+    };
+    const Case cases[] = {
+        {"utique", "utique", "ADV", "", ""},
+        {"etsi", "etsi", "CON", "", ""},
+        {"nullam", "nullus", "ADJ", "ACCUSATIVE", "SINGULAR"},
+        {"patri", "pater", "NN", "DATIVE", "SINGULAR"},
+        {"verborum", "verbum", "NN", "GENITIVE", "PLURAL"},
+        {"matrem", "mater", "NN", "ACCUSATIVE", "SINGULAR"},
+        {"agmine", "agmen", "NN", "ABLATIVE", "SINGULAR"},
+        {"possumus", "possum", "V", "", "PLURAL"},
+        {"videretur", "video", "V", "", "SINGULAR"},
+        {"Christum", "Christus", "NN", "ACCUSATIVE", "SINGULAR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        bool matched = false;
+        for (const LexicalEntry* entry : readings(c.form, c.lemma, c.pos))
+            matched = matched || (entry->get_case() == c.grammatical_case && entry->get_number() == c.number);
+        EXPECT_TRUE(matched);
+    }
+
+    // The engine's reader keeps neither the source nor the frequency: the
+    // file's own lines (form: field 9, source: 6, corpus frequency: 26).
+    const std::set<std::string> treebank_forms = {"quod", "cum", "bellum", "partes", "est"};
+    std::map<std::string, std::vector<std::string>> sources;  // form -> "source:frequency" in file order
+    std::ifstream in(demo_file("la_lexicon.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t hash; (hash = line.find('#', start)) != std::string::npos; start = hash + 1)
+            fields.push_back(line.substr(start, hash - start));
+        fields.push_back(line.substr(start));
+        ASSERT_GE(fields.size(), 26u) << line;
+        const std::string& form = fields[8];
+        bool wanted = treebank_forms.count(form) > 0;
+        for (const Case& c : cases)
+            wanted = wanted || c.form == form;
+        if (wanted)
+            sources[form].push_back(fields[5] + ":" + fields[25]);
+    }
+    for (const Case& c : cases)
+        for (const std::string& source : sources[c.form])
+            EXPECT_EQ(source, "WORDS:0") << c.form;
+    for (const std::string& form : treebank_forms) {
+        SCOPED_TRACE(form);
+        const std::vector<std::string>& of_form = sources[form];
+        ASSERT_FALSE(of_form.empty());
+        EXPECT_EQ(of_form.front().rfind("LDT", 0), 0u) << of_form.front();
+        bool analyser_only_seen = false;
+        for (const std::string& source : of_form) {
+            const bool treebanks = source.rfind("LDT", 0) == 0;
+            EXPECT_FALSE(treebanks && analyser_only_seen) << "a treebank reading after the analyser's";
+            analyser_only_seen = analyser_only_seen || !treebanks;
+        }
+    }
+    EXPECT_GT(load.entries, 150000u) << "the analyser's readings are in";
+}
+
 TEST_F(DemoData, HierarchyParsesAndKnowsEveryTag) {
     PosTree tree;
     tree.parse_file(demo_file("la_pos_hierarchy.xml"));
