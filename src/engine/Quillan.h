@@ -83,6 +83,7 @@
 #include "lemmatizer/Stemmer.h"
 #include "lemmatizer/candidate_choice.h"
 #include "lemmatizer/lemmatizer_cache.h"
+#include "lemmatizer/lemmatizer_drivers.h"
 #include "letterseq/Morvanel.h"
 #include "letterseq/MorvanelDataTypeHeader.h"
 #include "lexicon/LetterTrieNode.h"
@@ -467,6 +468,12 @@ private:
     void run_iteration(int iteration, Request& request);
     void lexicon_pass(int iteration, Request& request);
     void run_lemmatizer(int iteration, Request& request);
+    // The lemmatizer cache's entries of the forms a driver was just asked
+    // about (for every part of speech, and per part of speech) were used now.
+    void note_lemmatizer_cache_use(const std::set<std::string>& all_pos_forms, const PosWordForms& pos_forms);
+    // At the end of a request that ran the lemmatizer: the cache is brought
+    // within its bound; `modified` is set when that removed entries.
+    void bound_lemmatizer_cache(bool& modified);
     // The language model's choice among the lexicon's and the lemmatizer's
     // lemmas of a token that gets one: best lemma, its suffix and part of
     // speech (the plain-text and JSON roads).
@@ -529,6 +536,7 @@ private:
     bool m_use_attachment_feature = false;
     std::string m_stemming_model_filename;
     LemmatizerCache m_map_lemmatizer;
+    LemmatizerCacheLimit m_lemmatizer_cache_limit;
     CandidateTable m_map_ocr;
     bool m_use_without_crf_model = false;
     bool m_use_constraints = false;

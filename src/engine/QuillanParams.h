@@ -92,6 +92,9 @@ struct QuillanParams {
     std::string stemming_model_filename; // non-empty switches the outside stemmer on
     std::string corpus_statistics_attachment_filename;
     std::string lemmatizer_hashdirectory;  // lemmatizer cache, read at init, written after a request that added to it
+    // At most this many bytes of lemmatizer cache kept between requests (the
+    // entries used least recently go first); 64 MiB.
+    unsigned long long lemmatizer_cache_max_bytes = 64ULL << 20;
     std::string without_lemmatizer_model_filename;  // CRF model of the first iteration
     // Read from the configuration, not used: the morphological models get
     // the full items (what they were trained on); exclude_tag can remove

@@ -21,7 +21,8 @@
 //     split_enclitics = true;     # Latin: "minimeque" as "minime" + "que"
 //   };
 //   lemmatization: { lemmatizer_path, temp_directory (*), model, seg_model,
-//                    srilm_model, srilm_vocab, lemmatizer_hashdir };
+//                    srilm_model, srilm_vocab, lemmatizer_hashdir,
+//                    max_cache_bytes (integer, at least 0) };
 //   spelling_correction: { program_directory, model_file_align,
 //                          model_file_segment, ngram_count (integer), hashtable,
 //                          srilm_model, ngram_wf_model_lexicon_filename };
@@ -38,6 +39,7 @@
 #include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/library_output.h"
+#include "util/logging_utils.h"
 
 namespace quillan {
 
@@ -68,6 +70,19 @@ void lookup(const ConfigFile& config, const char* key, Field& field) {
 void lookup_if_empty(const ConfigFile& config, const char* key, std::string& field) {
     if (field.empty())
         lookup(config, key, field);
+}
+
+// A size in bytes: an integer of at least 0. A negative one keeps the
+// field's value, with a warning.
+void lookup_size(const ConfigFile& config, const char* key, unsigned long long& field) {
+    long long value = 0;
+    if (!config.lookup(key, value))
+        return;
+    if (value < 0) {
+        warn_everywhere(nullptr, "configuration file " + config.path() + ": " + key + " is negative; it is ignored");
+        return;
+    }
+    field = static_cast<unsigned long long>(value);
 }
 
 }  // namespace
@@ -106,6 +121,7 @@ void Quillan::read_config(const std::string& language, QuillanParams& params) {
     lookup(config, "lemmatization.srilm_model", params.ngram_model_filename);
     lookup(config, "lemmatization.srilm_vocab", params.ngram_model_lexicon_filename);
     lookup(config, "lemmatization.lemmatizer_hashdir", params.lemmatizer_hashdirectory);
+    lookup_size(config, "lemmatization.max_cache_bytes", params.lemmatizer_cache_max_bytes);
     lookup(config, "quillan.stemming_model_filename", params.stemming_model_filename);
     lookup(config, "quillan.use_attachment_feature", params.use_attachment_feature);
     lookup(config, "quillan.selectors", params.selectors);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -239,6 +240,9 @@ bool Quillan::init(const QuillanParams& params) {
     m_stemming_model_filename = p.stemming_model_filename;
     if (!p.lemmatizer_hashdirectory.empty())
         fill_lemmatizer_hashmap_allpos(p.lemmatizer_hashdirectory, m_map_lemmatizer, m_pmain_cat);
+    m_lemmatizer_cache_limit.set_max_bytes(static_cast<std::size_t>(
+        std::min<unsigned long long>(p.lemmatizer_cache_max_bytes, std::numeric_limits<std::size_t>::max())));
+    m_lemmatizer_cache_limit.enforce(m_map_lemmatizer);
     if (!p.ocr_hashtable_filename.empty()) {
         if (!readable(p.ocr_hashtable_filename))
             add_init_error("cannot read the OCR candidate table " + p.ocr_hashtable_filename);

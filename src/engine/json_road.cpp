@@ -290,6 +290,8 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
         call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, lemmatizer_forms, m_lemmatizer_path, m_lemma_model,
                                 m_lemma_seg_model, form_to_records, &m_map_lemmatizer, lemmatizer_pos_set(),
                                 modified);
+        note_lemmatizer_cache_use(lemmatizer_forms, {});
+        bound_lemmatizer_cache(modified);
         std::set<std::string> lexicon_lemmas;
         for (JsonLexicalEntry* record : entries)
             choose_lemma(*record, lexicon_lemmas);

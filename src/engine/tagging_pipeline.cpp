@@ -137,6 +137,8 @@ std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentenc
                       pgold_standard_morpho_tags);
     }
 
+    if (!m_lemma_model.empty() && m_tagger_params.use_lemmatizer)
+        bound_lemmatizer_cache(r.modified);
     if (r.modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
         export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
 
@@ -319,19 +321,40 @@ void Quillan::run_lemmatizer(int iteration, Request& r) {
     m_pmain_cat->info("start lemmatizer");
     if (!m_lemma_model.empty() && m_tagger_params.use_lemmatizer) {
         if (iteration == 0) {
-            if (!m_use_without_crf_model)
+            if (!m_use_without_crf_model) {
                 call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, r.word_forms, m_lemmatizer_path, m_lemma_model,
                                         m_lemma_seg_model, r.map_wfc, &m_map_lemmatizer, lemmatizer_pos_set(),
                                         r.modified);
+                note_lemmatizer_cache_use(r.word_forms, {});
+            }
         } else {
             call_lemmatizer_pos(m_temp_directory, m_pmain_cat, r.map_word_forms_pos, m_lemmatizer_path, m_lemma_model,
                                 m_lemma_seg_model, r.map_wfc_pos, &m_map_lemmatizer, r.modified);
+            note_lemmatizer_cache_use({}, r.map_word_forms_pos);
         }
         std::set<std::string> lexicon_lemmas;
         for (WordFormContainer* c : r.token_list)
             choose_lemma(*c, lexicon_lemmas);
     }
     m_pmain_cat->info("end lemmatizer");
+}
+
+void Quillan::note_lemmatizer_cache_use(const std::set<std::string>& all_pos_forms, const PosWordForms& pos_forms) {
+    for (const std::string& form : all_pos_forms) {
+        const std::string key = convert_lowercase(form);
+        for (const std::string& pos : lemmatizer_pos_set())
+            m_lemmatizer_cache_limit.use(m_map_lemmatizer, pos, key);
+    }
+    for (const auto& [pos, forms] : pos_forms) {
+        if (forms)
+            for (const std::string& form : *forms)
+                m_lemmatizer_cache_limit.use(m_map_lemmatizer, pos, convert_lowercase(form));
+    }
+}
+
+void Quillan::bound_lemmatizer_cache(bool& modified) {
+    if (m_lemmatizer_cache_limit.enforce(m_map_lemmatizer) > 0)
+        modified = true;
 }
 
 void Quillan::choose_lemma(WordFormContainer& c, std::set<std::string>& lexicon_lemmas) {

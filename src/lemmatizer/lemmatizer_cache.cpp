@@ -160,6 +160,60 @@ CandidateTable& lemmatizer_cache_table(LemmatizerCache& cache, const std::string
     return *table;
 }
 
+void LemmatizerCacheLimit::follow(CandidateTable* table, CandidateTable::iterator entry, bool used_now) {
+    const void* address = &*entry;
+    auto place = m_places.find(address);
+    if (place != m_places.end()) {
+        if (used_now)
+            m_order.splice(m_order.begin(), m_order, place->second);
+        return;
+    }
+    const std::size_t bytes = entry->first.size() + entry->second.size() + kEntryOverhead;
+    const Order::iterator at =
+        m_order.insert(used_now ? m_order.begin() : m_order.end(), Entry{table, entry, bytes});
+    m_places.emplace(address, at);
+    m_bytes += bytes;
+}
+
+void LemmatizerCacheLimit::use(LemmatizerCache& cache, const std::string& pos, const std::string& key) {
+    const auto table = cache.find(pos);
+    if (table == cache.end() || !table->second)
+        return;
+    const auto entry = table->second->find(key);
+    if (entry != table->second->end())
+        follow(table->second, entry, true);
+}
+
+std::size_t LemmatizerCacheLimit::enforce(LemmatizerCache& cache) {
+    std::size_t entries = 0;
+    for (const auto& [pos, table] : cache)
+        entries += table ? table->size() : 0;
+    if (entries != m_places.size()) {
+        for (auto& [pos, table] : cache) {
+            if (!table)
+                continue;
+            for (auto entry = table->begin(); entry != table->end(); ++entry)
+                follow(table, entry, false);
+        }
+    }
+    std::size_t removed = 0;
+    while (m_bytes > m_max_bytes && !m_order.empty()) {
+        const Entry& oldest = m_order.back();
+        m_places.erase(&*oldest.entry);
+        m_bytes -= oldest.bytes;
+        oldest.table->erase(oldest.entry);
+        m_order.pop_back();
+        ++removed;
+    }
+    return removed;
+}
+
+void LemmatizerCacheLimit::clear() {
+    m_order.clear();
+    m_places.clear();
+    m_bytes = 0;
+}
+
 std::string cache_file_name(const std::string& pos) {
     if (pos.empty())
         return "%";

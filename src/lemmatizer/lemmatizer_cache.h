@@ -28,8 +28,11 @@
 
 #include <log4cpp/Category.hh>
 
+#include <cstddef>
+#include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace quillan {
 
@@ -62,6 +65,57 @@ void fill_ocr_hashmap(const std::string& filename, CandidateTable& table);
 // Loads one cache file whose key ends at the first tab: every line holding a
 // tab is stored whole under the text before that tab.
 void fill_lemmatizer_hashmap(const std::string& filename, CandidateTable& table);
+
+// Keeps a lemmatizer cache within a number of bytes: an estimate of the
+// memory its entries take (key, line and the containers' bookkeeping, this
+// class's included). The caller says which entries a request used; when the
+// cache is over its bound, the entries used least recently go. Entries the
+// cache gained without being used (loaded from its directory, or lines a
+// program gave for forms it was not asked about) count as used before all
+// others. Only the owner of the cache removes its entries, and only through
+// `enforce`; tables are never removed while the limit follows the cache.
+class LemmatizerCacheLimit {
+public:
+    explicit LemmatizerCacheLimit(std::size_t max_bytes = kDefaultMaxBytes) : m_max_bytes(max_bytes) {}
+
+    // 64 MiB: some 18,000 word forms, each answered for the fifteen parts of speech.
+    static constexpr std::size_t kDefaultMaxBytes = std::size_t{64} << 20;
+    // What one entry costs beyond its key's and its line's bytes.
+    static constexpr std::size_t kEntryOverhead = 224;
+
+    void set_max_bytes(std::size_t max_bytes) { m_max_bytes = max_bytes; }
+    std::size_t max_bytes() const { return m_max_bytes; }
+    // The estimated size of the entries followed so far.
+    std::size_t bytes() const { return m_bytes; }
+
+    // The entry of the lower-cased word form in the table of `pos`, when
+    // there is one, was used now.
+    void use(LemmatizerCache& cache, const std::string& pos, const std::string& key);
+
+    // Follows the entries the cache gained unused, then removes the least
+    // recently used entries until the cache is within the bound. Gives how
+    // many were removed.
+    std::size_t enforce(LemmatizerCache& cache);
+
+    // Forgets every entry (the cache was emptied or replaced).
+    void clear();
+
+private:
+    struct Entry {
+        CandidateTable* table;
+        CandidateTable::iterator entry;
+        std::size_t bytes;
+    };
+    using Order = std::list<Entry>;  // most recently used first
+
+    void follow(CandidateTable* table, CandidateTable::iterator entry, bool used_now);
+
+    std::size_t m_max_bytes;
+    std::size_t m_bytes = 0;
+    Order m_order;
+    // The address of an entry's key and value in its table -> its place in m_order.
+    std::unordered_map<const void*, Order::iterator> m_places;
+};
 
 // The file name under which the table of a tag is stored, and back.
 std::string cache_file_name(const std::string& pos);

@@ -178,6 +178,33 @@ TEST_F(ReadConfigTest, WrongTypesKeepTheValueAndAreWarnedAbout) {
         EXPECT_NE(err.find("warning: " + warning), std::string::npos) << warning << " in:\n" << err;
 }
 
+// The lemmatizer cache's bound in bytes: any integer of at least 0; a
+// negative one keeps the default, with a warning.
+TEST_F(ReadConfigTest, TheLemmatizerCacheBound) {
+    const unsigned long long kDefault = QuillanParams().lemmatizer_cache_max_bytes;
+    EXPECT_EQ(kDefault, 64ULL << 20);
+    const struct {
+        const char* value;
+        unsigned long long expected;
+        bool warned;
+    } cases[] = {
+        {"0", 0, false},
+        {"1048576", 1048576, false},
+        {"5000000000L", 5000000000ULL, false},
+        {"-1", kDefault, true},
+        {"\"big\"", kDefault, true},
+    };
+    for (const auto& c : cases) {
+        home.write(".quillan_la.cfg", std::string("lemmatization: { max_cache_bytes = ") + c.value + "; };\n");
+        QuillanParams params;
+        testing::internal::CaptureStderr();
+        Quillan::read_config("la", params);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(params.lemmatizer_cache_max_bytes, c.expected) << c.value;
+        EXPECT_EQ(err.find("lemmatization.max_cache_bytes") != std::string::npos, c.warned) << c.value << ": " << err;
+    }
+}
+
 TEST_F(ReadConfigTest, AMalformedFileThrowsWithOnlyTheLanguageChanged) {
     home.write(".quillan_la.cfg", "quillan: { features = ;\n");
     QuillanParams params;

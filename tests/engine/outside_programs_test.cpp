@@ -2,6 +2,8 @@
 // through the stand-ins of tools/standins (or a fake that records its call).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +88,51 @@ TEST(OutsidePrograms, ALemmaModelWithoutAProgramRunsNothing) {
     const std::string log = test::read_file(get_log_directory() + "/quillan_la_no_lemmatizer_program.log");
     for (const char* trace : {"command", "could not be started", "ended with status"})
         EXPECT_EQ(log.find(trace), std::string::npos) << trace << " in:\n" << log;
+}
+
+// The lemmatizer's cache keeps the forms of the latest requests within its
+// bound, and its directory is written with what it keeps.
+TEST(OutsidePrograms, TheLemmatizerCacheStaysWithinItsBound) {
+    test::TempDir dir;
+    dir.write("NN.lemmas", "agricola\nnauta\npoeta\nincola\n");
+    dir.write("NN.rules", "am a\n");
+    dir.write("cache/.keep", "");
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.lemma_model = dir.file("lemmas");
+    params.lemma_segmentation_model = dir.file("rules");
+    params.lemmatizer_path = test::standins_dir() + "/lemmatizer-standin";
+    params.lemmatizer_hashdirectory = dir.file("cache");
+    // Room for two entries such as "nautam:nautam nauta||1.000000".
+    params.lemmatizer_cache_max_bytes = 2 * (LemmatizerCacheLimit::kEntryOverhead + 40);
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+
+    const struct {
+        const char* text;
+        const char* cached;  // the cache file of NN after the request
+    } requests[] = {
+        {"agricolam.", "agricolam:agricolam agricola||1.000000\n"},
+        {"nautam.", "agricolam:agricolam agricola||1.000000\nnautam:nautam nauta||1.000000\n"},
+        {"poetam.", "nautam:nautam nauta||1.000000\npoetam:poetam poeta||1.000000\n"},
+        {"nautam.", "nautam:nautam nauta||1.000000\npoetam:poetam poeta||1.000000\n"},  // used again
+        {"incolam.", "incolam:incolam incola||1.000000\nnautam:nautam nauta||1.000000\n"},
+    };
+    for (const auto& request : requests) {
+        const std::string tei = tag(engine, request.text);
+        const std::string form = std::string(request.text).substr(0, std::strlen(request.text) - 1);
+        EXPECT_NE(tei.find("lemma=\"" + form.substr(0, form.size() - 1) + "\">" + form + "</w>"), std::string::npos)
+            << tei;
+        EXPECT_EQ(test::read_file(dir.file("cache/NN")), request.cached) << request.text;
+    }
+
+    // Read back at start, a directory over the bound is cut to it too.
+    params.lemmatizer_cache_max_bytes = LemmatizerCacheLimit::kEntryOverhead + 40;
+    Quillan again;
+    ASSERT_TRUE(again.init(params)) << again.get_init_error();
+    tag(again, "poetam.");
+    const std::string kept = test::read_file(dir.file("cache/NN"));
+    EXPECT_EQ(kept.rfind("poetam:poetam poeta||", 0), 0u) << kept;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1) << kept;
 }
 
 TEST(OutsidePrograms, StemmerRunsOnTheOpenClassAndUnknownWords) {

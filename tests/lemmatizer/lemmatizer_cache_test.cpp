@@ -190,6 +190,87 @@ TEST(LemmatizerCache, AMissingDirectoryLeavesTheCacheUnchanged) {
     EXPECT_EQ(owned.cache["NN"]->size(), 1u);
 }
 
+// The estimated size of one entry, as the limit counts it.
+std::size_t entry_bytes(const std::string& key, const std::string& line) {
+    return key.size() + line.size() + LemmatizerCacheLimit::kEntryOverhead;
+}
+
+std::size_t cache_entries(const LemmatizerCache& cache) {
+    std::size_t n = 0;
+    for (const auto& [pos, table] : cache)
+        n += table->size();
+    return n;
+}
+
+// Entries the requests used last stay; those used longest ago go first, and
+// those the cache gained without a use (read from its directory) before them.
+TEST(LemmatizerCacheLimit, KeepsTheMostRecentlyUsedEntriesWithinItsBound) {
+    OwnedCache owned;
+    CandidateTable& nn = lemmatizer_cache_table(owned.cache, "NN");
+    CandidateTable& v = lemmatizer_cache_table(owned.cache, "V");
+    nn["loaded"] = "loaded loaded||1";  // from the directory, never used
+    const std::size_t one = entry_bytes("rosa", "rosa rosa||1");
+    LemmatizerCacheLimit limit(3 * one);
+    EXPECT_EQ(limit.enforce(owned.cache), 0u);
+    EXPECT_EQ(limit.bytes(), entry_bytes("loaded", "loaded loaded||1"));
+
+    // Three requests, each adding an entry and using it.
+    for (const char* form : {"rosa", "mesa", "vila"}) {
+        nn[form] = std::string(form) + " " + form + "||1";
+        limit.use(owned.cache, "NN", form);
+    }
+    EXPECT_EQ(limit.enforce(owned.cache), 1u);
+    EXPECT_EQ(nn.count("loaded"), 0u);
+    // "rosa" is used again; a fourth entry, of another table, pushes out the
+    // one used longest ago, "mesa".
+    limit.use(owned.cache, "NN", "rosa");
+    v["amat"] = "amat amo||1";
+    limit.use(owned.cache, "V", "amat");
+    limit.use(owned.cache, "V", "absent");  // no entry: nothing to follow
+    EXPECT_EQ(limit.enforce(owned.cache), 1u);
+    EXPECT_THAT(nn, ElementsAre(Pair("rosa", "rosa rosa||1"), Pair("vila", "vila vila||1")));
+    EXPECT_THAT(v, ElementsAre(Pair("amat", "amat amo||1")));
+    EXPECT_LE(limit.bytes(), limit.max_bytes());
+
+    // A bound of 0 keeps nothing; the tables themselves stay.
+    limit.set_max_bytes(0);
+    EXPECT_EQ(limit.enforce(owned.cache), 3u);
+    EXPECT_EQ(cache_entries(owned.cache), 0u);
+    EXPECT_EQ(limit.bytes(), 0u);
+    EXPECT_EQ(owned.cache.size(), 2u);
+}
+
+// However many new words come, the cache never holds more than its bound
+// after a request; without a bound it would hold them all.
+TEST(LemmatizerCacheLimit, StaysBoundedOverManyRequests) {
+    OwnedCache owned;
+    const std::size_t max_bytes = 64 * 1024;
+    LemmatizerCacheLimit limit(max_bytes);
+    const std::vector<std::string> tags = {"NN", "V", "ADJ"};
+    std::size_t removed = 0;
+    for (int request = 0; request < 200; ++request) {
+        for (int word = 0; word < 25; ++word) {
+            const std::string form = "verbum" + std::to_string(request) + "x" + std::to_string(word);
+            for (const std::string& tag : tags) {
+                lemmatizer_cache_table(owned.cache, tag)[form] = form + " " + form + "||0.5 alter||0.5";
+                limit.use(owned.cache, tag, form);
+            }
+        }
+        removed += limit.enforce(owned.cache);
+        std::size_t estimate = 0;
+        for (const auto& [tag, table] : owned.cache)
+            for (const auto& [key, line] : *table)
+                estimate += entry_bytes(key, line);
+        ASSERT_EQ(estimate, limit.bytes()) << "request " << request;
+        ASSERT_LE(limit.bytes(), max_bytes) << "request " << request;
+    }
+    EXPECT_EQ(removed + cache_entries(owned.cache), 200u * 25u * tags.size());
+    // The last request's words are all still there.
+    EXPECT_EQ(lemmatizer_cache_table(owned.cache, "V").count("verbum199x24"), 1u);
+    EXPECT_EQ(lemmatizer_cache_table(owned.cache, "NN").count("verbum199x0"), 1u);
+    EXPECT_GT(limit.bytes(), max_bytes * 9 / 10);
+}
+
 TEST(OcrTable, KeyIsTheTextBeforeTheFirstBlankAndTheFirstLineWins) {
     TempDir dir;
     const std::string path = dir.write("ocr.tab", "rnater rnater||0.6 mater||0.4\nnoblank\nrnater other||1\r\nx y||1");
