@@ -1,7 +1,7 @@
 // Requests with the shipped Latin configuration, its lemmatizer on, as a
 // server receives them from a user who sends one sentence at a time.
 //
-//   lemmatizer_bench [--works W,W,...] [--sentences N] [--compare N]
+//   lemmatizer_bench [--works W,W,...] [--sentences N] [--compare N] [--first-tokens N]
 //
 // Set-up, in <build>/bench/lemmatizer-work (made again when data/demo
 // changes): scripts/train-demo-model trains the model `make demo` trains and
@@ -25,10 +25,21 @@
 //   command line, its standard output read), the slow path: requests whose
 //   TEI differs from the configured lemmatizer's (the first N sentences of
 //   each run, --compare, default 40; target 0).
+//
+// Then, in a fresh process of this program with the shipped configuration
+// and lexicon, two requests of new running text of about the same size
+// (alternate sentences of the whole treebank, --first-tokens, default 6,000
+// tokens each): the first request of the process and the second, warm one.
+// - CPU time per token of the first request against the warm one (engine
+//   thread and child processes; target <= 2);
+// - peak resident memory during each request beyond what the process held
+//   before it, per token of the request (target <= 1,024 bytes).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -241,12 +252,122 @@ void measure(const std::string& label, const QuillanParams& params, const std::v
                   "TEI compared byte for byte, the first " + std::to_string(first.size()) + " requests");
 }
 
+// Resets the peak of resident memory (VmHWM) to what the process holds now.
+void reset_peak_memory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The child's side of the first request: a fresh engine of the configuration
+// in `home` tags the text of `first`, then the text of `warm`. Writes to
+// `out`, one line per request, "<CPU seconds> <tokens> <peak growth KiB>".
+int first_request_run(const std::string& home, const std::string& first, const std::string& warm,
+                      const std::string& out) {
+    const QuillanParams params = configured(home);
+    std::ofstream result(out, std::ios::trunc);
+    bench::QuietStdout quiet;
+    Quillan engine;
+    if (!engine.init(params)) {
+        std::fprintf(stderr, "lemmatizer_bench: the engine did not start: %s\n", engine.get_init_error().c_str());
+        return 1;
+    }
+    for (const std::string& file : {first, warm}) {
+        const std::string text = read_file_contents(file);
+        reset_peak_memory();
+        const long resident = bench::status_kib("VmRSS:");
+        int sentence_index = -1;
+        const double engine_before = bench::thread_cpu_seconds();
+        const double children_before = bench::children_cpu_seconds();
+        const std::string tei = engine.tag(text, false, true, sentence_index);
+        const double seconds =
+            bench::thread_cpu_seconds() - engine_before + bench::children_cpu_seconds() - children_before;
+        const long peak = bench::status_kib("VmHWM:");
+        result << seconds << " " << bench::tei_token_count(tei) << " " << (peak - resident) << "\n";
+    }
+    result.close();
+    std::_Exit(result ? 0 : 1);
+}
+
+// Alternate sentences of the whole treebank as two texts of about `tokens`
+// words each, one sentence a line.
+std::pair<std::string, std::string> alternate_texts(const std::string& treebank, std::size_t tokens) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(treebank))
+        if (entry.path().string().size() > 7 &&
+            entry.path().string().compare(entry.path().string().size() - 7, 7, ".tb.xml") == 0)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::vector<std::string>> works;
+    for (const std::string& file : files)
+        works.push_back(sentence_texts(file, 0));
+    // Round robin over the works, so that both texts mix every author.
+    std::string texts[2];
+    std::size_t words[2] = {0, 0};
+    std::size_t next = 0;
+    for (std::size_t i = 0; words[0] < tokens || words[1] < tokens; ++i) {
+        bool any = false;
+        for (const auto& work : works) {
+            if (i >= work.size())
+                continue;
+            any = true;
+            const std::size_t which = next++ % 2;
+            if (words[which] >= tokens)
+                continue;
+            texts[which] += work[i];
+            words[which] += static_cast<std::size_t>(std::count(work[i].begin(), work[i].end(), ' ')) + 1;
+        }
+        if (!any)
+            break;
+    }
+    return {texts[0], texts[1]};
+}
+
+// The first request of a fresh process against a warm one, and the memory of each.
+void first_request(const std::string& self, const std::string& work, const std::string& home,
+                   const std::string& treebank, std::size_t tokens) {
+    const auto [first, warm] = alternate_texts(treebank, tokens);
+    const std::string first_file = work + "/first-request.txt";
+    const std::string warm_file = work + "/warm-request.txt";
+    const std::string out = work + "/first-request.out";
+    std::ofstream(first_file, std::ios::trunc) << first;
+    std::ofstream(warm_file, std::ios::trunc) << warm;
+    const bench::MeasuredRun run =
+        bench::run_measured({self, "--first-request-run", home, first_file, warm_file, out}, "/dev/null", "",
+                            bench::demo_dir());
+    std::ifstream in(out);
+    double seconds[2] = {0, 0};
+    double count[2] = {0, 0};
+    double peak_kib[2] = {0, 0};
+    if (run.status != 0 || !(in >> seconds[0] >> count[0] >> peak_kib[0] >> seconds[1] >> count[1] >> peak_kib[1]) ||
+        count[0] == 0 || count[1] == 0) {
+        std::printf("first request of a fresh process: the run failed (status %d)\n", run.status);
+        return;
+    }
+    const double first_rate = count[0] / seconds[0];
+    const double warm_rate = count[1] / seconds[1];
+    const std::string how = "shipped configuration, new text; CPU time of the engine's thread and its children";
+    bench::inform("first request of a fresh process", first_rate, "tokens/CPU-s",
+                  how + "; " + bench::format_number(count[0]) + " tokens");
+    bench::inform("second request, warm", warm_rate, "tokens/CPU-s", how + "; " + bench::format_number(count[1]) +
+                                                                          " tokens");
+    bench::report("CPU time per token, first request against a warm one", warm_rate / first_rate, "x",
+                  bench::at_most(2), how, 2);
+    const char* names[2] = {"first request", "warm request"};
+    for (int i = 0; i < 2; ++i)
+        bench::report(std::string("peak memory of the ") + names[i] + " beyond what the process held before it",
+                      peak_kib[i] * 1024 / count[i], "bytes/token", bench::at_most(1024),
+                      "VmHWM reset before the request; " + bench::format_number(peak_kib[i] / 1024, 1) + " MiB for " +
+                          bench::format_number(count[i]) + " tokens");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "--first-request-run") == 0)
+        return first_request_run(argv[2], argv[3], argv[4], argv[5]);
     std::vector<std::string> works{"phi0448.phi001.perseus-lat1"};
     std::size_t max_sentences = 0;
     std::size_t compare = 40;
+    std::size_t first_tokens = 6000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -257,8 +378,11 @@ int main(int argc, char** argv) {
             max_sentences = std::strtoull(next().c_str(), nullptr, 10);
         } else if (arg == "--compare") {
             compare = std::strtoull(next().c_str(), nullptr, 10);
+        } else if (arg == "--first-tokens") {
+            first_tokens = std::strtoull(next().c_str(), nullptr, 10);
         } else {
-            std::fprintf(stderr, "usage: lemmatizer_bench [--works W,W,...] [--sentences N] [--compare N]\n");
+            std::fprintf(stderr,
+                         "usage: lemmatizer_bench [--works W,W,...] [--sentences N] [--compare N] [--first-tokens N]\n");
             return 1;
         }
     }
@@ -273,6 +397,7 @@ int main(int argc, char** argv) {
     fs::create_directories(work + "/logs");
     fs::create_directories(work + "/etc");
     setenv("TMPDIR", (work + "/tmp").c_str(), 1);
+    setenv("QUILLAN_LOG_DIR", (work + "/logs").c_str(), 1);
     setenv("QUILLAN_CONFIG_DIR", (work + "/etc").c_str(), 1);
     if (!prepare(work))
         return 1;
@@ -295,5 +420,7 @@ int main(int argc, char** argv) {
         measure("shipped lexicon", configured(shipped_home), texts, compare);
         measure("lexicon without the work's own words", configured(home), texts, compare);
     }
+    if (first_tokens > 0)
+        first_request(self, work, shipped_home, treebank, first_tokens);
     return bench::finish("lemmatizer_bench");
 }
