@@ -259,7 +259,8 @@ void reset_peak_memory() {
 
 // The child's side of the first request: a fresh engine of the configuration
 // in `home` tags the text of `first`, then the text of `warm`. Writes to
-// `out`, one line per request, "<CPU seconds> <tokens> <peak growth KiB>".
+// `out`, one line per request, "<CPU seconds> <tokens> <peak growth KiB>
+// <resident growth KiB>".
 int first_request_run(const std::string& home, const std::string& first, const std::string& warm,
                       const std::string& out) {
     const QuillanParams params = configured(home);
@@ -281,7 +282,8 @@ int first_request_run(const std::string& home, const std::string& first, const s
         const double seconds =
             bench::thread_cpu_seconds() - engine_before + bench::children_cpu_seconds() - children_before;
         const long peak = bench::status_kib("VmHWM:");
-        result << seconds << " " << bench::tei_token_count(tei) << " " << (peak - resident) << "\n";
+        result << seconds << " " << bench::tei_token_count(tei) << " " << (peak - resident) << " "
+               << (bench::status_kib("VmRSS:") - resident) << "\n";
     }
     result.close();
     std::_Exit(result ? 0 : 1);
@@ -337,7 +339,10 @@ void first_request(const std::string& self, const std::string& work, const std::
     double seconds[2] = {0, 0};
     double count[2] = {0, 0};
     double peak_kib[2] = {0, 0};
-    if (run.status != 0 || !(in >> seconds[0] >> count[0] >> peak_kib[0] >> seconds[1] >> count[1] >> peak_kib[1]) ||
+    double kept_kib[2] = {0, 0};
+    if (run.status != 0 ||
+        !(in >> seconds[0] >> count[0] >> peak_kib[0] >> kept_kib[0] >> seconds[1] >> count[1] >> peak_kib[1] >>
+          kept_kib[1]) ||
         count[0] == 0 || count[1] == 0) {
         std::printf("first request of a fresh process: the run failed (status %d)\n", run.status);
         return;
@@ -356,7 +361,8 @@ void first_request(const std::string& self, const std::string& work, const std::
         bench::report(std::string("peak memory of the ") + names[i] + " beyond what the process held before it",
                       peak_kib[i] * 1024 / count[i], "bytes/token", bench::at_most(1024),
                       "VmHWM reset before the request; " + bench::format_number(peak_kib[i] / 1024, 1) + " MiB for " +
-                          bench::format_number(count[i]) + " tokens");
+                          bench::format_number(count[i]) + " tokens, " + bench::format_number(kept_kib[i] / 1024, 1) +
+                          " MiB of it still resident after the request");
 }
 
 }  // namespace
