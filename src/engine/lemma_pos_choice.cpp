@@ -43,6 +43,31 @@ std::string joined(const std::set<std::string>& values) {
     return text;
 }
 
+// Whether `lemma` is one of the lemmatizer's candidates (or the lower-cased
+// form of one, as the candidate choice compares them).
+bool is_predicted(const std::string& lemma, PredictedIterator begin, PredictedIterator end) {
+    for (auto it = begin; it != end; ++it) {
+        if (it->first == lemma || convert_lowercase(it->first) == lemma)
+            return true;
+    }
+    return false;
+}
+
+// The lemmatizer's candidates that the lemma model's vocabulary holds (as
+// written or lower-cased, as the candidate choice looks them up): lemmas of
+// the lexicon, not strings made by a suffix rule alone.
+std::set<std::string> known_candidates(const lm::Vocab* vocab, PredictedIterator begin, PredictedIterator end) {
+    std::set<std::string> known;
+    if (vocab == nullptr)
+        return known;
+    for (auto it = begin; it != end; ++it) {
+        if (vocab->getIndex(it->first, lm::Vocab_None) != lm::Vocab_None ||
+            vocab->getIndex(convert_lowercase(it->first), lm::Vocab_None) != lm::Vocab_None)
+            known.insert(it->first);
+    }
+    return known;
+}
+
 bool is_number_pos(const std::string& pos) { return pos == "ORD" || pos == "CARD" || pos == "DIST" || pos == "NUM"; }
 
 bool has_letter_or_digit(const Glib::ustring& s) {
@@ -410,6 +435,18 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
                              wtag.pos, wtag.function, sentence_beginning, previous_lemmas, predicted_begin,
                              predicted_end, m_tagger_params.ignore_lexicon);
             wtag.lexicon_pos = joined(similar_pos);
+            // The similar forms tell the part of speech; their lemmas are
+            // those of other words. Where the lemmatizer offered none of
+            // them, but offered lemmas the lemma model knows, the choice is
+            // made among those ("videmus": "video", not the "vito" of
+            // "vitemus"); its guesses made by suffix rules alone do not
+            // outweigh the similar forms.
+            if (!is_predicted(wtag.lemma, predicted_begin, predicted_end)) {
+                const std::set<std::string> known = known_candidates(m_pvocab.get(), predicted_begin, predicted_end);
+                if (!known.empty())
+                    wtag.lemma = select_lemma(previous_lemmas, known, predicted_begin, predicted_end, m_pvocab.get(),
+                                              m_plm.get(), m_current_language, m_pmain_cat);
+            }
             return;
         }
     }

@@ -254,6 +254,45 @@ TEST(HyphenStage, TheBoundIsTheRawFormsLengthInBytes) {
     }
 }
 
+// An unknown word with forms of the lexicon one letter away ("vitemus" of
+// "vito", "optatam" of "opto"): they give the part of speech, and their lemma
+// unless the lemmatizer offered lemmas the lemma model knows and none of
+// theirs; its guesses made by suffix rules alone ("videmo") do not count.
+TEST(SimilarForms, DoNotOverruleTheLemmasTheLemmatizerKnows) {
+    test::TempDir dir;
+    QuillanParams params;
+    params.language = "la";
+    params.lexicon_filename = dir.write("lexicon.txt", latin_line("vitemus", "vito", "V") +
+                                                           latin_line("optatam", "opto", "V") +
+                                                           latin_line("video", "video", "V"));
+    params.pos_hierarchy_filename = dir.write("pos.xml", kHierarchy);
+    params.ngram_model_lexicon_filename = dir.write("lemmas.vocab", "video\nvito\nopto\napto\n");
+    params.ngram_model_filename = dir.write("lemmas.arpa",
+                                            "\\data\\\nngram 1=6\n\n\\1-grams:\n-99\t<s>\n-1\t</s>\n"
+                                            "-1\tvideo\n-1\tvito\n-1\topto\n-1\tapto\n\n\\end\\\n");
+    Quillan engine;
+    engine.init(params);  // no CRF model: the choice works all the same
+    using List = WordFormContainer::PredictedList;
+    const struct {
+        const char* form;
+        List predicted;
+        const char* lemma;
+    } cases[] = {
+        {"videmus", List{{"videmo", 0.8}, {"video", 0.1}}, "video"},
+        {"aptatam", List{{"apto", 0.6}, {"aptatus", 0.3}}, "apto"},
+        {"videmus", List{{"videmo", 0.9}}, "vito"},                  // a guess alone
+        {"videmus", List{{"video", 0.8}, {"vito", 0.1}}, "vito"},    // a similar form's lemma offered
+        {"videmus", List{}, "vito"},
+    };
+    for (const auto& c : cases) {
+        WTag wtag;
+        wtag.word_form = c.form;
+        wtag.crf_pos = "V";
+        engine.get_lemma_pos(wtag, false, "", "", "", "", {}, c.predicted.begin(), c.predicted.end(), "", false);
+        EXPECT_EQ(wtag.lemma + " " + wtag.pos, std::string(c.lemma) + " V") << c.form << " " << c.predicted.size();
+    }
+}
+
 TEST(ReduceNumber, NumDropsNounsOnly) {
     std::set<std::string> out;
     reduce_number({"NUM", "NN", "ADJ"}, out);
