@@ -397,6 +397,12 @@ public:
     std::string get_best_ranked_pos(const std::set<std::string>& set_pos) const;
     // First code point kept, the rest lower-cased (words of two or more code points).
     static Glib::ustring normalize_wf(const Glib::ustring& word);
+    // A name keeps its capital in its lemma: for a word the lexicon does not
+    // know in any case, written with a capital and then a small letter, not at
+    // the beginning of a sentence, a lemma guessed with the same first letter
+    // in lower case ("Trimalchio" -> "trimalchio", as the lemmatizer answers
+    // lower-cased forms) gets the capital back.
+    void keep_name_capital(WTag& wtag, bool sentence_beginning) const;
 
     // --- Morphology ----------------------------------------------------------
 

@@ -338,6 +338,7 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
             const WordFormContainer& cc = *record;
             get_lemma_pos(wtag, sentence_beginning, "", "", "", "", sentence_lemmas, cc.begin_predicted_lemmas(),
                           cc.end_predicted_lemmas(), "", ignore_lexicon);
+            keep_name_capital(wtag, sentence_beginning);
             sentence_beginning = false;
             sentence_lemmas.push_back(wtag.lemma);
 

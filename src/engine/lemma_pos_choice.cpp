@@ -466,6 +466,29 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     wtag.markov_pos = class_name;
 }
 
+void Quillan::keep_name_capital(WTag& wtag, bool sentence_beginning) const {
+    const std::string& form = wtag.word_form;
+    std::string& lemma = wtag.lemma;
+    if (sentence_beginning || form.size() < 2 || lemma.empty())
+        return;
+    // g_utf8_get_char_validated answers (gunichar)-1 or -2 for a broken or
+    // cut sequence; the second character is read only after a whole first one.
+    const gunichar first = g_utf8_get_char_validated(form.data(), static_cast<gssize>(form.size()));
+    if (first >= 0x110000 || !g_unichar_isupper(first))
+        return;
+    const char* const second_at = g_utf8_next_char(form.data());
+    const gunichar second =
+        g_utf8_get_char_validated(second_at, static_cast<gssize>(form.data() + form.size() - second_at));
+    const gunichar lemma_first = g_utf8_get_char_validated(lemma.data(), static_cast<gssize>(lemma.size()));
+    if (second >= 0x110000 || !g_unichar_islower(second) || lemma_first >= 0x110000 ||
+        lemma_first != g_unichar_tolower(first) || knows_form(form))
+        return;
+    char capital[6];
+    const int length = g_unichar_to_utf8(first, capital);
+    const auto lemma_first_bytes = static_cast<std::size_t>(g_utf8_next_char(lemma.data()) - lemma.data());
+    lemma.replace(0, lemma_first_bytes, capital, static_cast<std::size_t>(length));
+}
+
 void reduce_number(const std::set<std::string>& possible_pos, std::set<std::string>& new_possible_pos) {
     const bool number = possible_pos.count("NUM") != 0;
     for (const std::string& pos : possible_pos) {

@@ -457,9 +457,10 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
         get_lemma_pos(rec, sentence_beginning, cc.get_rule_pos(), cc.get_exclude_pos(), cc.get_number_pos(),
                       cc.get_rule_lemma(), sentence_lemmas, cc.begin_predicted_lemmas(), cc.end_predicted_lemmas(),
                       cc.get_best_lemma(), ignore_lexicon);
-        sentence_beginning = false;
         if (rec.lemma.empty())
             rec.lemma = rec.word_form;
+        keep_name_capital(rec, sentence_beginning);
+        sentence_beginning = false;
         sentence_lemmas.push_back(rec.lemma);
         ++word_number;
         if (m_stores_feature_values) {

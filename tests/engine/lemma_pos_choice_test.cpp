@@ -293,6 +293,33 @@ TEST(SimilarForms, DoNotOverruleTheLemmasTheLemmatizerKnows) {
     }
 }
 
+// Petronius, Satyricon 26-27: names the lexicon does not know keep their
+// capital in a guessed lemma, where the text gives it inside a sentence.
+TEST_F(ChoiceTest, NamesKeepTheirCapital) {
+    const struct {
+        const char* form;
+        const char* guessed;
+        bool sentence_beginning;
+        const char* lemma;
+    } cases[] = {
+        {"Trimalchio", "trimalchio", false, "Trimalchio"},
+        {"Trimalchionis", "trimalchio", false, "Trimalchio"},
+        {"\xC3\x89lis", "\xC3\xA9lis", false, "\xC3\x89lis"},  // a capital beyond ASCII
+        {"Trimalchio", "trimalchio", true, "trimalchio"},        // a sentence's first word may be any word
+        {"TRIMALCHIO", "trimalchio", false, "trimalchio"},       // capitals throughout: no name's spelling
+        {"Roma", "roma", false, "roma"},                         // the lexicon knows the form
+        {"Trimalchio", "dominus", false, "dominus"},             // another word's lemma
+        {"Trimalchio", "Trimalchio", false, "Trimalchio"},
+    };
+    for (const auto& c : cases) {
+        WTag wtag;
+        wtag.word_form = c.form;
+        wtag.lemma = c.guessed;
+        engine->keep_name_capital(wtag, c.sentence_beginning);
+        EXPECT_EQ(wtag.lemma, c.lemma) << c.form << " " << c.sentence_beginning;
+    }
+}
+
 TEST(ReduceNumber, NumDropsNounsOnly) {
     std::set<std::string> out;
     reduce_number({"NUM", "NN", "ADJ"}, out);
