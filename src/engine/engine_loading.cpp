@@ -187,8 +187,10 @@ bool Quillan::init(const QuillanParams& params) {
 
     m_map_separator_pos_brown = {{".", "."}, {";", "."}, {"?", "."}, {"!", "."}, {",", ","},  {":", ":"},
                                  {"(", "("}, {")", ")"}, {"[", "("}, {"]", ")"}, {"--", "--"}};
-    m_map_separator_pos_stts = {{",", "$,"}, {".", "$."}, {"(", "$("}, {")", "$("},
-                                {"[", "$("}, {"]", "$("}, {":", ":"}};
+    // The sentence marks . ; : ? ! are "$.", as in the tag set the Latin
+    // model is trained on (a colon tagged ":" is no tag of it).
+    m_map_separator_pos_stts = {{",", "$,"}, {".", "$."}, {";", "$."}, {":", "$."}, {"?", "$."},
+                                {"!", "$."}, {"(", "$("}, {")", "$("}, {"[", "$("}, {"]", "$("}};
 
     load_rules();
 

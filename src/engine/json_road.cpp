@@ -336,8 +336,11 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
                 m_pmain_cat->debug("crf pos: " + wtag.crf_pos);
             }
             const WordFormContainer& cc = *record;
+            // The lemma the lemmatizer's candidates gave (choose_lemma), as
+            // on the text road: without it an unknown word whose guessed
+            // lemma the lexicon knows goes on to the lemmas of similar forms.
             get_lemma_pos(wtag, sentence_beginning, "", "", "", "", sentence_lemmas, cc.begin_predicted_lemmas(),
-                          cc.end_predicted_lemmas(), "", ignore_lexicon);
+                          cc.end_predicted_lemmas(), record->get_best_lemma(), ignore_lexicon);
             keep_name_capital(wtag, sentence_beginning);
             sentence_beginning = false;
             sentence_lemmas.push_back(wtag.lemma);

@@ -190,6 +190,41 @@ TEST(JsonRoad, FormsWithWhiteSpaceNeverReachTheLemmatizer) {
     }
 }
 
+// With the lemmatizer on, the JSON road chooses an unknown word's lemma and
+// part of speech as the text road does on the same tokens: the lemma the
+// lemmatizer's candidates gave, which the lexicon knows as a form, decides
+// before similar forms of the lexicon do ("Gallias" is one letter from
+// "Gallia"; a name keeps its capital on both roads). A colon is sentence
+// punctuation, "$.", as in the shipped tag set.
+TEST(JsonRoad, UnknownWordsAndPunctuationAsOnTheTextRoad) {
+    test::TempDir dir;
+    const std::string record = dir.file("lemmatizer");
+    dir.write("bin/.keep", "");
+    test::write_recording_program(dir.file("bin/lemmatizer"), record, 1, "gallias galli||0.9\n", 0);
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.lemma_model = dir.write("lemmas", "galli\n");
+    params.lemma_segmentation_model = dir.write("rules", "as i\n");
+    params.lemmatizer_path = dir.file("bin/lemmatizer");
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    const std::string text = "Belgae incolunt Gallias: Hi omnes differunt.";
+    int sentence_index = -1;
+    const std::vector<Reading> on_text = tei_readings(engine.tag(text, false, true, sentence_index));
+    const std::string request = R"({"sentences":[{"elements":[{"word_form":"Belgae"},{"word_form":"incolunt"},)"
+                                R"({"word_form":"Gallias"},{"word_form":":"},{"word_form":"Hi"},)"
+                                R"({"word_form":"omnes"},{"word_form":"differunt"},{"word_form":"."}]}]})";
+    const std::string response = engine.tag_json(request, true, false);
+    std::vector<Reading> on_json = readings(parse(response));
+    ASSERT_EQ(on_json.size(), on_text.size()) << response;
+    EXPECT_EQ(on_json[2], on_text[2]) << response;
+    EXPECT_EQ(std::get<1>(on_json[2]), "Galli") << response;
+    EXPECT_EQ(on_json[3], Reading(":", ":", "$.")) << response;
+    // Every other token but the colon, whose part of speech the text road
+    // leaves to the fixture's model, is the same on both roads.
+    on_json[3] = on_text[3];
+    EXPECT_EQ(on_json, on_text);
+}
+
 // A text through the Hollivex program is a request; the JSON road then gives
 // every token the lemma and part of speech the text road gives it.
 TEST(JsonRoad, HollivexOutputIsARequest) {
