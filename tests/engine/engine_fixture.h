@@ -97,7 +97,7 @@ inline std::unique_ptr<CrfFeatureSet> fixture_feature_set(EngineLexicon& lexicon
     return features;
 }
 
-// The training road for one sentence (support/training_tokens.h).
+// The training road for one sentence (tests/common/training_tokens.h).
 class TrainingSentenceTokens : public support::TrainingSentenceTokens<TrainingToken> {
 public:
     TrainingSentenceTokens(const TrainingSentence& sentence, EngineLexicon& lexicon)

@@ -1,5 +1,5 @@
 // The Latin Dependency Treebank of the shared corpora for the tests that need
-// real Latin sentences: the shared reader (support/treebank_reader.h, which
+// real Latin sentences: the shared reader (tests/common/treebank_reader.h, which
 // the benchmarks read it with too) under the names the tests use. A test
 // folder that includes this links quillan_treebank_reader.
 #pragma once
