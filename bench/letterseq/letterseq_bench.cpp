@@ -22,6 +22,7 @@
 #include "Dunmarrow/Dunmarrow.h"
 #include "MorvanelEvaluationSetCreator/MorvanelEvaluationSetCreator.h"
 #include "Tallowick/Tallowick.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/process.h"
 #include "bench_report.h"

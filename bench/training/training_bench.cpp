@@ -38,6 +38,7 @@
 #include "bench_report.h"
 #include "shipped_config.h"
 #include "treebank.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/process.h"
 

@@ -37,6 +37,7 @@
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
 #include "util/config_file.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/library_output.h"
 #include "util/logging_utils.h"

@@ -6,6 +6,7 @@
 
 #include "letterseq/MarkovParser.h"
 #include "lexicon/lexicon_utils.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
 

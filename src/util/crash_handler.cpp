@@ -4,7 +4,7 @@
 // addresses are formatted by hand, the signal's name is looked up when the
 // handler is installed, and the handler runs on its own stack so that a stack
 // overflow is reported like any other fault.
-#include "util/common_utils.h"
+#include "util/crash_handler.h"
 
 #include <execinfo.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/library_output.h"
 

@@ -20,8 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "util/common_utils.h"
-
 namespace quillan {
 
 // ---------------------------------------------------------------------------
@@ -81,6 +79,9 @@ void read_file_map(const std::string& filename, std::map<std::string, std::strin
 void read_file_int_map(const std::string& filename, std::map<std::string, int>& m, const std::string& separator);
 void read_file_long_map(const std::string& filename, std::map<std::string, unsigned long long>& m,
                         const std::string& separator);
+// Reads "key=value" lines (split at the last '='; value read as an integer);
+// the first value of a key is kept; lines without '=' are skipped.
+void read_string_int_hashtable(const std::string& filename, std::map<std::string, int>& map_string_int);
 // Trimmed lines "key=v1,v2,..."; one pair per non-empty value.
 void read_file_multimap(const std::string& filename, std::multimap<std::string, std::string>& m);
 // Trimmed lines "name:file" (cut at the last ':'); lines beginning with

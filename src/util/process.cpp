@@ -1,5 +1,7 @@
 #include "util/process.h"
 
+#include "util/library_output.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -153,6 +156,27 @@ PrivateTempDir::PrivateTempDir(const std::string& temp_directory)
 PrivateTempDir::~PrivateTempDir() {
     if (!m_path.empty())
         remove_private_temp_dir(m_path);
+}
+
+// ---------------------------------------------------------------------------
+// Comparison through diff
+// ---------------------------------------------------------------------------
+
+bool equivalent(const std::string& s1, const std::string& s2, const std::string& temp_directory) {
+    const std::string file1 = temp_directory + "/file1.txt";
+    const std::string file2 = temp_directory + "/file2.txt";
+    {
+        std::ofstream out1(file1, std::ios::trunc);
+        out1 << s1 << "\n";
+        std::ofstream out2(file2, std::ios::trunc);
+        out2 << s2 << "\n";
+    }
+    const ExecResult result =
+        exec_with_status("diff --brief -b -B " + shell_quote(file1) + " " + shell_quote(file2));
+    library_output() << result.output << std::endl;
+    // diff says "same" with status 0 and no output; a diff that could not run
+    // (or could not read a file) must not count as "same".
+    return result.ok() && result.output.empty();
 }
 
 }  // namespace quillan

@@ -60,4 +60,9 @@ private:
     std::string m_path;
 };
 
+// True when the two texts are equal up to white space and blank lines, as
+// "diff --brief -b -B" judges; the texts go through temp_directory/file1.txt
+// and temp_directory/file2.txt. False when diff cannot be run.
+bool equivalent(const std::string& s1, const std::string& s2, const std::string& temp_directory);
+
 }  // namespace quillan

@@ -9,6 +9,7 @@
 #include <climits>
 #include <exception>
 
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {

@@ -16,6 +16,7 @@
 #include "engine/Quillan.h"
 #include "engine_fixture.h"
 #include "support/test_support.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/safe_xml.h"
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {

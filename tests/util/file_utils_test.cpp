@@ -18,6 +18,7 @@
 
 #include "env_guard.h"
 #include "support/test_support.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 using namespace quillan;

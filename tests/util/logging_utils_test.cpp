@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/test_support.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/library_output.h"
 #include "util/logging_utils.h"

@@ -10,6 +10,7 @@
 
 #include "lexicon/lexicon_loader.h"
 #include "util/config_file.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 

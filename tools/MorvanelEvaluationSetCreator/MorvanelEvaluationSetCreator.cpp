@@ -8,6 +8,7 @@
 
 #include "letterseq/model_index.h"
 #include "lexicon/lexicon_utils.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
 

@@ -2,6 +2,7 @@
 
 #include "OstrivaneParams.h"
 #include "util/config_file.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 

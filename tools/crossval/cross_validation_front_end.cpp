@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "util/config_file.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {

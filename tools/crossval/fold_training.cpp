@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "crossval/model_training.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {

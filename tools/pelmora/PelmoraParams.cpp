@@ -7,6 +7,7 @@
 
 #include "engine/engine_names.h"
 #include "util/config_file.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 

@@ -8,6 +8,7 @@
 #include "Drevanth/Drevanth.h"
 #include "support/test_support.h"
 #include "tools/letter_model_fixtures.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace quillan {

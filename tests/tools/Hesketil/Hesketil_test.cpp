@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/test_support.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "support/test_support.h"
 #include "tools/crossval/latin_engine_fixture.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Ostrivane/treebank_mirror.h"
 #include "support/test_support.h"
 #include "util/env_guard.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/safe_xml.h"
 

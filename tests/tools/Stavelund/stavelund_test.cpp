@@ -12,6 +12,7 @@
 #include "support/test_support.h"
 #include "tools/crossval/fake_trainer.h"
 #include "tools/crossval/latin_engine_fixture.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/process.h"
 

@@ -13,6 +13,7 @@
 #include "letterseq/MarkovParser.h"
 #include "letterseq/Morvanel.h"
 #include "support/test_support.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "tools/letter_model_fixtures.h"
 

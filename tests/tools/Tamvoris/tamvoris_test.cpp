@@ -11,6 +11,7 @@
 #include "tools/Kandrith/kandrith_fixtures.h"
 #include "tools/crossval/fake_trainer.h"
 #include "tools/crossval/latin_engine_fixture.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 #include "tools/crossval/fake_trainer.h"
 #include "util/env_guard.h"
+#include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/process.h"
 
