@@ -135,11 +135,17 @@ int get_file_size(const std::string& filename) {
 }
 
 bool check_filenames(std::string (*options)[2]) {
-    for (int i = 0; !options[i][0].empty(); ++i) {
-        const std::string& filename = options[i][1];
-        if (!filename.empty() && !file_exists(filename)) {
-            library_output() << "File with name " << options[i][0] << " does not exist! (Filename: " << filename << ")"
-                             << std::endl;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; !options[i][0].empty(); ++i)
+        files.emplace_back(options[i][0], options[i][1]);
+    return check_filenames(files);
+}
+
+bool check_filenames(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& file : files) {
+        if (!file.second.empty() && !file_exists(file.second)) {
+            library_output() << "File with name " << file.first << " does not exist! (Filename: " << file.second
+                             << ")" << std::endl;
             return false;
         }
     }

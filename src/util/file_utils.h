@@ -52,6 +52,8 @@ int get_file_size(const std::string& filename);
 // "File with name <label> does not exist! (Filename: <name>)" to standard
 // output for the first missing one and gives false.
 bool check_filenames(std::string (*options)[2]);
+// The same check over {label, file name} rows, without the end row.
+bool check_filenames(const std::vector<std::pair<std::string, std::string>>& files);
 
 // ---------------------------------------------------------------------------
 // Whole-file readers

@@ -1,6 +1,9 @@
 #include "util/library_output.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace quillan {
@@ -30,6 +33,19 @@ std::ostream& library_output() {
 
 void set_library_output(std::ostream* stream) {
     chosen_stream().store(stream != nullptr ? stream : &silent_stream());
+}
+
+bool flush_standard_output(std::string& reason) {
+    std::cout.flush();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout) && std::cout.good())
+        return true;
+    // An error met by an earlier flush leaves its mark on the file but no
+    // errno of its own.
+    reason = !flushed && error != 0 ? std::strerror(error) : "";
+    return false;
 }
 
 }  // namespace quillan

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 namespace quillan {
 
@@ -18,5 +19,10 @@ std::ostream& library_output();
 // silences them. May be called from any thread; a line being written while
 // the stream changes goes to either.
 void set_library_output(std::ostream* stream);
+
+// Flushes standard output, the C++ stream and the C file under it. False when
+// anything written to it since the start was lost (a full disk, a closed
+// pipe): `reason` then says why when the system told.
+bool flush_standard_output(std::string& reason);
 
 }  // namespace quillan

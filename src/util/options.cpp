@@ -76,9 +76,16 @@ bool read_command_line(int argc, char** argv, const std::vector<CommandOption>& 
 }
 
 bool check_options(std::string (*options)[2]) {
-    for (int i = 0; !options[i][0].empty(); ++i) {
-        if (options[i][1].empty()) {
-            std::cerr << "Option " << options[i][0] << " is missing!" << std::endl;
+    OptionRows rows;
+    for (int i = 0; !options[i][0].empty(); ++i)
+        rows.emplace_back(options[i][0], options[i][1]);
+    return check_options(rows);
+}
+
+bool check_options(const OptionRows& options) {
+    for (const auto& option : options) {
+        if (option.second.empty()) {
+            std::cerr << "Option " << option.first << " is missing!" << std::endl;
             return false;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillan {
@@ -76,6 +77,11 @@ bool read_command_line(int argc, char** argv, const std::vector<CommandOption>& 
 // prints "Option <name> is missing!" to standard error for the first empty
 // value and gives false. Only an exactly empty value counts as missing.
 bool check_options(std::string (*options)[2]);
+
+// {option name, value} rows, as a program's main lists them.
+using OptionRows = std::vector<std::pair<std::string, std::string>>;
+// The same check over rows, without the end row.
+bool check_options(const OptionRows& options);
 
 // True when `language` may become part of a file name (configuration and log
 // files are named after the language): one or more ASCII letters, digits,

@@ -129,7 +129,8 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
         cmd += " </dev/null";
     else
         cmd += " <" + quote(io.write("stdin", options.stdin_text));
-    cmd += " >" + quote(io.file("stdout")) + " 2>" + quote(io.file("stderr"));
+    cmd += " >" + quote(options.stdout_path.empty() ? io.file("stdout") : options.stdout_path) + " 2>" +
+           quote(io.file("stderr"));
     int rc = std::system(cmd.c_str());
     ProgramResult r;
     r.status = (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;

@@ -59,6 +59,8 @@ struct RunOptions {
     std::vector<std::string> env;
     // Folders put first on PATH (stand-ins, fakes that record their arguments).
     std::vector<std::string> path_prepend;
+    // Where standard output goes (a device such as /dev/full); captured when empty.
+    std::string stdout_path;
 };
 
 // binary_dir() + "/bin/" + name: where the build puts the programs.

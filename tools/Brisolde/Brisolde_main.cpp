@@ -13,6 +13,7 @@
 #include "Brisolde.h"
 #include "crossval/cross_validation_front_end.h"
 #include "util/logging_utils.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -20,9 +21,15 @@ log4cpp::Category& logger = quillan::setup_logger("logs/kandrith.log", "kandrith
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     return quillan::run_cross_validation_program(
         quillan::CrossValidator::brisolde, argc, argv,
         [](const quillan::BrisoldeParams& params) { return quillan::Brisolde().validate(params, std::cerr); },
         std::cerr);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -11,6 +11,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 using quillan::CaldrovenParams;
 
@@ -40,19 +41,22 @@ bool read_cmd(CaldrovenParams& params, int argc, char** argv) {
                              kSynopsis);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     CaldrovenParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename},
-                                {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {quillan::OPTION_HASH_OUTPUT_FILENAME, params.hash_output_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
-        return 1;
-    std::string files[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename}, {"", ""}};
-    if (!quillan::check_filenames(files))
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_filename},
+                                  {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
+                                  {quillan::OPTION_HASH_OUTPUT_FILENAME, params.hash_output_filename}},
+                                 {{quillan::OPTION_INPUT_FILENAME, params.input_filename}},
+                                 false}))
         return 1;
     quillan::Caldroven caldroven;
     return caldroven.create_training_set(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -10,6 +10,7 @@
 #include "Drevanth.h"
 #include "util/common_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -41,12 +42,13 @@ bool read_cmd(int argc, char** argv, quillan::DrevanthParams& params) {
                              kUsage);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::DrevanthParams params;
     if (!read_cmd(argc, argv, params))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}, {"", ""}};
-    if (!quillan::check_options(options))
+    if (!quillan::check_program({{{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}}, {}, false}))
         return 10;
     if (params.num_partitions < 1) {
         std::cerr << "Option " << quillan::OPTION_NUM_PARTITIONS << " (-n) must be at least 1!" << std::endl;
@@ -55,3 +57,7 @@ int main(int argc, char** argv) {
     quillan::install_error_handler();
     return quillan::Drevanth().cross_validate(params, std::cout, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

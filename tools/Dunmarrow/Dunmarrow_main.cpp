@@ -11,6 +11,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -40,22 +41,20 @@ bool read_cmd(int argc, char** argv, quillan::DunmarrowParams& params) {
                              kUsage);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::DunmarrowParams params;
     if (!read_cmd(argc, argv, params))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_EVALUATION_DIRECTORY, params.evaluation_directory},
-                                {quillan::OPTION_TRAINING_DIRECTORY, params.training_directory},
-                                {quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
+    const quillan::OptionRows named = {{quillan::OPTION_EVALUATION_DIRECTORY, params.evaluation_directory},
+                                       {quillan::OPTION_TRAINING_DIRECTORY, params.training_directory},
+                                       {quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}};
+    if (!quillan::check_program({named, named}))
         return 10;
-    std::string filenames[][2] = {{quillan::OPTION_EVALUATION_DIRECTORY, params.evaluation_directory},
-                                  {quillan::OPTION_TRAINING_DIRECTORY, params.training_directory},
-                                  {quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename},
-                                  {"", ""}};
-    if (!quillan::check_filenames(filenames))
-        return 10;
-    quillan::install_error_handler();
     return quillan::Dunmarrow().evaluate(params, std::cout, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -7,6 +7,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 using quillan::FenwhistleParams;
 
@@ -33,20 +34,21 @@ bool read_cmd(FenwhistleParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     FenwhistleParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename},
-                                {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_filename},
+                                  {quillan::OPTION_OUTPUT_FILENAME, params.output_filename}},
+                                 {{quillan::OPTION_INPUT_FILENAME, params.input_filename}}}))
         return 10;
-    std::string filenames[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename}, {"", ""}};
-    if (!quillan::check_filenames(filenames))
-        return 10;
-    quillan::install_error_handler();
     std::cout << "ignore tags: " << params.ignore_tags << '\n';
     quillan::Fenwhistle fenwhistle;
     return fenwhistle.extract_text(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

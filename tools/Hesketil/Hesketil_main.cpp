@@ -6,6 +6,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -29,18 +30,20 @@ bool read_cmd(HesketilParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     HesketilParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_DIRECTORY, params.input_directory},
-                                {quillan::OPTION_OUTPUT_DIRECTORY, params.output_directory},
-                                {"", ""}};
-    if (!quillan::check_options(options))
+    const quillan::OptionRows named = {{quillan::OPTION_INPUT_DIRECTORY, params.input_directory},
+                                       {quillan::OPTION_OUTPUT_DIRECTORY, params.output_directory}};
+    if (!quillan::check_program({named, named}))
         return 10;
-    if (!quillan::check_filenames(options))
-        return 10;
-    quillan::install_error_handler();
     Hesketil hesketil;
     return hesketil.extract_text(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -6,6 +6,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 using quillan::HollivexParams;
 
@@ -35,22 +36,22 @@ bool read_cmd(HollivexParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     HollivexParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename},
-                                {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
-        return 10;
-    std::string filenames[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename},
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_filename},
+                                  {quillan::OPTION_OUTPUT_FILENAME, params.output_filename}},
+                                 {{quillan::OPTION_INPUT_FILENAME, params.input_filename},
                                   {quillan::OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                                  {"abbreviation_lexicon_filename", params.abbreviation_lexicon_filename},
-                                  {"", ""}};
-    if (!quillan::check_filenames(filenames))
+                                  {"abbreviation_lexicon_filename", params.abbreviation_lexicon_filename}}}))
         return 10;
-    quillan::install_error_handler();
     quillan::Hollivex hollivex;
     return hollivex.create_json(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

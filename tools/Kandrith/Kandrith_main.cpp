@@ -12,6 +12,7 @@
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ log4cpp::Category& program_log = quillan::setup_logger("logs/" + quillan::KANDRI
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     using namespace quillan;
     (void)program_log;
     KandrithParams params;
@@ -32,17 +35,12 @@ int main(int argc, char** argv) {
         return 10;
     }
 
-    std::string options[][2] = {{OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                                {OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename},
-                                {"", ""}};
-    if (!check_options(options))
-        return 10;
-    std::string filenames[][2] = {{OPTION_LEXICON_FILENAME, params.lexicon_filename}, {"", ""}};
-    if (!check_filenames(filenames))
+    if (!check_program({{{OPTION_OUTPUT_FILENAME, params.output_filename},
+                         {OPTION_LEXICON_FILENAME, params.lexicon_filename},
+                         {OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}},
+                        {{OPTION_LEXICON_FILENAME, params.lexicon_filename}}}))
         return 10;
 
-    install_error_handler();
     try {
         Kandrith creator;
         creator.init(params, nullptr);
@@ -55,3 +53,7 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -6,6 +6,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 using quillan::LunmarkParams;
 
@@ -33,21 +34,23 @@ bool read_cmd(LunmarkParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::Lunmark lunmark;
     quillan::install_error_handler();
     LunmarkParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_directory},
-                                {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
-        return 10;
-    std::string filenames[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_directory},
-                                  {quillan::OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                                  {"", ""}};
-    if (!quillan::check_filenames(filenames))
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_directory},
+                                  {quillan::OPTION_OUTPUT_FILENAME, params.output_filename}},
+                                 {{quillan::OPTION_INPUT_FILENAME, params.input_directory},
+                                  {quillan::OPTION_LEXICON_FILENAME, params.lexicon_filename}},
+                                 false}))
         return 10;
     return lunmark.convert_format(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

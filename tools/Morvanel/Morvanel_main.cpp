@@ -14,6 +14,7 @@
 #include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ bool read_cmd(int argc, char** argv, quillan::MorvanelParams& params) {
                              kUsage);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::MorvanelParams params;
     try {
         read_config(params);
@@ -85,16 +88,11 @@ int main(int argc, char** argv) {
     std::cout << "wordnet directory: " << params.wordnet_directory << std::endl;
     std::cout << "input lemma: " << params.input_lemma << std::endl;
 
-    std::string options[][2] = {{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_training_filename}, {"", ""}};
-    if (!quillan::check_options(options))
-        return 10;
-    std::string filenames[][2] = {{quillan::OPTION_WORDNET_DIRECTORY, params.wordnet_directory},
-                                  {quillan::OPTION_NGRAMS_DIRECTORY, params.ngrams_directory},
-                                  {"", ""}};
-    if (!quillan::check_filenames(filenames))
+    if (!quillan::check_program({{{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_training_filename}},
+                                 {{quillan::OPTION_WORDNET_DIRECTORY, params.wordnet_directory},
+                                  {quillan::OPTION_NGRAMS_DIRECTORY, params.ngrams_directory}}}))
         return 10;
 
-    quillan::install_error_handler();
     try {
         quillan::Morvanel morvanel;
         morvanel.classify(params);
@@ -104,3 +102,7 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

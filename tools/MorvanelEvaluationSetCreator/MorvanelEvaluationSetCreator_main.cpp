@@ -13,6 +13,7 @@
 #include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ bool read_cmd(int argc, char** argv, quillan::MorvanelEvaluationSetCreatorParams
                              kUsage);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::MorvanelEvaluationSetCreatorParams params;
     try {
         read_config(params);
@@ -66,10 +69,12 @@ int main(int argc, char** argv) {
     }
     if (!read_cmd(argc, argv, params))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}, {"", ""}};
-    if (!quillan::check_options(options))
-        return 10;
-    if (!quillan::check_filenames(options))
+    const quillan::OptionRows index = {{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}};
+    if (!quillan::check_program({index, index, false}))
         return 10;
     return quillan::MorvanelEvaluationSetCreator().create_evaluation_set_generic(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -6,6 +6,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 const std::string OPTION_SELECTOR = "selector";
 const std::string OPTION_WEIGHT_FACTOR = "weight_factor";
@@ -40,19 +41,22 @@ bool read_cmd(OrbellineParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     OrbellineParams params;
     Orbelline orbelline;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename},
-                                {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {"selection", params.selector},
-                                {"", ""}};
-    if (!quillan::check_options(options))
-        return 10;
-    std::string filenames[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename}, {"", ""}};
-    if (!quillan::check_filenames(filenames))
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_filename},
+                                  {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
+                                  {"selection", params.selector}},
+                                 {{quillan::OPTION_INPUT_FILENAME, params.input_filename}},
+                                 false}))
         return 10;
     return orbelline.calculate_trie(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

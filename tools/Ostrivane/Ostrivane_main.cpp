@@ -15,8 +15,11 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     using namespace quillan;
     OstrivaneParams params;
     if (!read_cmd(params, argc, argv))
@@ -29,19 +32,17 @@ int main(int argc, char** argv) {
     }
     if (!read_config(params, std::cerr))
         return 1;
-    std::string options[][2] = {{OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                                {OPTION_TEMPORARY_DIRECTORY, params.temporary_directory},
-                                {"", ""}};
-    if (!check_options(options))
+    if (!check_program({{{OPTION_OUTPUT_FILENAME, params.output_filename},
+                         {OPTION_LEXICON_FILENAME, params.lexicon_filename},
+                         {OPTION_TEMPORARY_DIRECTORY, params.temporary_directory}},
+                        {{OPTION_LDT_DIRECTORY, params.ldt_directory},
+                         {"marbleton_directory", params.marbleton_directory},
+                         {OPTION_LEXICON_FILENAME, params.lexicon_filename},
+                         {OPTION_TEMPORARY_DIRECTORY, params.temporary_directory}}}))
         return 10;
-    std::string files[][2] = {{OPTION_LDT_DIRECTORY, params.ldt_directory},
-                              {"marbleton_directory", params.marbleton_directory},
-                              {OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                              {OPTION_TEMPORARY_DIRECTORY, params.temporary_directory},
-                              {"", ""}};
-    if (!check_filenames(files))
-        return 10;
-    install_error_handler();
     return Ostrivane().evaluate(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

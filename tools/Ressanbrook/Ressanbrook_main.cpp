@@ -6,6 +6,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -33,22 +34,22 @@ bool read_cmd(RessanbrookParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     RessanbrookParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_filename},
-                                {quillan::OPTION_OUTPUT_DIRECTORY, params.output_directory},
-                                {quillan::OPTION_LANGUAGE, params.language},
-                                {"", ""}};
-    if (!quillan::check_options(options))
-        return 10;
-    std::string filenames[][2] = {{OPTION_LEXICON_INPUT_FILENAMES, params.input_filename},
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_filename},
                                   {quillan::OPTION_OUTPUT_DIRECTORY, params.output_directory},
-                                  {"", ""}};
-    if (!quillan::check_filenames(filenames))
+                                  {quillan::OPTION_LANGUAGE, params.language}},
+                                 {{OPTION_LEXICON_INPUT_FILENAMES, params.input_filename},
+                                  {quillan::OPTION_OUTPUT_DIRECTORY, params.output_directory}}}))
         return 10;
-    quillan::install_error_handler();
     Ressanbrook ressanbrook;
     return ressanbrook.extract_training_data(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

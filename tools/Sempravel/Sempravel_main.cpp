@@ -6,6 +6,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 using quillan::SempravelParams;
 
@@ -44,24 +45,26 @@ bool read_cmd(SempravelParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::Sempravel sempravel;
     SempravelParams params;
     quillan::install_error_handler();
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_directory},
-                                {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {quillan::OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                                {quillan::OPTION_EXCLUDE_FILENAME, params.exclude_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
-        return 10;
-    std::string filenames[][2] = {{quillan::OPTION_INPUT_FILENAME, params.input_directory},
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_directory},
+                                  {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
                                   {quillan::OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                                  {quillan::OPTION_EXCLUDE_FILENAME, params.exclude_filename},
-                                  {"", ""}};
-    if (!quillan::check_filenames(filenames))
+                                  {quillan::OPTION_EXCLUDE_FILENAME, params.exclude_filename}},
+                                 {{quillan::OPTION_INPUT_FILENAME, params.input_directory},
+                                  {quillan::OPTION_LEXICON_FILENAME, params.lexicon_filename},
+                                  {quillan::OPTION_EXCLUDE_FILENAME, params.exclude_filename}},
+                                 false}))
         return 10;
     return sempravel.extract_cooccurrences(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -16,22 +16,23 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     using namespace quillan;
     Stavelund stavelund;
     StavelundParams params;
     install_error_handler();
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{OPTION_INPUT_FILENAME, params.input_filename},
-                                {OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {OPTION_STATISTICS_OUTPUT_FILENAME, params.statistics_output_filename},
-                                {OPTION_EVAL_PROGRAM, params.eval_program},
-                                {OPTION_TEMPORARY_DIRECTORY, params.temp_directory},
-                                {OPTION_TRAINING_FILENAME, params.training_filename},
-                                {"", ""}};
-    if (!check_options(options))
+    if (!check_options(OptionRows{{OPTION_INPUT_FILENAME, params.input_filename},
+                                  {OPTION_OUTPUT_FILENAME, params.output_filename},
+                                  {OPTION_STATISTICS_OUTPUT_FILENAME, params.statistics_output_filename},
+                                  {OPTION_EVAL_PROGRAM, params.eval_program},
+                                  {OPTION_TEMPORARY_DIRECTORY, params.temp_directory},
+                                  {OPTION_TRAINING_FILENAME, params.training_filename}}))
         return 10;
     // The language names the engine's configuration file.
     if (!params.language.empty() && !is_valid_language_code(params.language)) {
@@ -39,13 +40,17 @@ int main(int argc, char** argv) {
                   << "\" is not a language code (letters, digits, '_' and '-')" << std::endl;
         return 10;
     }
-    std::string files[][2] = {{OPTION_INPUT_FILENAME, params.input_filename},
-                              {OPTION_LEXICON_FILENAME, params.lexicon_filename},
-                              {OPTION_EVAL_PROGRAM, params.eval_program},
-                              {OPTION_TEMPORARY_DIRECTORY, params.temp_directory},
-                              {OPTION_TRAINING_FILENAME, params.training_filename},
-                              {"", ""}};
-    if (!check_filenames(files))
+    if (!check_program({{},
+                        {{OPTION_INPUT_FILENAME, params.input_filename},
+                         {OPTION_LEXICON_FILENAME, params.lexicon_filename},
+                         {OPTION_EVAL_PROGRAM, params.eval_program},
+                         {OPTION_TEMPORARY_DIRECTORY, params.temp_directory},
+                         {OPTION_TRAINING_FILENAME, params.training_filename}},
+                        false}))
         return 10;
     return stavelund.optimize_hyperparameter(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -9,6 +9,7 @@
 #include "Tallowick.h"
 #include "util/common_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -61,13 +62,17 @@ bool read_cmd(int argc, char** argv, quillan::TallowickParams& params) {
                              kUsage);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::TallowickParams params;
     if (!read_cmd(argc, argv, params))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}, {"", ""}};
-    if (!quillan::check_options(options))
+    if (!quillan::check_program({{{quillan::OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}}, {}}))
         return 10;
-    quillan::install_error_handler();
     return quillan::Tallowick().count_ngrams_generic(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -12,6 +12,7 @@
 #include "Tamvoris.h"
 #include "crossval/cross_validation_front_end.h"
 #include "util/logging_utils.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -19,9 +20,15 @@ log4cpp::Category& logger = quillan::setup_logger("logs/kandrith.log", "tamvoris
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     return quillan::run_cross_validation_program(
         quillan::CrossValidator::tamvoris, argc, argv,
         [](const quillan::TamvorisParams& params) { return quillan::Tamvoris().cross_validate(params, std::cerr); },
         std::cerr);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -10,6 +10,7 @@
 #include "Vorstelle.h"
 #include "util/common_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 using quillan::VorstelleParams;
 
@@ -45,16 +46,22 @@ bool read_cmd(VorstelleParams& params, int argc, char** argv) {
         kSynopsis);
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::Vorstelle vorstelle;
     VorstelleParams params;
     quillan::install_error_handler();
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
-                                {quillan::OPTION_VOCABULARITY_OUTPUT_FILENAME, params.vocabulary_output_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
+    if (!quillan::check_program({{{quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
+                                  {quillan::OPTION_VOCABULARITY_OUTPUT_FILENAME, params.vocabulary_output_filename}},
+                                 {},
+                                 false}))
         return 10;
     return vorstelle.create_model_data(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

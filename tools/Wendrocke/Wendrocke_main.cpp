@@ -6,6 +6,7 @@
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/options.h"
+#include "util/program_main.h"
 
 using quillan::WendrockeParams;
 
@@ -30,19 +31,20 @@ bool read_cmd(WendrockeParams& params, int argc, char* argv[]) {
                              kUsage);
 }
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char** argv) {
     WendrockeParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
-    std::string options[][2] = {{quillan::OPTION_INPUT_DIRECTORY, params.input_filename},
-                                {quillan::OPTION_OUTPUT_DIRECTORY, params.output_filename},
-                                {"", ""}};
-    if (!quillan::check_options(options))
+    if (!quillan::check_program({{{quillan::OPTION_INPUT_DIRECTORY, params.input_filename},
+                                  {quillan::OPTION_OUTPUT_DIRECTORY, params.output_filename}},
+                                 {{quillan::OPTION_INPUT_DIRECTORY, params.input_filename}}}))
         return 10;
-    std::string filenames[][2] = {{quillan::OPTION_INPUT_DIRECTORY, params.input_filename}, {"", ""}};
-    if (!quillan::check_filenames(filenames))
-        return 10;
-    quillan::install_error_handler();
     quillan::Wendrocke wendrocke;
     return wendrocke.extract_xml(params, std::cerr) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

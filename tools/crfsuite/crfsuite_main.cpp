@@ -25,6 +25,7 @@
 #include "crf/model.h"
 #include "crf/training_parameters.h"
 #include "util/file_replacement.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -268,7 +269,9 @@ int run_tag(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     if (argc < 2)
         return usage_error("no command given");
     const std::string command = argv[1];
@@ -287,3 +290,7 @@ int main(int argc, char** argv) {
     }
     return usage_error("unknown command '" + command + "'");
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

@@ -7,8 +7,11 @@
 
 #include "Pelmora.h"
 #include "PelmoraParams.h"
+#include "util/program_main.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     quillan::PelmoraParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
@@ -30,3 +33,7 @@ int main(int argc, char** argv) {
     quillan::Pelmora server;
     return server.tag_socket(params);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }
