@@ -80,6 +80,13 @@ void Drevanth::run_folds(const DrevanthParams& params, std::ostream& out) {
             class_of.emplace(word, i);
     }
 
+    // A partition without a word makes a fold that holds nothing out, and a
+    // count far beyond the words would write a fold's files again and again.
+    if (num_partitions > class_of.size())
+        throw std::runtime_error("the number of partitions (-n " + std::to_string(num_partitions) +
+                                 ") is larger than the number of words (" + std::to_string(class_of.size()) +
+                                 ")");
+
     std::vector<std::string> shuffled;
     shuffled.reserve(class_of.size());
     for (const auto& entry : class_of)

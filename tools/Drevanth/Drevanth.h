@@ -60,8 +60,9 @@ public:
     // with the share of right answers and "(<right>/<words>)", a line per class
     // "fold <k> class <name>: ...", and at the end "all folds accuracy: ...";
     // the partitions and counts stay in last_result(). False, after one line
-    // to `messages`, when num_partitions is below 1, the index or a word list
-    // cannot be read, or a fold file cannot be written.
+    // to `messages`, when num_partitions is below 1 or above the number of
+    // words, the index or a word list cannot be read, or a fold file cannot be
+    // written.
     bool cross_validate(DrevanthParams params, std::ostream& out = std::cout, std::ostream& messages = std::cerr);
 
     const DrevanthResult& last_result() const { return m_result; }

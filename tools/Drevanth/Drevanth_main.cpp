@@ -2,8 +2,8 @@
 // word lists of a model index.
 //
 // Exit status: 0 on success and after -h; 10 when -x is missing or -n is not
-// at least 1; 1 when the index, a word list or a fold file cannot be used (a
-// message says which).
+// at least 1; 1 when the index, a word list or a fold file cannot be used, or
+// -n asks for more partitions than there are words (a message says which).
 #include <iostream>
 #include <string>
 

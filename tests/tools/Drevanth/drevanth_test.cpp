@@ -128,6 +128,14 @@ TEST(Drevanth, FoldAccuracies) {
     const CrossValidation none = cross_validate(index, 0);
     EXPECT_FALSE(none.done);
     EXPECT_NE(none.messages.find("at least 1"), std::string::npos) << none.messages;
+
+    // As many partitions as words, but not one more.
+    EXPECT_TRUE(cross_validate(index, 10).done);
+    const CrossValidation too_many = cross_validate(index, 11);
+    EXPECT_FALSE(too_many.done);
+    EXPECT_TRUE(too_many.result.folds.empty());
+    EXPECT_NE(too_many.messages.find("larger than the number of words (10)"), std::string::npos)
+        << too_many.messages;
 }
 
 TEST(Drevanth, ProgramRequiresIndexAndPartitions) {
@@ -145,6 +153,10 @@ TEST(Drevanth, ProgramRequiresIndexAndPartitions) {
         {{"-x", index}, 10, "num_partitions"},
         {{"-x", index, "-n", "0"}, 10, "num_partitions"},
         {{"--xml_markov_filename", index, "-n", "2"}, 0, "all folds accuracy:"},
+        // Two words: a third partition would hold nothing, and a count far
+        // beyond the words would write fold files without end.
+        {{"-x", index, "-n", "3"}, 1, "larger than the number of words (2)"},
+        {{"-x", index, "-n", "100000"}, 1, "the number of partitions (-n 100000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
