@@ -48,6 +48,7 @@ template <typename Parse>
 void CrfTrainingTeiSaxParser::guarded_parse(const std::string& source, Parse parse) {
     m_source = source;
     m_fatal_error_in_parse = false;
+    m_plain_lemmas = 0;
     // Emptied here as well as at the start of the document: a file that
     // cannot even be opened never starts one, and must not hand out the
     // previous document's sentences a second time.
@@ -62,6 +63,10 @@ void CrfTrainingTeiSaxParser::guarded_parse(const std::string& source, Parse par
             on_fatal_error(e.what());
         std::cerr << "Fatal error while reading TEI file " << source << ": " << e.what() << std::endl;
     }
+    if (m_plain_lemmas > 0)
+        report("TEI file " + source + ": " + std::to_string(m_plain_lemmas) +
+               " words carry a plain lemma, not a lemma annotation ({'ls':[{'name':...,'wfs':[{'id':...}]}]}); "
+               "they give no token");
     if (m_sentence_depth > 0) {
         report("TEI file " + source + " ends inside a sentence; the unfinished sentence is dropped");
         discard_open_sentence();
@@ -163,6 +168,12 @@ void CrfTrainingTeiSaxParser::end_word() {
         m_pmap_plex_entry == nullptr)
         return;
     std::string json = m_lemma_json.substr(1, m_lemma_json.size() - 2);
+    // Tagged TEI names the lemma itself: no annotation to parse, and no
+    // message for every word of it.
+    if (json.empty() || (json[0] != '{' && json[0] != '[')) {
+        ++m_plain_lemmas;
+        return;
+    }
     for (char& c : json) {
         if (c == '\'')
             c = '"';

@@ -16,7 +16,11 @@
 //   whose first element gives "id", the word-form id in the Latin lexicon. The
 //   part of speech is that of the lexicon entry with that id (its lemma part
 //   of speech when its own is "Noun"). Words without a usable annotation or
-//   with an id absent from the map give no token.
+//   with an id absent from the map give no token. An annotation that is not
+//   valid JSON is reported word by word ("Failed to parse ..."); a lemma
+//   attribute that holds no JSON object or array at all, as in the TEI the
+//   engine writes (lemma="amo"), is a plain lemma: such words are counted and
+//   reported once for the document.
 // - "c": punctuation. "," gives "$,", "." gives "$.", a round or square
 //   bracket, a double quote or an apostrophe gives "$("; anything else no token.
 //
@@ -111,6 +115,8 @@ private:
     bool m_fatal_error_in_parse = false;
     // The document being read, for messages.
     std::string m_source;
+    // Words of the document whose lemma attribute is a lemma, not an annotation.
+    std::size_t m_plain_lemmas = 0;
 };
 
 }  // namespace quillan

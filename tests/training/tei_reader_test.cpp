@@ -139,6 +139,24 @@ TEST(TeiReader, AFileThatCannotBeOpenedHandsOutNothingOld) {
     EXPECT_TRUE(reader.get_entry_representations()->empty());
 }
 
+// The TEI the engine writes names each lemma itself: one line for the
+// document, not a failed parse for every word.
+TEST(TeiReader, TaggedTeiIsReportedOncePerDocument) {
+    IdMap ids;
+    CrfTrainingTeiSaxParser reader(nullptr, ids.get());
+    testing::internal::CaptureStderr();
+    reader.parse_memory("<TEI><s><w type=\"NN\" lemma=\"rosa\">rosam</w><w type=\"V\" lemma=\"amo\">amat</w>"
+                        "<w type=\"CON\" lemma=\"et\">et</w><c type=\"$.\">.</c></s></TEI>");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find("Failed to parse"), std::string::npos) << errors;
+    EXPECT_EQ(errors,
+              "TEI file (text in memory): 3 words carry a plain lemma, not a lemma annotation "
+              "({'ls':[{'name':...,'wfs':[{'id':...}]}]}); they give no token\n");
+    std::vector<OwnedSentence> sentences = take_sentences(reader);
+    ASSERT_EQ(sentences.size(), 1u);
+    EXPECT_EQ(tokens_of(sentences[0]), (std::vector<ExpectedToken>{{".", ".", "$."}}));
+}
+
 TEST(TeiReader, NestedSentencesAreReportedAndListedOnce) {
     IdMap ids;
     const std::string w = "<w lemma=\"#{'ls':[{'name':'amo','wfs':[{'id':2}]}]}#\">";

@@ -319,6 +319,23 @@ TEST(BrisoldeProgram, RealEngineAndTrainer) {
     EXPECT_GE(count("correct pos: "), 14) << report;
     EXPECT_EQ(count("incorrect lemmas: "), 0) << report;
 
+    // A corpus of the TEI the engine writes names each lemma itself: the
+    // creator's reader says so once a document each time it reads one, not
+    // "Failed to parse" for every word.
+    for (const char* name : {"doc0", "doc1", "doc2"})
+        dir.write(std::string("tagged/") + name + ".xml", read_file(tmp + "/" + name + "_eval.tei"));
+    dir.write("tagged tmp/.keep", "");
+    r = run({"-l", "la", "-i", dir.file("tagged"), "-t", dir.file("tagged tmp"), "-o", dir.file("tagged.txt"), "-e",
+             dir.file("tagged errors"), "-n", "3"});
+    EXPECT_EQ(r.err.find("Failed to parse"), std::string::npos) << r.err;
+    std::size_t reports = 0;
+    for (std::size_t at = r.err.find("words carry a plain lemma"); at != std::string::npos;
+         at = r.err.find("words carry a plain lemma", at + 1))
+        ++reports;
+    // Each document is read by the two folds that train on it and the one
+    // that holds it out.
+    EXPECT_EQ(reports, 9u) << r.err;
+
     // Without -l nothing is looked at.
     r = run({"-i", dir.file("corpus")});
     EXPECT_EQ(r.status, 10);
