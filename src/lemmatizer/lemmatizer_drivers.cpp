@@ -32,30 +32,41 @@ std::string work_directory_for(const std::string& temp_directory, log4cpp::Categ
     return work;
 }
 
-bool write_word_list(const std::string& path, const std::set<std::string>& word_forms, log4cpp::Category* log) {
+// Logs `problem` as a warning and keeps it in `*kept` (when given).
+void warn(log4cpp::Category* log, const std::string& problem, std::string* kept) {
+    log_warning(log, problem);
+    if (kept != nullptr)
+        *kept = problem;
+}
+
+bool write_word_list(const std::string& path, const std::set<std::string>& word_forms, log4cpp::Category* log,
+                     std::string* problem = nullptr) {
     std::ofstream out(path, std::ios::trunc);
     for (const auto& word_form : word_forms)
         out << word_form << '\n';
     out.close();
     if (!out) {
-        log_warning(log, "cannot write " + path + ": " + std::strerror(errno));
+        warn(log, "cannot write " + path + ": " + std::strerror(errno), problem);
         return false;
     }
     return true;
 }
 
 // The program's standard output when it ran and ended with status 0;
-// otherwise nothing and one warning.
-std::optional<std::string> run_program(const std::string& command, const char* program, log4cpp::Category* log) {
+// otherwise nothing and one warning (kept in `*problem` when given).
+std::optional<std::string> run_program(const std::string& command, const char* program, log4cpp::Category* log,
+                                       std::string* problem = nullptr) {
     ExecResult result = exec_with_status(command);
     if (!result.started) {
-        log_warning(log, std::string("the ") + program + " could not be started (" +
-                          std::strerror(result.error_number) + "); no candidates: " + command);
+        warn(log, std::string("the ") + program + " could not be started (" + std::strerror(result.error_number) +
+                      "); no candidates: " + command,
+             problem);
         return std::nullopt;
     }
     if (result.exit_status != 0) {
-        log_warning(log, std::string("the ") + program + " ended with status " + std::to_string(result.exit_status) +
-                          "; no candidates: " + command);
+        warn(log, std::string("the ") + program + " ended with status " + std::to_string(result.exit_status) +
+                      "; no candidates: " + command,
+             problem);
         return std::nullopt;
     }
     return std::move(result.output);
@@ -159,19 +170,11 @@ private:
     bool m_made = false;
 };
 
-// Runs the lemmatizer over `forms` (lower-cased) with one pair of models and
-// gives what it printed; nothing when it failed or none is named. Quillan's
-// own lemmatizer answers in this process (own_lemmatizer.h); any other program
-// runs in the private work directory. A run without forms would ask nothing:
-// none is made.
-std::optional<std::string> run_lemmatizer(LemmatizerWork& work_directory, const std::set<std::string>& forms,
-                                          const std::string& lemmatizer_path, const std::string& model,
-                                          const std::string& segmentation_model, const char* trace,
-                                          log4cpp::Category* log) {
-    if (forms.empty())
-        return std::string();
-    if (lemmatizer_path.empty())
-        return std::nullopt;
+// The run itself, for run_lemmatizer: nothing, and why in `problem`, when it failed.
+std::optional<std::string> lemmatizer_output(LemmatizerWork& work_directory, const std::set<std::string>& forms,
+                                             const std::string& lemmatizer_path, const std::string& model,
+                                             const std::string& segmentation_model, const char* trace,
+                                             log4cpp::Category* log, std::string& problem) {
     if (is_own_lemmatizer(lemmatizer_path)) {
         if (log && log->isDebugEnabled())
             log->debug(trace + std::string("(in this process) ") + shell_quote(lemmatizer_path) + " " +
@@ -180,19 +183,48 @@ std::optional<std::string> run_lemmatizer(LemmatizerWork& work_directory, const 
         std::string unreadable;
         if (own_lemmatizer_output(forms, model, segmentation_model, output, unreadable))
             return output;
-        log_warning(log, "the lemmatizer cannot read " + unreadable + "; no candidates");
+        warn(log, "the lemmatizer cannot read " + unreadable + "; no candidates", &problem);
         return std::nullopt;
     }
     const std::string& work = work_directory.path();
-    if (work.empty())
+    if (work.empty()) {
+        problem = "no private temporary directory for the lemmatizer";
         return std::nullopt;
+    }
     const std::string input = work + "/lemmas.txt";
-    if (!write_word_list(input, forms, log))
+    if (!write_word_list(input, forms, log, &problem))
         return std::nullopt;
     const std::string command =
         program_command(lemmatizer_path, input, model, segmentation_model, work + "/Lemmatizer");
     log_info(log, trace + command);
-    return run_program(command, "lemmatizer", log);
+    return run_program(command, "lemmatizer", log, &problem);
+}
+
+// Runs the lemmatizer over `forms` (lower-cased) with one pair of models and
+// gives what it printed; nothing when it failed or none is named. Quillan's
+// own lemmatizer answers in this process (own_lemmatizer.h); any other program
+// runs in the private work directory. A run without forms would ask nothing:
+// none is made. A run that is made is counted in `runs` (may be null), and so
+// is its failure.
+std::optional<std::string> run_lemmatizer(LemmatizerWork& work_directory, const std::set<std::string>& forms,
+                                          const std::string& lemmatizer_path, const std::string& model,
+                                          const std::string& segmentation_model, const char* trace,
+                                          log4cpp::Category* log, LemmatizerRuns* runs = nullptr) {
+    if (forms.empty())
+        return std::string();
+    if (lemmatizer_path.empty())
+        return std::nullopt;
+    std::string problem;
+    std::optional<std::string> output = lemmatizer_output(work_directory, forms, lemmatizer_path, model,
+                                                          segmentation_model, trace, log, problem);
+    if (runs != nullptr) {
+        ++runs->runs;
+        if (!output) {
+            ++runs->failed;
+            runs->last_problem = problem;
+        }
+    }
+    return output;
 }
 
 // A form the program was asked about and answered with a line of no
@@ -228,7 +260,7 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
                              const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
                              const std::string& lemma_model, const std::string& lemma_segmentation_model,
                              ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
-                             bool& modified) {
+                             bool& modified, LemmatizerRuns* runs) {
     LemmatizerWork work(temp_directory, log);
     const std::vector<std::string> lowered = lower_cased(word_forms);
     for (const auto& pos : pos_set) {
@@ -241,7 +273,7 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
             library_output() << "lemmatizer model: " << model << "\n"
                              << "lemmatizer seg model: " << segmentation_model << std::endl;
             const std::optional<std::string> output = run_lemmatizer(
-                work, split.to_run, lemmatizer_path, model, segmentation_model, "lemmaizer_command: ", log);
+                work, split.to_run, lemmatizer_path, model, segmentation_model, "lemmaizer_command: ", log, runs);
             if (output) {
                 log_info(log, "lemmatizer result: " + *output + split.cached_text());
                 for_each_line(*output, read_line);
@@ -256,7 +288,7 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
 void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, const PosWordForms& word_forms,
                          const std::string& lemmatizer_path, const std::string& lemma_model,
                          const std::string& lemma_segmentation_model, PosContainers& containers,
-                         LemmatizerCache* cache, bool& modified) {
+                         LemmatizerCache* cache, bool& modified, LemmatizerRuns* runs) {
     LemmatizerWork work(temp_directory, log);
     for (const auto& [pos, forms] : word_forms) {
         ContainerMap none;
@@ -270,7 +302,7 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
             parse_line(*line, pos_containers, nullptr, unused, true, log);
         const std::optional<std::string> output =
             run_lemmatizer(work, split.to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
-                           pos_model_name(pos, lemma_segmentation_model), "lemmatizer_command: ", log);
+                           pos_model_name(pos, lemma_segmentation_model), "lemmatizer_command: ", log, runs);
         if (!output || split.to_run.empty())
             continue;
         log_info(log, "lemmatizer result: " + *output);

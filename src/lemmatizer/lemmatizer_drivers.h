@@ -20,6 +20,7 @@
 
 #include <log4cpp/Category.hh>
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +30,15 @@ namespace quillan {
 // Per-request grouping by part of speech (owned sets and container maps).
 using PosWordForms = std::map<std::string, std::set<std::string>*>;
 using PosContainers = std::map<std::string, ContainerMap*>;
+
+// What became of the lemmatizer runs of the calls below that were given it:
+// how many were made, how many gave nothing because the program could not be
+// started, failed or could not be given its input, and the last such problem.
+struct LemmatizerRuns {
+    std::size_t runs = 0;
+    std::size_t failed = 0;
+    std::string last_problem;
+};
 
 // The model of part of speech `pos` for the model path `model`: "DIR/POS.NAME"
 // for "DIR/NAME", "POS.NAME" for a path without '/', POS being the tag as the
@@ -45,7 +55,7 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
                              const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
                              const std::string& lemma_model, const std::string& lemma_segmentation_model,
                              ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
-                             bool& modified);
+                             bool& modified, LemmatizerRuns* runs = nullptr);
 
 // Runs the lemmatizer per part of speech only over the word forms grouped under
 // it; cached lines first, then the program's, are appended to the containers
@@ -53,7 +63,7 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
 void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, const PosWordForms& word_forms,
                          const std::string& lemmatizer_path, const std::string& lemma_model,
                          const std::string& lemma_segmentation_model, PosContainers& containers,
-                         LemmatizerCache* cache, bool& modified);
+                         LemmatizerCache* cache, bool& modified, LemmatizerRuns* runs = nullptr);
 
 // One run with the models as named. Cached lines of `cache` (may be null) are
 // used and not re-run; nothing is recorded in it.

@@ -174,6 +174,16 @@ void Kandrith::init(const KandrithParams& params, const Lexicon* lexicon) {
     parse_attachment_map(params.corpus_statistics_attachment_filename, m_map_attachment);
 }
 
+bool Kandrith::report_lemmatizer_failures(std::ostream& messages) const {
+    if (m_lemmatizer_runs.failed == 0)
+        return true;
+    messages << "Kandrith: the outside lemmatizer failed in " << m_lemmatizer_runs.failed << " of "
+             << m_lemmatizer_runs.runs
+             << " runs, so the words of those runs were written without its lemma candidates; the last: "
+             << m_lemmatizer_runs.last_problem << std::endl;
+    return false;
+}
+
 bool Kandrith::starts_with_any(const std::string& attribute, const std::set<std::string>& excluded) {
     for (const std::string& name : excluded) {
         if (attribute.size() > name.size() && attribute.compare(0, name.size(), name) == 0) {

@@ -45,6 +45,7 @@
 
 #include "lemmatizer/Stemmer.h"
 #include "lemmatizer/lemmatizer_cache.h"
+#include "lemmatizer/lemmatizer_drivers.h"
 #include "letterseq/MorvanelDataType.h"
 #include "letterseq/MorvanelDataTypeHeader.h"
 #include "lexicon/LetterTrieNode.h"
@@ -171,6 +172,13 @@ public:
     // the feature set does not know.
     void create_training_set(const KandrithParams& params);
 
+    // The outside lemmatizer's runs of every create_training_set so far.
+    const LemmatizerRuns& lemmatizer_runs() const { return m_lemmatizer_runs; }
+    // True when no run of the outside lemmatizer failed; otherwise false after
+    // one line to `messages` saying how many failed (their words were written
+    // without the lemmatizer's candidates) and the last problem.
+    bool report_lemmatizer_failures(std::ostream& messages) const;
+
     // Latin word-form id -> lexicon entry (not owned).
     std::map<int, LexicalEntry*>* get_map_id_lex_repr() { return &m_map_id_lex_repr; }
     // Uses `lexicon` from now on, lent by the caller. A lexicon the creator had
@@ -235,6 +243,7 @@ private:
     Stemmer m_stemmer;
     LemmatizerCache m_map_lemmatizer;
     bool m_lemmatizer_map_changed = false;
+    LemmatizerRuns m_lemmatizer_runs;
     SvmModelPtr m_psvm_model;
     std::map<std::string, int> m_map_svm_attribute_ids;
 

@@ -3,7 +3,8 @@
 // Exit status: 0 after the work and after -h; 10 for a missing option or
 // lexicon and for a configuration file that cannot be read; 1 when the work
 // could not be done (a corpus, model or rules file that cannot be read or does
-// not parse, an output that cannot be written), after a message naming it.
+// not parse, an output that cannot be written) or the outside lemmatizer
+// failed in some of its runs, after a message naming it.
 #include <iostream>
 
 #include "Kandrith.h"
@@ -45,6 +46,8 @@ int run(int argc, char** argv) {
         Kandrith creator;
         creator.init(params, nullptr);
         creator.create_training_set(params);
+        if (!creator.report_lemmatizer_failures(std::cerr))
+            return 1;
     } catch (const std::exception& e) {
         // The creator's errors, feature or selector names the feature set does
         // not know, and the XML library's errors.

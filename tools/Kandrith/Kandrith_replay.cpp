@@ -223,11 +223,11 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
         if (params.all_pos) {
             call_lemmatizer_all_pos(params.temp_directory, log, all_pos_words, params.lemmatizer_path,
                                     params.lemma_model, params.lemma_segmentation_model, word_to_token,
-                                    &m_map_lemmatizer, kLemmatizerTags, m_lemmatizer_map_changed);
+                                    &m_map_lemmatizer, kLemmatizerTags, m_lemmatizer_map_changed, &m_lemmatizer_runs);
         } else {
             call_lemmatizer_pos(params.temp_directory, log, groups.word_forms, params.lemmatizer_path,
                                 params.lemma_model, params.lemma_segmentation_model, groups.containers,
-                                &m_map_lemmatizer, m_lemmatizer_map_changed);
+                                &m_map_lemmatizer, m_lemmatizer_map_changed, &m_lemmatizer_runs);
         }
     }
     if (log != nullptr)

@@ -303,5 +303,37 @@ TEST_F(ProgramTest, ConfigurationGivesTheFeaturesAndTheTrainerReadsTheFile) {
     EXPECT_NE(r.err.find(".quillan_la.cfg, line 1"), std::string::npos) << r.err;
 }
 
+// The shipped configuration's lemmatizer has models for the shipped tags
+// (NN, V, ...): a corpus in the treebank's raw tags leaves it without models
+// for every word it is asked about, and the run says so and fails.
+TEST_F(ProgramTest, LemmatizerFailuresFailTheRun) {
+    const std::string demo = test::source_dir() + "/data/demo";
+    const test::ProgramResult config =
+        test::run_program(test::source_dir() + "/scripts/demo-config",
+                          {demo + "/quillan_la.cfg", dir.file("home/.quillan_la.cfg"), "--base-directory", demo,
+                           "--model", dir.file("none.crf")});
+    ASSERT_EQ(config.status, 0) << config.err;
+    // "Gallia" is in the shipped lexicon, the other two are not.
+    const auto corpus = [](const std::string& noun, const std::string& verb) {
+        return "<treebank><sentence><word form=\"Gallia\" lemma=\"Gallia\" postag=\"" + noun +
+               "\"/><word form=\"quillanorum\" lemma=\"quillanus\" postag=\"" + noun +
+               "\"/><word form=\"quillanavit\" lemma=\"quillano\" postag=\"" + verb +
+               "\"/></sentence></treebank>";
+    };
+    dir.write("shipped.xml", corpus("NN", "V"));
+    dir.write("raw.xml", corpus("n-p---mg-", "v3sria---"));
+
+    test::ProgramResult r = run({"-l", "la", "-o", "shipped.crf", "-M", "shipped.xml"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("lemmatizer failed"), std::string::npos) << r.err;
+
+    r = run({"-l", "la", "-o", "raw.crf", "-M", "raw.xml"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Kandrith: the outside lemmatizer failed in 2 of 2 runs"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("v3sria---.lemmas.txt"), std::string::npos) << r.err;
+    // The training lines are written all the same.
+    EXPECT_NE(test::read_file(dir.file("raw.crf")).find("n-p---mg-\t"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quillan
