@@ -2,19 +2,9 @@
 
 #include <iostream>
 
-#include "util/common_utils.h"
-#include "util/file_utils.h"
 #include "util/library_output.h"
 
 namespace quillan {
-
-bool check_program(const ProgramChecks& checks) {
-    if (!check_options(checks.required) || !check_filenames(checks.files))
-        return false;
-    if (checks.crash_handler)
-        install_error_handler();
-    return true;
-}
 
 int finish_program(const char* program, int status) {
     std::string reason;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "lemmatizer/suffix_lemmatizer.h"
+#include "util/program_main.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ bool read_words(const char* path, std::string& words) {
     return !in.bad();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc != 7) {
         std::cerr << quillan::kOwnLemmatizerUsage << '\n';
         return 2;
@@ -65,3 +64,7 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quillan::run_program_main(argc, argv, run); }

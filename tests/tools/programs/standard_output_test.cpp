@@ -42,7 +42,10 @@ TEST(StandardOutput, UsageTextThatCannotBeWrittenFailsEveryProgram) {
     ASSERT_GE(names.size(), 22u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        expect_lost_output_refused(name, {"-h"});
+        // The lemmatizer has the command line of every outside lemmatizer,
+        // without -h; its run is below.
+        if (name != "quillan-lemmatizer")
+            expect_lost_output_refused(name, {"-h"});
     }
 }
 
@@ -73,6 +76,9 @@ TEST(StandardOutput, ResultsThatCannotBeWrittenFailTheRun) {
         {"Drevanth", {"-x", word_lists, "-n", "2"}},
         {"crfsuite", {"tag", "-m", model, "-t", training}},
         {"crfsuite", {"learn", "-m", dir.file("second.model"), training}},
+        {"quillan-lemmatizer",
+         {dir.write("words.txt", "rosam\nrosae\n"), dir.write("NN.lemmas.txt", "rosa rosa rosam rosae\n"),
+          dir.write("NN.rules.txt", "am a 1\n"), "2", "5", dir.file("work")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program + " " + c.args[0]);
