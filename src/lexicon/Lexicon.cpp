@@ -30,6 +30,19 @@ std::size_t next_slot(std::size_t slot, std::size_t slot_count) { return slot + 
 
 std::uint32_t fingerprint_of(std::uint64_t hash_value) { return static_cast<std::uint32_t>(hash_value >> 32) | 1u; }
 
+// The tag byte of an occupied slot: bits of the hash that the home slot does
+// not use, never 0 (the mark of an empty slot).
+std::uint8_t tag_of(std::uint64_t hash_value) {
+    const auto tag = static_cast<std::uint8_t>(hash_value >> 40);
+    return tag == 0 ? 1 : tag;
+}
+
+// Bytes of a block of `slot_count` records and their tags.
+template <typename Record>
+std::size_t table_bytes(std::size_t slot_count) {
+    return slot_count * sizeof(Record) + slot_count;
+}
+
 }  // namespace
 
 Lexicon::Block::Block(std::size_t bytes) {
@@ -109,6 +122,7 @@ Lexicon::~Lexicon() { release(); }
 void Lexicon::swap(Lexicon& other) noexcept {
     m_block.swap(other.m_block);
     std::swap(m_table, other.m_table);
+    std::swap(m_tags, other.m_tags);
     std::swap(m_slot_count, other.m_slot_count);
     std::swap(m_forms, other.m_forms);
     std::swap(m_size, other.m_size);
@@ -117,10 +131,11 @@ void Lexicon::swap(Lexicon& other) noexcept {
 
 void Lexicon::release() {
     for (std::size_t i = 0; i < m_slot_count; ++i)
-        if (m_table[i].fingerprint != 0)
+        if (m_tags[i] != 0)
             m_table[i].~Record();
     Block().swap(m_block);
     m_table = nullptr;
+    m_tags = nullptr;
     m_slot_count = 0;
     m_forms = 0;
     m_size = 0;
@@ -132,11 +147,15 @@ void Lexicon::clear() { release(); }
 std::size_t Lexicon::find_slot(std::string_view key, std::uint64_t hash_value) const {
     if (m_slot_count == 0)
         return kAbsent;
+    const std::uint8_t tag = tag_of(hash_value);
     const std::uint32_t fingerprint = fingerprint_of(hash_value);
     for (std::size_t i = home_slot(hash_value, m_slot_count);; i = next_slot(i, m_slot_count)) {
-        const Record& r = m_table[i];
-        if (r.fingerprint == 0)
+        const std::uint8_t slot_tag = m_tags[i];
+        if (slot_tag == 0)
             return kAbsent;
+        if (slot_tag != tag)
+            continue;
+        const Record& r = m_table[i];
         if (r.fingerprint == fingerprint && r.form.size() == key.size() &&
             std::memcmp(r.form.data(), key.data(), key.size()) == 0)
             return i;
@@ -173,20 +192,24 @@ void Lexicon::reserve(size_type forms) {
 void Lexicon::rehash(std::size_t slot_count) {
     if (slot_count > (std::size_t{1} << 40) / sizeof(Record))
         throw std::length_error("Lexicon: too many word forms");
-    Block block(slot_count * sizeof(Record));
+    Block block(table_bytes<Record>(slot_count));
     auto* table = static_cast<Record*>(block.data());
+    auto* tags = reinterpret_cast<std::uint8_t*>(table + slot_count);
     for (std::size_t old = 0; old < m_slot_count; ++old) {
-        Record& r = m_table[old];
-        if (r.fingerprint == 0)
+        if (m_tags[old] == 0)
             continue;
-        std::size_t i = home_slot(hash(r.form), slot_count);
-        while (table[i].fingerprint != 0)
+        Record& r = m_table[old];
+        const std::uint64_t h = hash(r.form);
+        std::size_t i = home_slot(h, slot_count);
+        while (tags[i] != 0)
             i = next_slot(i, slot_count);
         new (&table[i]) Record(std::move(r));
+        tags[i] = tag_of(h);
         r.~Record();
     }
     m_block.swap(block);
     m_table = table;
+    m_tags = tags;
     m_slot_count = slot_count;
 }
 
@@ -214,9 +237,10 @@ Lexicon::const_iterator Lexicon::emplace(std::string_view word_form, BaseLexical
     if (over_load(m_forms + 1, m_slot_count))
         rehash(std::max<std::size_t>(16, m_slot_count * 2));
     std::size_t i = home_slot(h, m_slot_count);
-    while (m_table[i].fingerprint != 0)
+    while (m_tags[i] != 0)
         i = next_slot(i, m_slot_count);
     new (&m_table[i]) Record{std::string(word_form), {entry, nullptr}, fingerprint_of(h), 1, 0, 0};
+    m_tags[i] = tag_of(h);
     ++m_forms;
     ++m_size;
     return const_iterator(this, i, 0, false);

@@ -26,7 +26,13 @@ class BaseLexicalEntry;
 // form, a hash fingerprint and the form's first two entries) with open
 // addressing and linear probing, so a lookup of a typical form reads one
 // cache line, and loading allocates nothing per entry. Further entries of a
-// form go to a side list.
+// form go to a side list. Beside the records, one tag byte per slot (a few
+// bits of the hash, 0 for an empty slot) lets a probe walk past other forms
+// and end on an empty slot without reading their records: the tags of a
+// million forms take a megabyte and stay in the cache, so a lookup reads one
+// record from memory when the form is known and, as a rule, none when it is
+// not, and the processor can start the next lookup's read before this one's
+// arrives instead of waiting at every branch of the probe.
 //
 // The entries of one word form come back in the order they were added, by
 // emplace and add_to_lexicon alike. Iteration visits every (form, entry) pair
@@ -149,8 +155,11 @@ public:
     // at random, and a loader that hashes the next line's form before it files
     // the current one hides most of that wait.
     void prefetch(std::uint64_t hash_value) const {
-        if (m_slot_count != 0)
-            __builtin_prefetch(&m_table[home_slot(hash_value, m_slot_count)]);
+        if (m_slot_count != 0) {
+            const std::size_t slot = home_slot(hash_value, m_slot_count);
+            __builtin_prefetch(&m_tags[slot]);
+            __builtin_prefetch(&m_table[slot]);
+        }
     }
     // Makes room for `forms` word forms without growing the table.
     void reserve(size_type forms);
@@ -165,7 +174,7 @@ private:
     static constexpr std::uint32_t kFormEnd = 0xFFFFFFFFu;
     static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
-    // A table slot: empty while `fingerprint` is 0 (then nothing else is constructed).
+    // A table slot: empty while its tag is 0 (then nothing else is constructed).
     struct alignas(64) Record {
         std::string form;
         BaseLexicalEntry* entries[kInline];
@@ -219,7 +228,7 @@ private:
     }
     // The first occupied slot from `slot` on, or m_slot_count.
     std::size_t occupied_from(std::size_t slot) const {
-        while (slot < m_slot_count && m_table[slot].fingerprint == 0)
+        while (slot < m_slot_count && m_tags[slot] == 0)
             ++slot;
         return slot;
     }
@@ -237,6 +246,7 @@ private:
 
     Block m_block;
     Record* m_table = nullptr;
+    std::uint8_t* m_tags = nullptr;  // one per record, in the same block after the records
     std::size_t m_slot_count = 0;
     std::size_t m_forms = 0;
     std::size_t m_size = 0;

@@ -103,32 +103,52 @@ TEST(LexiconContainer, OddKeys) {
     EXPECT_EQ(lexicon.find(with_nul.c_str())->second, fake_entry(4));
 }
 
-// Keys whose hashes share the fingerprint and the first probe position in a
-// small table, so that the comparison of the keys themselves must tell them apart.
-TEST(LexiconContainer, KeysWithTheSameFingerprint) {
+// Pairs of keys whose hashes give the same `signature`.
+std::vector<std::pair<std::string, std::string>> keys_sharing(std::uint64_t (*signature)(std::uint64_t hash),
+                                                              std::size_t wanted) {
     std::unordered_map<std::uint64_t, std::string> seen;
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (std::uint64_t n = 0; pairs.size() < 3 && n < (1u << 22); ++n) {
+    for (std::uint64_t n = 0; pairs.size() < wanted && n < (1u << 22); ++n) {
         std::string key = "k" + std::to_string(n);
-        const std::uint64_t h = Lexicon::hash(key);
-        const std::uint64_t signature = (h >> 32 | 1) << 4 | (h & 0xF);
-        auto [it, inserted] = seen.emplace(signature, key);
+        auto [it, inserted] = seen.emplace(signature(Lexicon::hash(key)), key);
         if (!inserted)
             pairs.emplace_back(it->second, key);
     }
-    ASSERT_EQ(pairs.size(), 3u);
-    Lexicon lexicon;
-    std::size_t n = 0;
-    for (const auto& [a, b] : pairs) {
-        lexicon.emplace(a, fake_entry(n++));
-        lexicon.emplace(b, fake_entry(n++));
-        lexicon.emplace(a, fake_entry(n++));
-    }
-    n = 0;
-    for (const auto& [a, b] : pairs) {
-        EXPECT_EQ(entries_of(lexicon, a), (std::vector<BaseLexicalEntry*>{fake_entry(n), fake_entry(n + 2)}));
-        EXPECT_EQ(entries_of(lexicon, b), std::vector<BaseLexicalEntry*>{fake_entry(n + 1)});
-        n += 3;
+    return pairs;
+}
+
+// Keys whose hashes share the first probe position in a small table and
+// either the whole fingerprint (so that the comparison of the keys
+// themselves must tell them apart) or only the tag byte a probe walks by
+// (bits 40 to 47), with a key of that tag that was never added.
+TEST(LexiconContainer, KeysWithTheSameFingerprintOrTag) {
+    using Signature = std::uint64_t (*)(std::uint64_t);
+    const Signature signatures[] = {
+        [](std::uint64_t h) { return (h >> 32 | 1) << 4 | (h & 0xF); },
+        [](std::uint64_t h) { return (h >> 40 & 0xFF) << 4 | (h & 0xF); },
+    };
+    for (Signature signature : signatures) {
+        const auto pairs = keys_sharing(signature, 4);
+        ASSERT_EQ(pairs.size(), 4u);
+        Lexicon lexicon;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& [a, b] = pairs[i];
+            lexicon.emplace(a, fake_entry(n++));
+            lexicon.emplace(b, fake_entry(n++));
+            lexicon.emplace(a, fake_entry(n++));
+        }
+        lexicon.emplace(pairs[3].first, fake_entry(n));
+        n = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& [a, b] = pairs[i];
+            EXPECT_EQ(entries_of(lexicon, a), (std::vector<BaseLexicalEntry*>{fake_entry(n), fake_entry(n + 2)}));
+            EXPECT_EQ(entries_of(lexicon, b), std::vector<BaseLexicalEntry*>{fake_entry(n + 1)});
+            n += 3;
+        }
+        EXPECT_EQ(entries_of(lexicon, pairs[3].first), std::vector<BaseLexicalEntry*>{fake_entry(n)});
+        EXPECT_EQ(lexicon.count(pairs[3].second), 0u);
+        EXPECT_EQ(lexicon.form_count(), 7u);
     }
 }
 
