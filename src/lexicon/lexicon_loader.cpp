@@ -99,9 +99,12 @@ bool for_each_line(const std::string& filename, OnLine on_line, OnTooLong on_too
 
 // Sizes the table ahead of the forms read. Each step extrapolates from the
 // share of the file the forms so far took, but never plans for more than
-// four times the forms actually read: a file that holds little (empty lines,
-// a sparse hole, lines that do not parse) claims little, and a real lexicon
-// is sized in a few steps without the slack that plain doubling leaves.
+// four times the forms actually read (sixteen times once 65,536 have been
+// read): a file that holds little (empty lines, a sparse hole, lines that do
+// not parse) claims little, and a real lexicon is sized in a few steps
+// without the slack that plain doubling leaves. The larger factor lets a big
+// lexicon jump to its final size from a table a tenth as large: every table
+// on the way is fresh memory the kernel must clear, and its forms are moved.
 class TableGrowth {
 public:
     explicit TableGrowth(std::size_t file_size) : m_file_size(file_size) {}
@@ -115,7 +118,8 @@ public:
         if (bytes_read > 0 && m_file_size > bytes_read) {
             const double estimate =
                 static_cast<double>(forms) * static_cast<double>(m_file_size) / static_cast<double>(bytes_read);
-            const double bounded = std::min(estimate * 1.02, static_cast<double>(4 * forms + 16));
+            const std::size_t factor = forms >= kConfidentForms ? 16 : 4;
+            const double bounded = std::min(estimate * 1.02, static_cast<double>(factor * forms + 16));
             plan = std::max(plan, static_cast<std::size_t>(bounded));
         }
         lexicon.reserve(plan);
@@ -123,6 +127,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kConfidentForms = 65536;
+
     std::size_t m_file_size;
     std::size_t m_planned = 0;
 };
