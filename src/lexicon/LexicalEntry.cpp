@@ -249,7 +249,7 @@ bool LexicalEntry::try_parse_latin(std::string_view line, LatinLineReader reader
         if (count < 6)
             break;
         if (full)
-            m_source = interned(6);
+            m_rare.set(rare_source, interned(6));
         if (count < 7)
             break;
         m_lemma_pos = interned(7);
@@ -271,11 +271,11 @@ bool LexicalEntry::try_parse_latin(std::string_view line, LatinLineReader reader
         if (count < 12)
             break;
         if (full)
-            m_conjugation_type = interned(12);
+            m_rare.set(rare_conjugation_type, interned(12));
         if (count < 13)
             break;
         if (full)
-            m_declension_type = interned(13);
+            m_rare.set(rare_declension_type, interned(13));
         if (reduced)
             m_gender = m_mood = m_number = m_person = InternedString();
         if (count < 14)
@@ -305,14 +305,14 @@ bool LexicalEntry::try_parse_latin(std::string_view line, LatinLineReader reader
         if (count < 19)
             break;
         if (full)
-            m_pronoun = interned(19);
+            m_rare.set(rare_pronoun, interned(19));
         if (count < 20)
             break;
         m_tense = interned(20);
         if (count < 21)
             break;
         if (full)
-            m_verb_type = interned(21);
+            m_rare.set(rare_verb_type, interned(21));
         if (count < 22)
             break;
         m_voice = interned(22);
@@ -329,10 +329,10 @@ bool LexicalEntry::try_parse_latin(std::string_view line, LatinLineReader reader
             if (has_pieces(list))
                 add_pieces(list, provenance().*source_sets[i]);
         }
-        InternedString* bookkeeping[] = {&m_corpus_frequency, &m_text_frequency, &m_created_by,
-                                         &m_last_change_by,   &m_error_reported, &m_lemma_source};
+        constexpr RareField bookkeeping[] = {rare_corpus_frequency, rare_text_frequency, rare_created_by,
+                                             rare_last_change_by,   rare_error_reported, rare_lemma_source};
         for (std::size_t i = 0; i < 6 && 26 + i <= count; ++i)
-            *bookkeeping[i] = interned(26 + i);
+            m_rare.set(bookkeeping[i], interned(26 + i));
     } while (false);
 
     m_open_fields.assign(open);
@@ -350,32 +350,32 @@ void LexicalEntry::export_latin(std::ostream& os) const {
     add(m_superlemma_pos.str());
     add(m_open_fields.get(lemma_id));
     add(m_lemma);
-    add(m_source.str());
+    add(m_rare.get(rare_source).str());
     add(m_lemma_pos.str());
     add(m_open_fields.get(word_form_id));
     add(get_word_form());
     add(m_case.str());
     add(m_comparison_degree.str());
-    add(m_conjugation_type.str());
-    add(m_declension_type.str());
+    add(m_rare.get(rare_conjugation_type).str());
+    add(m_rare.get(rare_declension_type).str());
     add(m_gender.str());
     add(m_mood.str());
     add(m_number.str());
     add(m_person.str());
     add(m_pos.str());
-    add(m_pronoun.str());
+    add(m_rare.get(rare_pronoun).str());
     add(m_tense.str());
-    add(m_verb_type.str());
+    add(m_rare.get(rare_verb_type).str());
     add(m_voice.str());
     add(lexicon_detail::join_set(originating_source_word_forms()));
     add(lexicon_detail::join_set(originating_source_lemmas()));
     add(lexicon_detail::join_set(originating_source_pos()));
-    add(m_corpus_frequency.str());
-    add(m_text_frequency.str());
-    add(m_created_by.str());
-    add(m_last_change_by.str());
-    add(m_error_reported.str());
-    line.append(m_lemma_source.str()).append(1, '\n');
+    add(m_rare.get(rare_corpus_frequency).str());
+    add(m_rare.get(rare_text_frequency).str());
+    add(m_rare.get(rare_created_by).str());
+    add(m_rare.get(rare_last_change_by).str());
+    add(m_rare.get(rare_error_reported).str());
+    line.append(m_rare.get(rare_lemma_source).str()).append(1, '\n');
     os.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
@@ -393,25 +393,25 @@ bool LexicalEntry::merge(std::vector<BaseLexicalEntry*>& entries,
         if (x->m_lemma != m_lemma || !x->same_stored_word_form(*this) || !unifiable(x->get_pos(), get_pos()))
             continue;
         if (extended_comparison) {
-            const std::pair<const InternedString*, const InternedString*> pairs[] = {
-                {&x->m_tense, &m_tense},
-                {&x->m_number, &m_number},
-                {&x->m_mood, &m_mood},
-                {&x->m_voice, &m_voice},
-                {&x->m_case, &m_case},
-                {&x->m_person, &m_person},
-                {&x->m_gender, &m_gender},
-                {&x->m_declension_type, &m_declension_type},
-                {&x->m_conjugation_type, &m_conjugation_type},
-                {&x->m_superlemma_pos, &m_superlemma_pos},
-                {&x->m_lemma_pos, &m_lemma_pos},
-                {&x->m_verb_type, &m_verb_type},
-                {&x->m_pronoun, &m_pronoun},
-                {&x->m_comparison_degree, &m_comparison_degree},
+            const std::pair<InternedString, InternedString> pairs[] = {
+                {x->m_tense, m_tense},
+                {x->m_number, m_number},
+                {x->m_mood, m_mood},
+                {x->m_voice, m_voice},
+                {x->m_case, m_case},
+                {x->m_person, m_person},
+                {x->m_gender, m_gender},
+                {x->m_rare.get(rare_declension_type), m_rare.get(rare_declension_type)},
+                {x->m_rare.get(rare_conjugation_type), m_rare.get(rare_conjugation_type)},
+                {x->m_superlemma_pos, m_superlemma_pos},
+                {x->m_lemma_pos, m_lemma_pos},
+                {x->m_rare.get(rare_verb_type), m_rare.get(rare_verb_type)},
+                {x->m_rare.get(rare_pronoun), m_rare.get(rare_pronoun)},
+                {x->m_comparison_degree, m_comparison_degree},
             };
             bool all = unifiable(x->get_superlemma(), get_superlemma());
             for (const auto& p : pairs)
-                all = all && (p.first->empty() || p.second->empty() || *p.first == *p.second);
+                all = all && (p.first.empty() || p.second.empty() || p.first == p.second);
             if (!all)
                 continue;
         }
@@ -420,10 +420,14 @@ bool LexicalEntry::merge(std::vector<BaseLexicalEntry*>& entries,
             if (target.empty())
                 target = value;
         };
+        auto fill_rare = [x, this](RareField field) {
+            if (x->m_rare.get(field).empty())
+                x->m_rare.set(field, m_rare.get(field));
+        };
         fill(x->m_pos, m_pos);
         fill(x->m_superlemma_pos, m_superlemma_pos);
         fill(x->m_lemma_pos, m_lemma_pos);
-        fill(x->m_source, m_source);
+        fill_rare(rare_source);
         for (OpenField f : {superlemma, superlemma_id, lemma_id, word_form_id})
             if (x->m_open_fields.get(f).empty() && !m_open_fields.get(f).empty())
                 x->m_open_fields.set(f, m_open_fields.get(f));
@@ -431,17 +435,17 @@ bool LexicalEntry::merge(std::vector<BaseLexicalEntry*>& entries,
         fill(x->m_number, m_number);
         fill(x->m_person, m_person);
         fill(x->m_gender, m_gender);
-        fill(x->m_declension_type, m_declension_type);
-        fill(x->m_conjugation_type, m_conjugation_type);
-        fill(x->m_verb_type, m_verb_type);
-        fill(x->m_pronoun, m_pronoun);
+        fill_rare(rare_declension_type);
+        fill_rare(rare_conjugation_type);
+        fill_rare(rare_verb_type);
+        fill_rare(rare_pronoun);
         fill(x->m_comparison_degree, m_comparison_degree);
-        fill(x->m_corpus_frequency, m_corpus_frequency);
-        fill(x->m_text_frequency, m_text_frequency);
-        fill(x->m_created_by, m_created_by);
-        fill(x->m_last_change_by, m_last_change_by);
-        fill(x->m_error_reported, m_error_reported);
-        fill(x->m_lemma_source, m_lemma_source);
+        fill_rare(rare_corpus_frequency);
+        fill_rare(rare_text_frequency);
+        fill_rare(rare_created_by);
+        fill_rare(rare_last_change_by);
+        fill_rare(rare_error_reported);
+        fill_rare(rare_lemma_source);
         return false;
     }
     entries.push_back(this);
@@ -455,17 +459,17 @@ LexicalEntry* LexicalEntry::clone() const {
     copy->set_lemma(m_lemma);
     copy->set_word_form(get_word_form());
     copy->m_comparison_degree = m_comparison_degree;
-    copy->m_declension_type = m_declension_type;
+    copy->m_rare.set(rare_declension_type, m_rare.get(rare_declension_type));
     copy->m_lemma_pos = m_lemma_pos;
-    copy->m_verb_type = m_verb_type;
+    copy->m_rare.set(rare_verb_type, m_rare.get(rare_verb_type));
     copy->set_open_field(superlemma, m_open_fields.get(superlemma));
     copy->m_superlemma_pos = m_superlemma_pos;
     copy->m_person = m_person;
     copy->m_number = m_number;
     copy->m_tense = m_tense;
     copy->m_case = m_case;
-    copy->m_conjugation_type = m_conjugation_type;
-    copy->m_pronoun = m_pronoun;
+    copy->m_rare.set(rare_conjugation_type, m_rare.get(rare_conjugation_type));
+    copy->m_rare.set(rare_pronoun, m_rare.get(rare_pronoun));
     return copy;
 }
 
@@ -513,23 +517,30 @@ std::string LexicalEntry::get_word_form_id() const {
 #define QUILLAN_LATIN_ACCESSORS(getter, setter, field) \
     QUILLAN_LATIN_GETTER(getter, field)                \
     void LexicalEntry::setter(const std::string& value) { field = InternedString(value); }
+#define QUILLAN_RARE_GETTER(getter, field) \
+    std::string LexicalEntry::getter() const { return m_rare.get(field).str(); }
+#define QUILLAN_RARE_ACCESSORS(getter, setter, field) \
+    QUILLAN_RARE_GETTER(getter, field)                \
+    void LexicalEntry::setter(const std::string& value) { m_rare.set(field, InternedString(value)); }
 
 QUILLAN_LATIN_ACCESSORS(get_superlemma_pos, set_superlemma_pos, m_superlemma_pos)
-QUILLAN_LATIN_ACCESSORS(get_conjugation_type, set_conjugation_type, m_conjugation_type)
-QUILLAN_LATIN_ACCESSORS(get_declension_type, set_declension_type, m_declension_type)
-QUILLAN_LATIN_ACCESSORS(get_pronoun_type, set_pronoun_type, m_pronoun)
-QUILLAN_LATIN_ACCESSORS(get_verb_type, set_verb_type, m_verb_type)
+QUILLAN_RARE_ACCESSORS(get_conjugation_type, set_conjugation_type, rare_conjugation_type)
+QUILLAN_RARE_ACCESSORS(get_declension_type, set_declension_type, rare_declension_type)
+QUILLAN_RARE_ACCESSORS(get_pronoun_type, set_pronoun_type, rare_pronoun)
+QUILLAN_RARE_ACCESSORS(get_verb_type, set_verb_type, rare_verb_type)
 QUILLAN_LATIN_ACCESSORS(get_voice, set_voice, m_voice)
-QUILLAN_LATIN_GETTER(get_function, m_function)
-QUILLAN_LATIN_GETTER(get_source, m_source)
-QUILLAN_LATIN_ACCESSORS(get_corpus_frequency, set_corpus_frequency, m_corpus_frequency)
-QUILLAN_LATIN_ACCESSORS(get_text_frequency, set_text_frequency, m_text_frequency)
-QUILLAN_LATIN_ACCESSORS(get_created_by, set_created_by, m_created_by)
-QUILLAN_LATIN_ACCESSORS(get_last_change_by, set_last_change_by, m_last_change_by)
-QUILLAN_LATIN_ACCESSORS(get_error_reported, set_error_reported, m_error_reported)
-QUILLAN_LATIN_ACCESSORS(get_lemma_source, set_lemma_source, m_lemma_source)
-QUILLAN_LATIN_ACCESSORS(get_case_gender_number, set_case_gender_number, m_case_gender_number)
+QUILLAN_RARE_GETTER(get_function, rare_function)
+QUILLAN_RARE_GETTER(get_source, rare_source)
+QUILLAN_RARE_ACCESSORS(get_corpus_frequency, set_corpus_frequency, rare_corpus_frequency)
+QUILLAN_RARE_ACCESSORS(get_text_frequency, set_text_frequency, rare_text_frequency)
+QUILLAN_RARE_ACCESSORS(get_created_by, set_created_by, rare_created_by)
+QUILLAN_RARE_ACCESSORS(get_last_change_by, set_last_change_by, rare_last_change_by)
+QUILLAN_RARE_ACCESSORS(get_error_reported, set_error_reported, rare_error_reported)
+QUILLAN_RARE_ACCESSORS(get_lemma_source, set_lemma_source, rare_lemma_source)
+QUILLAN_RARE_ACCESSORS(get_case_gender_number, set_case_gender_number, rare_case_gender_number)
 
+#undef QUILLAN_RARE_ACCESSORS
+#undef QUILLAN_RARE_GETTER
 #undef QUILLAN_LATIN_ACCESSORS
 #undef QUILLAN_LATIN_GETTER
 

@@ -21,8 +21,10 @@
 // and per-token state are allocated only when used.
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -189,22 +191,60 @@ private:
     // The common start of the paradigm constructors.
     void set_person_number(const ConjugationEntry* cell);
 
+    // Fields that the engine's readers never set and most entries leave
+    // empty (the full reader, the paradigm constructors and the corpus
+    // readers set some of them).
+    enum RareField {
+        rare_conjugation_type = 0,
+        rare_declension_type,
+        rare_pronoun,
+        rare_verb_type,
+        rare_function,
+        rare_source,
+        rare_corpus_frequency,
+        rare_text_frequency,
+        rare_created_by,
+        rare_last_change_by,
+        rare_error_reported,
+        rare_lemma_source,
+        rare_case_gender_number,
+        num_rare_fields
+    };
+
+    // The rare fields out of line: a block is allocated when the first of
+    // them is set to a non-empty value. A lexicon of a million entries read
+    // by the engine then spends a pointer per entry on them instead of 52
+    // bytes, about a seventh of what it takes in memory (every byte of which
+    // the kernel must clear when a new process loads it).
+    class RareValues {
+    public:
+        RareValues() = default;
+        RareValues(const RareValues& other)
+            : m_values(other.m_values ? std::make_unique<Values>(*other.m_values) : nullptr) {}
+        RareValues& operator=(const RareValues& other) {
+            if (this != &other)
+                m_values = other.m_values ? std::make_unique<Values>(*other.m_values) : nullptr;
+            return *this;
+        }
+        InternedString get(RareField field) const { return m_values ? (*m_values)[field] : InternedString(); }
+        void set(RareField field, InternedString value) {
+            if (!m_values) {
+                if (value.empty())
+                    return;
+                m_values = std::make_unique<Values>();
+            }
+            (*m_values)[field] = value;
+        }
+
+    private:
+        using Values = std::array<InternedString, num_rare_fields>;
+        std::unique_ptr<Values> m_values;
+    };
+
     PackedStrings<num_open_fields> m_open_fields;
     InternedString m_superlemma_pos;
-    InternedString m_conjugation_type;
-    InternedString m_declension_type;
-    InternedString m_pronoun;
-    InternedString m_verb_type;
     InternedString m_voice;
-    InternedString m_function;
-    InternedString m_source;
-    InternedString m_corpus_frequency;
-    InternedString m_text_frequency;
-    InternedString m_created_by;
-    InternedString m_last_change_by;
-    InternedString m_error_reported;
-    InternedString m_lemma_source;
-    InternedString m_case_gender_number;
+    RareValues m_rare;
     // No operation reads or changes it; kept for the record's completeness.
     bool m_is_sep = false;
 };

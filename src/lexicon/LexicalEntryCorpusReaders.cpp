@@ -97,7 +97,7 @@ void LexicalEntry::parse_tei(xmlpp::Element* word) {
         return;
     m_pos = InternedString(word->get_attribute_value("type").raw());
     m_lemma = word->get_attribute_value("lemma").raw();
-    m_function = InternedString(word->get_attribute_value("function").raw());
+    m_rare.set(rare_function, InternedString(word->get_attribute_value("function").raw()));
     store_word_form_as_read(get_text_node_contents(word));
 }
 
@@ -117,14 +117,14 @@ void LexicalEntry::export_german(std::ostream& os) const {
         m_number.str(),
         m_person.str(),
         m_pos.str(),
-        m_pronoun.str(),
+        m_rare.get(rare_pronoun).str(),
         m_tense.str(),
-        m_verb_type.str(),
+        m_rare.get(rare_verb_type).str(),
         m_voice.str(),
         lexicon_detail::join_set(originating_source_word_forms()),
         lexicon_detail::join_set(originating_source_lemmas()),
         lexicon_detail::join_set(originating_source_pos()),
-        m_corpus_frequency.str(),
+        m_rare.get(rare_corpus_frequency).str(),
     };
     std::string line;
     for (const std::string& value : values)
@@ -179,7 +179,7 @@ LexicalEntry::LexicalEntry(const ConjugationEntry* cell, const std::string& lemm
     const std::size_t index = static_cast<std::size_t>(static_cast<long long>(cell->stem_index) - 1);
     store_abbreviated_word_form(stems.at(index) + separator + cell->suffix);
     set_superlemma(lemma + "@V");
-    m_conjugation_type = InternedString(conjugation_type);
+    m_rare.set(rare_conjugation_type, InternedString(conjugation_type));
     m_gender = InternedString(quillan::to_string(cell->gender));
     m_person = InternedString(person_text(cell->person));
     m_tense = InternedString(quillan::to_string(cell->tense_val));
@@ -192,7 +192,7 @@ LexicalEntry::LexicalEntry(const DeclensionEntry* cell, const std::string& lemma
     m_case = InternedString(quillan::to_string(cell->cas));
     m_gender = InternedString(gender.empty() ? quillan::to_string(cell->gender) : gender);
     m_number = InternedString(cell->sg ? "SINGULAR" : "PLURAL");
-    m_declension_type = InternedString(declension_type);
+    m_rare.set(rare_declension_type, InternedString(declension_type));
     m_lemma = lemma;
     const long long index = cell->stem_index;
     const long long available = static_cast<long long>(stems.size());

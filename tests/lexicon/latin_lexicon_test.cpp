@@ -140,6 +140,55 @@ TEST(LatinLineTest, FullReaderTakesEveryField) {
     EXPECT_EQ(e.size_originating_word_forms(), 0u);
 }
 
+// Source, conjugation type, pronoun type, the bookkeeping columns and the
+// like are held apart from the entry once one of them is set: copies get
+// their own values, and a reader that takes a field replaces it, also with an
+// empty value, while one that does not take it leaves it.
+TEST(LatinLineTest, SeldomSetFieldsAreCopiedAndReplacedLikeTheOthers) {
+    auto fields = rosae_fields();
+    fields[11] = "a";
+    fields[18] = "PERSONAL";
+    fields[20] = "DEPONENT";
+    LexicalEntry read;
+    read.parse_latin(latin_line(fields));
+    ASSERT_EQ(read.get_conjugation_type(), "a");
+    ASSERT_EQ(read.get_pronoun_type(), "PERSONAL");
+
+    LexicalEntry copy(read);
+    LexicalEntry assigned;
+    assigned = read;
+    copy.set_conjugation_type("c");
+    assigned.set_created_by("");
+    for (const LexicalEntry* e : {&read, &copy, &assigned}) {
+        EXPECT_EQ(e->get_source(), "LDT");
+        EXPECT_EQ(e->get_declension_type(), "1");
+        EXPECT_EQ(e->get_verb_type(), "DEPONENT");
+        EXPECT_EQ(e->get_lemma_source(), "lewis-short");
+    }
+    EXPECT_EQ(read.get_conjugation_type(), "a");
+    EXPECT_EQ(copy.get_conjugation_type(), "c");
+    EXPECT_EQ(read.get_created_by(), "anna");
+    EXPECT_EQ(assigned.get_created_by(), "");
+
+    // The engine's reader does not take them; the full reader does.
+    std::string tagger_line = latin_line(rosae_fields());
+    copy.parse_latin_tagger(tagger_line);
+    EXPECT_EQ(copy.get_conjugation_type(), "c");
+    EXPECT_EQ(copy.get_source(), "LDT");
+    auto emptied = rosae_fields();
+    emptied.resize(22);
+    for (std::size_t i : {5, 11, 12, 18, 20})
+        emptied[i] = "";
+    copy.parse_latin(latin_line(emptied));
+    EXPECT_EQ(copy.get_source(), "");
+    EXPECT_EQ(copy.get_conjugation_type(), "");
+    EXPECT_EQ(copy.get_declension_type(), "");
+    EXPECT_EQ(copy.get_pronoun_type(), "");
+    EXPECT_EQ(copy.get_verb_type(), "");
+    EXPECT_EQ(copy.get_corpus_frequency(), "17");  // field 26 is not on the line
+    EXPECT_EQ(read.get_pronoun_type(), "PERSONAL");
+}
+
 TEST(LatinLineTest, TwentyTwoFieldsAreACompleteLine) {
     auto fields = rosae_fields();
     fields.resize(22);
