@@ -6,6 +6,7 @@
 // in the binary format described in src/crf/README.md.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,9 +55,40 @@ public:
     StringList tag(const ItemSequence& items);
 
 private:
+    friend class TaggerStream;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_error;
+};
+
+// Labels one sequence that arrives in pieces, with exactly the labels that
+// Tagger::tag gives the whole sequence: push the pieces in order, take the labels
+// as they become ready (the label of an item is ready once no item that can still
+// follow could change it, which in text is usually a few items later), and finish
+// when the sequence ends. Memory follows the items not yet ready, not the length
+// of the sequence. The tagger must stay open, with the same model, while the
+// stream is used; several streams may use one tagger, one thread at a time.
+class TaggerStream {
+public:
+    // Throws std::invalid_argument "The tagger is not opened" when no model is open.
+    explicit TaggerStream(const Tagger& tagger);
+    ~TaggerStream();
+    TaggerStream(const TaggerStream&) = delete;
+    TaggerStream& operator=(const TaggerStream&) = delete;
+
+    // Appends items to the sequence.
+    void push(const ItemSequence& items);
+    // The sequence ends: every label becomes ready.
+    void finish();
+    // Labels ready and not yet taken.
+    size_t ready() const;
+    // Moves the first `n` ready labels (at most ready()) into `labels`, which it
+    // empties first.
+    void take(size_t n, StringList& labels);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 }  // namespace CRFSuite

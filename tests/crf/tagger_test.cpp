@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -81,6 +82,52 @@ TEST(Tagger, AgreesWithBruteForceOnRandomModels) {
         for (uint32_t y : best_path)
             expected.emplace_back(model.labels().at(y));
         EXPECT_EQ(tagger.tag(items), expected);
+    }
+}
+
+// The same random sequences pushed to a stream in pieces, the labels taken as
+// they become ready: exactly what tag() gives the whole sequence.
+TEST(TaggerStream, PiecesGiveTheLabelsOfTheWholeSequence) {
+    std::mt19937 rng(8);
+    quillan::test::TempDir dir;
+    for (int round = 0; round < 30; ++round) {
+        const size_t L = 1 + rng() % 5, A = 8;
+        Model model = crftest::random_model(rng, L, A, 1.5);
+        CRFSuite::Tagger tagger;
+        ASSERT_TRUE(tagger.open(save(model, dir, "s.crf")));
+        const size_t T = 1 + rng() % 60;
+        CRFSuite::ItemSequence items(T);
+        for (auto& item : items)
+            for (int k = 0; k < 3; ++k)
+                item.emplace_back("a" + std::to_string(rng() % (A + 2)), 0.5 + static_cast<double>(rng() % 3));
+        const CRFSuite::StringList expected = tagger.tag(items);
+
+        CRFSuite::TaggerStream stream(tagger);
+        CRFSuite::StringList labels, piece;
+        for (size_t t = 0; t < T;) {
+            const size_t n = std::min(T - t, static_cast<size_t>(rng() % 9));
+            stream.push(CRFSuite::ItemSequence(items.begin() + t, items.begin() + t + n));
+            t += n;
+            // Take some of what is ready, not always all.
+            stream.take(stream.ready() - stream.ready() / 3, piece);
+            labels.insert(labels.end(), piece.begin(), piece.end());
+            EXPECT_LE(labels.size(), t);
+        }
+        stream.finish();
+        EXPECT_EQ(stream.ready(), T - labels.size());
+        stream.take(stream.ready(), piece);
+        labels.insert(labels.end(), piece.begin(), piece.end());
+        EXPECT_EQ(labels, expected) << "round " << round;
+    }
+}
+
+TEST(TaggerStream, NeedsAnOpenTagger) {
+    CRFSuite::Tagger tagger;
+    try {
+        CRFSuite::TaggerStream stream(tagger);
+        FAIL() << "a stream over a closed tagger";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "The tagger is not opened");
     }
 }
 
