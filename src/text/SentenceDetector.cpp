@@ -156,6 +156,16 @@ bool starts_sentence_after_period(const std::string& n, const Lexicon& lexicon) 
     return two_chars && !(n[0] >= 'a' && n[0] <= 'z');
 }
 
+// Throws std::invalid_argument naming the first token that is not valid UTF-8.
+void require_utf8_tokens(const std::vector<Glib::ustring>& tokens) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::size_t offset = text_detail::invalid_utf8_offset(tokens[i].raw());
+        if (offset != std::string::npos)
+            throw std::invalid_argument("SentenceDetector::detect_sentence_boundaries: token " + std::to_string(i) +
+                                        " is not valid UTF-8 (byte offset " + std::to_string(offset) + ")");
+    }
+}
+
 }  // namespace
 
 SentenceDetector::SentenceDetector() = default;
@@ -165,16 +175,37 @@ SentenceDetector::~SentenceDetector() = default;
 void SentenceDetector::detect_sentence_boundaries(const std::vector<Glib::ustring>& vec_tokens,
                                                   std::vector<Glib::ustring>& vec_sentence_tokens,
                                                   const Lexicon& map_lexicon, const Glib::ustring& separators) const {
-    for (std::size_t i = 0; i < vec_tokens.size(); ++i) {
-        const std::size_t offset = text_detail::invalid_utf8_offset(vec_tokens[i].raw());
-        if (offset != std::string::npos)
-            throw std::invalid_argument("SentenceDetector::detect_sentence_boundaries: token " + std::to_string(i) +
-                                        " is not valid UTF-8 (byte offset " + std::to_string(offset) + ")");
-    }
+    SentenceMarker marker(map_lexicon, separators);
+    require_utf8_tokens(vec_tokens);
+    // Room for the copies and the sentence marks of sentences of four tokens or more.
+    text_detail::reserve_for_append(vec_sentence_tokens, vec_tokens.size() + vec_tokens.size() / 2 + 2);
+    library_output() << "start sentence detection" << std::endl;
+    marker.mark_checked(vec_tokens, true, vec_sentence_tokens);
+    library_output() << "end sentence detection" << std::endl;
+}
+
+SentenceMarker::SentenceMarker(const Lexicon& map_lexicon, const Glib::ustring& separators)
+    : m_lexicon(map_lexicon), m_separators(separators.raw()) {}
+
+std::size_t SentenceMarker::mark(const std::vector<Glib::ustring>& vec_tokens, bool last,
+                                 std::vector<Glib::ustring>& vec_sentence_tokens) {
+    require_utf8_tokens(vec_tokens);
+    return mark_checked(vec_tokens, last, vec_sentence_tokens);
+}
+
+std::size_t SentenceMarker::mark_checked(const std::vector<Glib::ustring>& vec_tokens, bool last,
+                                         std::vector<Glib::ustring>& vec_sentence_tokens) {
+    if (m_ended)
+        return 0;
+    using sentence_mode = SentenceDetector::sentence_mode;
+    constexpr sentence_mode in_sentence = SentenceDetector::in_sentence;
+    constexpr sentence_mode sentence_end = SentenceDetector::sentence_end;
+    constexpr sentence_mode outside_sentence = SentenceDetector::outside_sentence;
 
     log4cpp::Category& log = Tokenizer::m_main_cat;
     const bool debug = log.isDebugEnabled();
-    const std::string& seps = separators.raw();
+    const Lexicon& map_lexicon = m_lexicon;
+    const std::string& seps = m_separators;
     NextContentFinder next_content(vec_tokens, seps);
     IndexMemo capitalized_memo;
     IndexMemo sentence_start_memo;
@@ -183,17 +214,30 @@ void SentenceDetector::detect_sentence_boundaries(const std::vector<Glib::ustrin
         return j < vec_tokens.size() ? vec_tokens[j] : kNone;
     };
 
-    // Room for the copies and the sentence marks of sentences of four tokens or more.
-    text_detail::reserve_for_append(vec_sentence_tokens, vec_tokens.size() + vec_tokens.size() / 2 + 2);
-    vec_sentence_tokens.push_back(kSentenceStart);
-    sentence_mode state = in_sentence;
-    bool in_idno = false;
-    bool in_foreign = false;
-    bool in_hi = false;
-    library_output() << "start sentence detection" << std::endl;
+    if (!m_started) {
+        vec_sentence_tokens.push_back(kSentenceStart);
+        m_started = true;
+    }
+    sentence_mode state = m_state;
+    bool in_idno = m_in_idno;
+    bool in_foreign = m_in_foreign;
+    bool in_hi = m_in_hi;
 
     const std::size_t count = vec_tokens.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // Before the stream's end, a token is marked only when a token that is
+    // not a separator follows it in this piece: every look ahead then sees
+    // what it would see in the whole stream.
+    std::size_t usable = count;
+    if (!last) {
+        usable = 0;
+        for (std::size_t j = count; j-- > 0;) {
+            if (is_content(vec_tokens[j].raw(), seps)) {
+                usable = j;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < usable; ++i) {
         const Glib::ustring& t = vec_tokens[i];
         const std::string& r = t.raw();
         if (debug)
@@ -299,9 +343,16 @@ void SentenceDetector::detect_sentence_boundaries(const std::vector<Glib::ustrin
         vec_sentence_tokens.push_back(t);
     }
 
-    if (state == in_sentence || state == sentence_end)
-        vec_sentence_tokens.push_back(kSentenceEnd);
-    library_output() << "end sentence detection" << std::endl;
+    m_state = state;
+    m_in_idno = in_idno;
+    m_in_foreign = in_foreign;
+    m_in_hi = in_hi;
+    if (last) {
+        if (state == in_sentence || state == sentence_end)
+            vec_sentence_tokens.push_back(kSentenceEnd);
+        m_ended = true;
+    }
+    return usable;
 }
 
 Glib::ustring SentenceDetector::get_next_content_token(const std::vector<Glib::ustring>& vec_tokens, int start,

@@ -3,6 +3,8 @@
 
 #include <glibmm/ustring.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "lexicon/Lexicon.h"
@@ -55,6 +57,41 @@ public:
     // written with a capital, as at a sentence start. Throws
     // std::invalid_argument when `word` is not valid UTF-8.
     bool is_capitalized(const Glib::ustring& word, const Lexicon& map_lexicon) const;
+};
+
+// Marks the sentences of a token stream that arrives in pieces, with exactly
+// the marks detect_sentence_boundaries gives the whole stream. Whether a
+// sentence ends at a token can depend on the next token that is not a
+// separator, so a piece's last tokens wait for the next piece. Prints nothing;
+// the diagnostics go to the "tokenizer" log as with the whole stream.
+class SentenceMarker {
+public:
+    // The lexicon must outlive the marker.
+    SentenceMarker(const Lexicon& map_lexicon, const Glib::ustring& separators);
+
+    // Marks tokens from the front of `tokens` and appends them, with the
+    // marks, to `marked`: with `last` (no token follows these) every token
+    // and the closing "</s>"; otherwise every token that a later token cannot
+    // change. Gives how many tokens of `tokens` it took; the caller puts the
+    // others before the tokens of its next call. Throws std::invalid_argument
+    // naming the token (its index in `tokens`) when a token is not valid UTF-8,
+    // before anything is appended.
+    std::size_t mark(const std::vector<Glib::ustring>& tokens, bool last, std::vector<Glib::ustring>& marked);
+
+private:
+    friend class SentenceDetector;
+    // mark() without the UTF-8 check, for tokens already checked.
+    std::size_t mark_checked(const std::vector<Glib::ustring>& tokens, bool last,
+                             std::vector<Glib::ustring>& marked);
+
+    const Lexicon& m_lexicon;
+    std::string m_separators;
+    bool m_started = false;
+    bool m_ended = false;
+    SentenceDetector::sentence_mode m_state = SentenceDetector::in_sentence;
+    bool m_in_idno = false;
+    bool m_in_foreign = false;
+    bool m_in_hi = false;
 };
 
 }  // namespace quillan

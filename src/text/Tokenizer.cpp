@@ -115,69 +115,80 @@ void Tokenizer::tokenize(const Glib::ustring& s, LetterTrieNode* pletter_trie_no
     const std::string& text = s.raw();
     text_detail::require_utf8(text, "Tokenizer::tokenize");
     library_output() << "start tokenization" << std::endl;
-
-    const bool debug = m_main_cat.isDebugEnabled();
-    const double length = debug ? static_cast<double>(count_chars(text)) : 0.0;
-
     text_detail::reserve_for_append(vec_tokens, max_token_count(text));
-    Mode mode = separator;
-    std::string buffer;
-    std::string matched;
-    gunichar previous = 0;
-    std::size_t index = 0;  // in code points, CRLF counted as one
-    std::size_t pos = 0;    // in bytes
-    while (pos < text.size()) {
-        if (debug && index % 1000 == 0)
-            m_main_cat.debug("i: " + convert_to_string(static_cast<double>(index) / length));
-        gunichar c;
-        const std::size_t next = next_char(text, pos, c);
+    TokenScanner scanner(text, pletter_trie_node);
+    scanner.next(vec_tokens, static_cast<std::size_t>(-1));
+    library_output() << "end tokenization" << std::endl;
+}
 
-        if (mode == mode_token && c == '\n' && (previous == '-' || previous == '=')) {
+TokenScanner::TokenScanner(const std::string& text, LetterTrieNode* abbreviations)
+    : m_text(text), m_abbreviations(abbreviations) {
+    m_debug = Tokenizer::m_main_cat.isDebugEnabled();
+    m_length = m_debug ? static_cast<double>(count_chars(text)) : 0.0;
+}
+
+bool TokenScanner::next(std::vector<Glib::ustring>& vec_tokens, std::size_t count) {
+    if (m_done)
+        return false;
+    const std::string& text = m_text;
+    const std::size_t size_before = vec_tokens.size();
+    // Each round of the loop may add two tokens; the loop stops between rounds.
+    auto enough = [&] { return vec_tokens.size() - size_before >= count; };
+    while (m_pos < text.size() && !enough()) {
+        if (m_debug && m_index % 1000 == 0)
+            Tokenizer::m_main_cat.debug("i: " + convert_to_string(static_cast<double>(m_index) / m_length));
+        gunichar c;
+        const std::size_t next = next_char(text, m_pos, c);
+
+        if (m_mode == Tokenizer::mode_token && c == '\n' && (m_previous == '-' || m_previous == '=')) {
             // A line broken after a hyphen or equals sign inside a word: join the lines.
-        } else if ((mode == mode_token || mode == separator) && is_separator(c)) {
-            mode = separator;
-            add_word(buffer, vec_tokens);
+        } else if ((m_mode == Tokenizer::mode_token || m_mode == Tokenizer::separator) && is_separator(c)) {
+            m_mode = Tokenizer::separator;
+            add_word(m_buffer, vec_tokens);
             add_char(c, vec_tokens);
-        } else if ((mode == mode_token || mode == separator) && c == '<') {
-            mode = xml_tag;
-            add_word(buffer, vec_tokens);
-            buffer = "<";
-        } else if (mode == xml_tag && c == ' ') {
-            mode = xml_attr;
-            buffer.push_back(' ');
-        } else if (mode == xml_tag || mode == xml_attr) {
-            append_char(buffer, c);
+        } else if ((m_mode == Tokenizer::mode_token || m_mode == Tokenizer::separator) && c == '<') {
+            m_mode = Tokenizer::xml_tag;
+            add_word(m_buffer, vec_tokens);
+            m_buffer = "<";
+        } else if (m_mode == Tokenizer::xml_tag && c == ' ') {
+            m_mode = Tokenizer::xml_attr;
+            m_buffer.push_back(' ');
+        } else if (m_mode == Tokenizer::xml_tag || m_mode == Tokenizer::xml_attr) {
+            append_char(m_buffer, c);
             if (c == '>') {
-                vec_tokens.emplace_back(buffer);
-                buffer.clear();
-                mode = separator;
+                vec_tokens.emplace_back(m_buffer);
+                m_buffer.clear();
+                m_mode = Tokenizer::separator;
             }
-        } else if (mode == separator) {
-            if (pletter_trie_node && is_ascii_letter(c)) {
+        } else if (m_mode == Tokenizer::separator) {
+            if (m_abbreviations && is_ascii_letter(c)) {
                 std::size_t matched_chars = 0;
-                const std::size_t end = match_abbreviation(pletter_trie_node, text, pos, matched, matched_chars);
+                const std::size_t end = match_abbreviation(m_abbreviations, text, m_pos, m_matched, matched_chars);
                 if (end != std::string::npos) {
                     // The state stays `separator`, so the line-joining rule,
                     // which looks at the previous character, cannot apply next.
-                    vec_tokens.emplace_back(matched);
-                    index += matched_chars;
-                    pos = end;
+                    vec_tokens.emplace_back(m_matched);
+                    m_index += matched_chars;
+                    m_pos = end;
                     continue;
                 }
             }
-            mode = mode_token;
-            buffer.clear();
-            append_char(buffer, c);
+            m_mode = Tokenizer::mode_token;
+            m_buffer.clear();
+            append_char(m_buffer, c);
         } else {
-            append_char(buffer, c);
+            append_char(m_buffer, c);
         }
-        previous = c;
-        pos = next;
-        ++index;
+        m_previous = c;
+        m_pos = next;
+        ++m_index;
     }
-    // An unclosed tag ends the stream as an escaped word.
-    add_word(buffer, vec_tokens);
-    library_output() << "end tokenization" << std::endl;
+    if (m_pos >= text.size()) {
+        // An unclosed tag ends the stream as an escaped word.
+        add_word(m_buffer, vec_tokens);
+        m_done = true;
+    }
+    return vec_tokens.size() > size_before;
 }
 
 }  // namespace quillan

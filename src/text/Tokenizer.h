@@ -5,6 +5,8 @@
 #include <glibmm/ustring.h>
 #include <log4cpp/Category.hh>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "lexicon/LetterTrieNode.h"
@@ -57,6 +59,37 @@ public:
     // when the first message is written: setup_deferred_logger), made when
     // the library is loaded. The sentence detector writes its diagnostics here too.
     static log4cpp::Category& m_main_cat;
+};
+
+// The tokens of a text a few at a time: the same tokens, in the same order, as
+// Tokenizer::tokenize gives for the whole text, for callers that must not hold
+// the tokens of a long text at once. Prints nothing; the progress lines of the
+// "tokenizer" log are written as by tokenize.
+class TokenScanner {
+public:
+    // `text` (valid UTF-8, see require_utf8) and the abbreviation trie (may be
+    // null) must outlive the scanner.
+    TokenScanner(const std::string& text, LetterTrieNode* abbreviations);
+
+    // Appends tokens to `tokens` until `count` more were appended or the text
+    // has ended (a character can give two tokens, so one more may come). False
+    // once the text has ended and nothing was appended.
+    bool next(std::vector<Glib::ustring>& tokens, std::size_t count);
+    // Whether every token of the text has been given out.
+    bool done() const { return m_done; }
+
+private:
+    const std::string& m_text;
+    LetterTrieNode* m_abbreviations;
+    Tokenizer::Mode m_mode = Tokenizer::separator;
+    std::string m_buffer;
+    std::string m_matched;
+    gunichar m_previous = 0;
+    std::size_t m_index = 0;  // in code points, CRLF counted as one
+    std::size_t m_pos = 0;    // in bytes
+    bool m_debug = false;
+    double m_length = 0.0;
+    bool m_done = false;
 };
 
 }  // namespace quillan

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,9 +45,7 @@ TEST_P(SentenceDetectorTable, MarksSentences) {
     EXPECT_THAT(detect(c.tokens, lexicon), ElementsAreArray(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, SentenceDetectorTable,
-    ::testing::Values(
+const std::vector<DetectorCase> kDetectorCases = {
         DetectorCase{"PeriodBeforeKnownWord", {"vidi"}, {"Veni", ".", " ", "Vidi", "."},
                      {"<s>", "Veni", ".", "</s>", "<s>", " ", "Vidi", ".", "</s>"}},
         DetectorCase{"DecimalPoint", {}, {"3", ".", "5"}, {"<s>", "3", ".", "5", "</s>"}},
@@ -91,8 +90,53 @@ INSTANTIATE_TEST_SUITE_P(
         DetectorCase{"TagBetweenSentencesStaysOutside", {}, {"Quid", "?", "<lb/>", "Nihil"},
                      {"<s>", "Quid", "?", "</s>", "<lb/>", "<s>", "Nihil", "</s>"}},
         DetectorCase{"EmptyTokensAreDropped", {}, {"", "a", "", "b"}, {"<s>", "a", "b", "</s>"}},
-        DetectorCase{"NoTokens", {}, {}, {"<s>", "</s>"}}),
-    [](const ::testing::TestParamInfo<DetectorCase>& info) { return std::string(info.param.name); });
+        DetectorCase{"NoTokens", {}, {}, {"<s>", "</s>"}}};
+
+INSTANTIATE_TEST_SUITE_P(Examples, SentenceDetectorTable, ::testing::ValuesIn(kDetectorCases),
+                         [](const ::testing::TestParamInfo<DetectorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The marks of a stream given in pieces, the tokens a call leaves kept
+// before the next piece.
+std::vector<std::string> mark_in_pieces(const std::vector<std::string>& tokens, const TestLexicon& lexicon,
+                                        std::size_t piece) {
+    SentenceMarker marker(lexicon.lexicon(), SEPARATORS);
+    std::vector<Glib::ustring> waiting, out;
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min(piece, tokens.size() - at);
+        waiting.insert(waiting.end(), tokens.begin() + at, tokens.begin() + at + n);
+        at += n;
+        const std::size_t used = marker.mark(waiting, at == tokens.size(), out);
+        waiting.erase(waiting.begin(), waiting.begin() + used);
+    } while (at < tokens.size());
+    EXPECT_TRUE(waiting.empty());
+    return raw_tokens(out);
+}
+
+TEST(SentenceMarker, PiecesGiveTheMarksOfTheWholeStream) {
+    for (const DetectorCase& c : kDetectorCases) {
+        TestLexicon lexicon;
+        for (const std::string& f : c.known_forms)
+            lexicon.add(f);
+        for (std::size_t piece : {1, 2, 3, 5})
+            EXPECT_THAT(mark_in_pieces(c.tokens, lexicon, piece), ElementsAreArray(c.expected))
+                << c.name << ", pieces of " << piece;
+    }
+    // Periods, abbreviations and long runs of blanks between pieces.
+    TestLexicon lexicon{{"vidi", "V"}, {"tum", "ADV"}};
+    test::AbbreviationTrie trie({"cf."});
+    std::string text;
+    for (int round = 0; round < 20; ++round)
+        text += "Veni.    \n Vidi, cf. Tum vici! cf.  vidi. <p>Arma virumque</p> 3.5 a .  . Xyz? <hi>a</hi>\n";
+    Tokenizer tokenizer;
+    std::vector<Glib::ustring> tokens;
+    tokenizer.tokenize(Glib::ustring(text), trie.root(), tokens);
+    const std::vector<std::string> whole = detect(raw_tokens(tokens), lexicon);
+    for (std::size_t piece : {1, 2, 7, 100})
+        EXPECT_THAT(mark_in_pieces(raw_tokens(tokens), lexicon, piece), ElementsAreArray(whole)) << piece;
+}
 
 TEST(SentenceDetector, AppendsToTheOutput) {
     TestLexicon lexicon;

@@ -51,9 +51,7 @@ TEST_P(TokenizerTable, GivesTheTokenStream) {
     EXPECT_THAT(raw_tokens(tokens), ElementsAreArray(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, TokenizerTable,
-    ::testing::Values(
+const std::vector<TokenizerCase> kTokenizerCases = {
         TokenizerCase{"Sentence", "Gallia est omnis divisa.", {},
                       {"Gallia", " ", "est", " ", "omnis", " ", "divisa", "."}},
         TokenizerCase{"DecimalPointSeparates", "3.5", {}, {"3", ".", "5"}},
@@ -85,8 +83,37 @@ INSTANTIATE_TEST_SUITE_P(
         TokenizerCase{"LoneCarriageReturnIsAWordCharacter", "a\rb", {}, {"a\rb"}},
         TokenizerCase{"CrLfInsideTag", "<a\r\nb>", {}, {"<a\nb>"}},
         TokenizerCase{"EmptyText", "", {}, {}},
-        TokenizerCase{"OnlySeparators", " \t\n..", {}, {" ", "\t", "\n", ".", "."}}),
-    [](const ::testing::TestParamInfo<TokenizerCase>& info) { return std::string(info.param.name); });
+        TokenizerCase{"OnlySeparators", " \t\n..", {}, {" ", "\t", "\n", ".", "."}}};
+
+INSTANTIATE_TEST_SUITE_P(Examples, TokenizerTable, ::testing::ValuesIn(kTokenizerCases),
+                         [](const ::testing::TestParamInfo<TokenizerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A scanner asked for a few tokens at a time gives the whole text's tokens.
+TEST(TokenScanner, PiecesGiveTheTokensOfTheWholeText) {
+    std::vector<TokenizerCase> cases = kTokenizerCases;
+    std::string long_text;
+    for (const TokenizerCase& c : kTokenizerCases)
+        long_text += c.text + " ";
+    cases.push_back({"AllTogether", long_text, {"cf.", "Caes.", "etc."}, {}});
+    for (const TokenizerCase& c : cases) {
+        AbbreviationTrie trie;
+        for (const char* a : c.abbreviations)
+            trie.add(a);
+        Tokenizer tokenizer;
+        std::vector<Glib::ustring> whole;
+        tokenizer.tokenize(Glib::ustring(c.text), trie.root(), whole);
+        for (std::size_t piece : {1, 2, 5}) {
+            TokenScanner scanner(c.text, trie.root());
+            std::vector<Glib::ustring> tokens;
+            while (scanner.next(tokens, piece))
+                ;
+            EXPECT_TRUE(scanner.done());
+            EXPECT_THAT(raw_tokens(tokens), ElementsAreArray(raw_tokens(whole))) << c.name << ", pieces of " << piece;
+        }
+    }
+}
 
 TEST(Tokenizer, AppendsToTheTokensAlreadyThere) {
     AbbreviationTrie trie;
