@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string_view>
+#include <vector>
 
 namespace quillan {
 
@@ -20,12 +21,23 @@ bool read_number(const char* first, const char* last, double& value) {
     return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
 }
 
-std::pair<ContainerMap::iterator, ContainerMap::iterator> containers_of(ContainerMap& containers,
-                                                                        const std::string& word_form) {
+// The containers of a line's word form: those of the form as the program
+// wrote it (lower-cased, as it was given) and those of the form with its
+// first letter upper-cased ("Cum" at a sentence start for "cum"). Both, so
+// that what a token receives does not hang on which other tokens the
+// request holds.
+std::vector<WordFormContainer*> containers_of(ContainerMap& containers, const std::string& word_form) {
+    std::vector<WordFormContainer*> found;
     auto range = containers.equal_range(word_form);
-    if (range.first == range.second)
-        range = containers.equal_range(capitalize_first_unicode(word_form));
-    return range;
+    for (auto it = range.first; it != range.second; ++it)
+        found.push_back(it->second);
+    const std::string capitalized = capitalize_first_unicode(word_form);
+    if (capitalized != word_form) {
+        range = containers.equal_range(capitalized);
+        for (auto it = range.first; it != range.second; ++it)
+            found.push_back(it->second);
+    }
+    return found;
 }
 
 // Shared by both readers: splits the line, reports what is wrong with it, and
@@ -93,13 +105,13 @@ void parse_line(const std::string& line, ContainerMap& containers, CandidateTabl
     CandidateLine parsed;
     if (!read_candidate_line(line, parsed, cache, modified, log, "lemmatizer"))
         return;
-    const auto range = containers_of(containers, parsed.word_form);
+    const std::vector<WordFormContainer*> found = containers_of(containers, parsed.word_form);
     for (const auto& [lemma, score] : parsed.candidates) {
-        for (auto it = range.first; it != range.second; ++it) {
+        for (WordFormContainer* container : found) {
             if (add_tail)
-                it->second->add_predicted_lemmas(lemma, score);
+                container->add_predicted_lemmas(lemma, score);
             else
-                it->second->merge_max_predicted_lemmas(lemma, score);
+                container->merge_max_predicted_lemmas(lemma, score);
         }
     }
 }
@@ -109,13 +121,13 @@ void parse_line_ocr(const std::string& line, ContainerMap& containers, Candidate
     CandidateLine parsed;
     if (!read_candidate_line(line, parsed, cache, modified, log, "OCR decoder"))
         return;
-    const auto range = containers_of(containers, parsed.word_form);
+    const std::vector<WordFormContainer*> found = containers_of(containers, parsed.word_form);
     std::set<std::string> used;
     for (const auto& [word_form, score] : parsed.candidates) {
         if (!used.insert(word_form).second)
             continue;
-        for (auto it = range.first; it != range.second; ++it)
-            it->second->add_predicted_ocr_wf(word_form, score);
+        for (WordFormContainer* container : found)
+            container->add_predicted_ocr_wf(word_form, score);
     }
 }
 

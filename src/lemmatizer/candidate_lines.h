@@ -40,7 +40,7 @@ struct CandidateLine {
 bool split_candidate_line(const std::string& line, CandidateLine& out);
 
 // Reads one lemmatizer candidate line into the containers of its word form
-// (or, when there are none, of the word form with its first letter upper-cased):
+// and of the word form with its first letter upper-cased:
 // with `add_tail` every candidate is appended to their predicted lemmas,
 // otherwise merged (one entry per lemma, the higher score). With a cache the
 // line is recorded under its word form unless the cache already has that word

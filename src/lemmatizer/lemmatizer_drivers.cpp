@@ -260,13 +260,36 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
                              const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
                              const std::string& lemma_model, const std::string& lemma_segmentation_model,
                              ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
-                             bool& modified, LemmatizerRuns* runs) {
+                             bool& modified, LemmatizerRuns* runs, const LemmatizerOutputs* outputs) {
     LemmatizerWork work(temp_directory, log);
     const std::vector<std::string> lowered = lower_cased(word_forms);
     for (const auto& pos : pos_set) {
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
-        const CacheSplit split = split_cached(lowered, table);
+        CacheSplit split = split_cached(lowered, table);
         auto read_line = [&](const std::string& line) { parse_line(line, containers, table, modified, false, log); };
+        // The output read ahead stands for the program's on the forms it covers.
+        std::set<std::string> read_ahead_forms;
+        std::string read_ahead;
+        if (outputs != nullptr) {
+            const auto of_pos = outputs->find(pos);
+            if (of_pos != outputs->end()) {
+                for (auto it = split.to_run.begin(); it != split.to_run.end();) {
+                    const auto lines = of_pos->second.find(*it);
+                    if (lines == of_pos->second.end()) {
+                        ++it;
+                        continue;
+                    }
+                    read_ahead += lines->second;
+                    read_ahead_forms.insert(*it);
+                    it = split.to_run.erase(it);
+                }
+            }
+        }
+        if (!read_ahead_forms.empty()) {
+            log_info(log, "lemmatizer result (read ahead): " + read_ahead);
+            for_each_line(read_ahead, read_line);
+            record_answers_without_candidates(read_ahead_forms, read_ahead, table, modified);
+        }
         if (!split.to_run.empty()) {
             const std::string model = pos_model_name(pos, lemma_model);
             const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
@@ -282,6 +305,39 @@ void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
         }
         for (const std::string* line : split.cached_lines)
             read_line(*line);
+    }
+}
+
+void read_ahead_lemmatizer_all_pos(const std::string& temp_directory, log4cpp::Category* log,
+                                   const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
+                                   const std::string& lemma_model, const std::string& lemma_segmentation_model,
+                                   LemmatizerCache* cache, const std::set<std::string>& pos_set,
+                                   LemmatizerOutputs& outputs) {
+    LemmatizerWork work(temp_directory, log);
+    const std::vector<std::string> lowered = lower_cased(word_forms);
+    for (const auto& pos : pos_set) {
+        CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
+        std::map<std::string, std::string>& filed = outputs[pos];
+        CacheSplit split = split_cached(lowered, table);
+        for (auto it = split.to_run.begin(); it != split.to_run.end();)
+            it = filed.count(*it) > 0 ? split.to_run.erase(it) : std::next(it);
+        if (split.to_run.empty())
+            continue;
+        // A run that failed (warned about once here) is filed as no output,
+        // so that the chunks do not run the program again.
+        const std::string text =
+            run_lemmatizer(work, split.to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
+                           pos_model_name(pos, lemma_segmentation_model), "lemmaizer_command: ", log)
+                .value_or(std::string());
+        for (const std::string& form : split.to_run)
+            filed.emplace(form, std::string());
+        for_each_line(text, [&](const std::string& line) {
+            CandidateLine parsed;
+            // A line without a form carries nothing; call_lemmatizer_all_pos
+            // would pass it over too.
+            if (split_candidate_line(line, parsed))
+                filed[parsed.word_form] += line + "\n";
+        });
     }
 }
 

@@ -46,16 +46,36 @@ struct LemmatizerRuns {
 // becomes "$%2E", "../x" "%2E%2E%2Fx"), so that no tag leaves DIR.
 std::string pos_model_name(const std::string& pos, const std::string& model);
 
+// The lemmatizer's output read ahead of a request's chunks: per part of
+// speech, lower-cased word form -> the lines the program printed for it, each
+// ended by a line feed ("" when it printed none).
+using LemmatizerOutputs = std::map<std::string, std::map<std::string, std::string>>;
+
 // Runs the lemmatizer once per part of speech of `pos_set` (sorted order) over
 // every word form not yet in that part of speech's cache table, with that part
 // of speech's models, and merges the candidates of all parts of speech (cached
 // lines included) into the containers, one entry per lemma with its highest
-// score. New lines go into the cache.
+// score. New lines go into the cache. The program is not run for a part of
+// speech that has no form left to run; forms that `outputs` (may be null)
+// holds take its lines as the program's output.
 void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
                              const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
                              const std::string& lemma_model, const std::string& lemma_segmentation_model,
                              ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
-                             bool& modified, LemmatizerRuns* runs = nullptr);
+                             bool& modified, LemmatizerRuns* runs = nullptr,
+                             const LemmatizerOutputs* outputs = nullptr);
+
+// What call_lemmatizer_all_pos would run the program over, run ahead of time:
+// once per part of speech over the forms (lower-cased) that neither its cache
+// table nor `outputs` holds, every line of the output filed in `outputs` under
+// the form it begins with (and "" for a form without a line). Nothing is
+// cached or given to containers: a later call_lemmatizer_all_pos with
+// `outputs` does that, as if it had run the program itself.
+void read_ahead_lemmatizer_all_pos(const std::string& temp_directory, log4cpp::Category* log,
+                                   const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
+                                   const std::string& lemma_model, const std::string& lemma_segmentation_model,
+                                   LemmatizerCache* cache, const std::set<std::string>& pos_set,
+                                   LemmatizerOutputs& outputs);
 
 // Runs the lemmatizer per part of speech only over the word forms grouped under
 // it; cached lines first, then the program's, are appended to the containers

@@ -40,7 +40,7 @@ TEST(ParseLine, RecordsTheLineAndGivesEveryContainerItsCandidates) {
     EXPECT_TRUE(lemmas_of(other).empty());
 }
 
-TEST(ParseLine, FallsBackToTheCapitalisedWordFormOnly) {
+TEST(ParseLine, ReachesTheCapitalisedWordFormOnly) {
     WordFormContainer capitalised("Curro"), upper("CURRO");
     ContainerMap containers{{"Curro", &capitalised}, {"CURRO", &upper}};
     bool modified = false;
@@ -48,6 +48,21 @@ TEST(ParseLine, FallsBackToTheCapitalisedWordFormOnly) {
     EXPECT_EQ(lemmas_of(capitalised).size(), 2u);
     EXPECT_TRUE(lemmas_of(upper).empty());
     EXPECT_FALSE(modified);
+
+    // The capitalised form (a sentence start) gets the candidates also when
+    // the request holds the form in lower case too.
+    WordFormContainer lower("curro"), first("Curro");
+    ContainerMap both{{"curro", &lower}, {"Curro", &first}};
+    for (const bool tail : {false, true}) {
+        parse_line(CURRO, both, nullptr, modified, tail);
+        EXPECT_EQ(lemmas_of(lower), lemmas_of(first)) << tail;
+        EXPECT_FALSE(lemmas_of(first).empty());
+    }
+    WordFormContainer ocr_lower("ornnis"), ocr_first("Ornnis");
+    ContainerMap ocr{{"ornnis", &ocr_lower}, {"Ornnis", &ocr_first}};
+    parse_line_ocr("ornnis omnis||0.9", ocr, nullptr, modified, false);
+    EXPECT_EQ(ocr_of(ocr_first).size(), 1u);
+    EXPECT_EQ(ocr_of(ocr_lower).size(), 1u);
 }
 
 TEST(ParseLine, MergesOrAppendsASecondLine) {

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace quillan {
 namespace {
 
@@ -84,6 +86,57 @@ TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) 
     EXPECT_FALSE(modified);
     EXPECT_THAT(lemmas_of(again.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 1.0)));
     EXPECT_THAT(lemmas_of(again.domini), ElementsAre(Pair("dominus", 1.0)));
+}
+
+// Run ahead over a request's forms, the program's output stands in for a later
+// run: the same candidates, the same cache, and the program not started again;
+// a part of speech with nothing left to run is not run at all.
+TEST(CallLemmatizerAllPos, OutputReadAheadStandsForTheProgram) {
+    TempDir tmp;
+    Request direct;
+    OwnedCache direct_cache;
+    bool direct_modified = false;
+    call_lemmatizer_all_pos(tmp.path(), nullptr, direct.word_forms, standin_lemmatizer(), models() + "/lemmas",
+                            models() + "/rules", direct.containers, &direct_cache.cache, {"NN", "V"},
+                            direct_modified);
+
+    const std::string program = tmp.file("lemmatizer");
+    const std::string record = tmp.file("record");
+    // The stand-in, counting its calls.
+    test::write_file(program, "#!/bin/sh\necho x >> " + shell_quote(record) + "\nexec " +
+                                  shell_quote(standin_lemmatizer()) + " \"$@\"\n");
+    chmod(program.c_str(), 0755);
+    auto calls = [&record] {
+        const std::string text = test::read_file(record);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+
+    Request request;
+    OwnedCache owned;
+    LemmatizerOutputs outputs;
+    // More forms than the request needs; "rosam" is in the cache already.
+    std::set<std::string> ahead = request.word_forms;
+    ahead.insert("dominum");
+    lemmatizer_cache_table(owned.cache, "NN")["rosam"] = direct_cache.cache["NN"]->at("rosam");
+    read_ahead_lemmatizer_all_pos(tmp.path(), nullptr, ahead, program, models() + "/lemmas", models() + "/rules",
+                                  &owned.cache, {"NN", "V"}, outputs);
+    EXPECT_EQ(calls(), 2);
+    EXPECT_EQ(outputs["NN"].count("rosam"), 0u);
+    // A form without candidates is printed alone.
+    EXPECT_EQ(outputs["NN"]["xyz"], "xyz\n");
+    EXPECT_EQ(outputs["NN"]["domini"], "domini dominus||1.000000\n");
+    EXPECT_EQ(outputs["V"].count("dominum"), 1u);
+    bool modified = false;
+    call_lemmatizer_all_pos(tmp.path(), nullptr, request.word_forms, program, models() + "/lemmas",
+                            models() + "/rules", request.containers, &owned.cache, {"NN", "V"}, modified, nullptr, &outputs);
+    EXPECT_EQ(calls(), 2);
+    EXPECT_TRUE(modified);
+    for (auto [mine, theirs] : {std::pair{&request.rosam, &direct.rosam}, {&request.domini, &direct.domini},
+                                {&request.curro, &direct.curro}, {&request.amat, &direct.amat},
+                                {&request.xyz, &direct.xyz}})
+        EXPECT_EQ(lemmas_of(*mine), lemmas_of(*theirs)) << mine->get_word_form();
+    EXPECT_EQ(*owned.cache["NN"], *direct_cache.cache["NN"]);
+    EXPECT_EQ(*owned.cache["V"], *direct_cache.cache["V"]);
 }
 
 TEST(CallLemmatizerAllPos, SendsOnlyUncachedFormsAndQuotesEveryArgument) {
