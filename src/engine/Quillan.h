@@ -90,6 +90,7 @@
 #include "lexicon/Lexicon.h"
 #include "lexicon/lexicon_utils.h"
 #include "rules/TaggerRules.h"
+#include "text/enclitics.h"
 
 namespace log4cpp {
 class Category;
@@ -169,6 +170,16 @@ public:
     // The settings init took.
     const QuillanParams& get_params() const { return m_tagger_params; }
 
+    // How a long request is cut: into chunks of whole sentences of about
+    // `chunk_tokens` tokens or more (0: never cut), with the outside
+    // lemmatizer run ahead over the forms of the next `read_ahead_tokens`
+    // tokens (or the next 20,000 forms) at a time. Chunks never change the
+    // result, only the memory and time a request takes: the CRF labels follow
+    // the whole request (see CRFSuite::TaggerStream), the rules see the
+    // neighbouring chunks. The defaults (2,048 and 200,000) keep a request's
+    // working memory at a few tens of megabytes.
+    void set_chunk_size(std::size_t chunk_tokens, std::size_t read_ahead_tokens);
+
     // --- Tagging ----------------------------------------------------------
 
     // Tokenizes `text` (UTF-8; CRLF read as LF), marks its sentences and tags
@@ -180,6 +191,14 @@ public:
     // (see tag_sentences).
     std::string tag(const std::string& text, bool debug_info, bool write_tei_header,
                     int& current_sentence_index) override;
+    // tag, writing the result to `out` as it goes. A long text is tagged a
+    // chunk of whole sentences at a time (see set_chunk_size), so the memory
+    // a request takes does not grow with its length; the result is the same,
+    // byte for byte. What is written before a failure (an exception) is a
+    // part of the result only: a caller that must not show it writes into a
+    // buffer or file it can discard.
+    void tag_to(const std::string& text, bool debug_info, bool write_tei_header, int& current_sentence_index,
+                std::ostream& out);
 
     // The parts of speech of the entries stored under exactly `word_form`.
     void query_pos(const std::string& word_form, std::set<std::string>& target) override;
@@ -410,6 +429,11 @@ public:
     // model label the sequence into its category's field of the records.
     void morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
                                const MorphologicalModels& models);
+    // The two halves of morphological_tagging: "pos=<part of speech>" on
+    // every record's item; then one category's labels (by item) into the
+    // records' field of that category.
+    void append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items);
+    void assign_category(std::vector<WTag*>& wtags, const CRFSuite::StringList& labels, const std::string& category);
     // Replaces the record's eight categories by those of the Latin entry of
     // its lemma and part of speech that differs least from them (ties: the
     // entry whose case-gender-number key is the joint label, else the first).
@@ -428,14 +452,23 @@ public:
     // a place inside another document: markup of the text whose namespace
     // prefixes that document declares stays markup.
     void write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os) const;
+    // The same, with whether each record's markup is copied as markup given
+    // (one flag per record; what write_tei_tokens decides itself over the
+    // records when they are all there is).
+    void write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os, const std::vector<bool>& copied) const;
+    // What write_tei writes before and after the token elements.
+    static void write_tei_start(std::ostream& os);
+    static void write_tei_end(std::ostream& os);
     void write_conll(const std::vector<WTag*>& wtags, std::ostream& os) const;
     // The morphological feature column: "gender=...|case=...|number=...|
     // person=...|degree=...|mood=...|voice=...|tense=..." without empty and
     // "NONE" values; "_" when none is left.
     void morphological_tags_to_stream(const WTag& wtag, std::ostream& os) const;
 
-private:
     struct Request;
+    struct TaggingRun;
+
+private:
     friend class QuillanSaxParser;
 
     // The token elements, with the text's markup copied where it is in
@@ -463,17 +496,35 @@ private:
     // tag_json without its catch: throws what goes wrong.
     std::string tag_json_request(const std::string& text, bool use_lemmatizer, bool lemmatize_only_unknowns);
 
-    // Plain text into the request's token stream with sentence marks
-    // (tokenizer and sentence detector); with `less_than_marks` the XML
-    // roads' mark of a '<' of the text becomes the word "&lt;".
-    void segment_text(const std::string& text, bool less_than_marks);
+    // Plain text through the road (tokenizer, sentence detector, tagging)
+    // into `out`; with `less_than_marks` the XML roads' mark of a '<' of the
+    // text becomes the word "&lt;".
+    void tag_text_to(const std::string& text, bool less_than_marks, bool write_tei_header,
+                     int& current_sentence_index, std::ostream& out);
 
-    // Steps of tag_sentences.
-    void group_sentences(const std::vector<Glib::ustring>& tokens, Request& request);
+    // What splits enclitics off the text road's words: the lexicon's test,
+    // or nothing when the engine does not split them.
+    KnownForm known_form_test() const;
+    // The road of a request, chunk by chunk (chunked_road.cpp).
+    void run_road(class ChunkSource& source, TaggingRun& run);
+    bool advance_chunk(std::size_t k, std::vector<Request*>& chunks, TaggingRun& run);
+    void begin_chunk(Request& chunk, ChunkSource& source, TaggingRun& run);
+    void read_ahead_lemmatizer(Request& chunk, ChunkSource& source, TaggingRun& run);
+    void write_chunk(Request& chunk, TaggingRun& run);
+    Request* acquire_request();
+    void return_request(Request* request);
+
+    // Steps of one chunk (tagging_pipeline.cpp).
+    void group_sentences(Request& request);
+    void prepare_ocr(Request& request);
     void correct_ocr(Request& request);
-    void run_iteration(int iteration, Request& request);
+    void prepare_iteration(int iteration, Request& request, const LemmatizerOutputs* read_ahead);
+    // The rules' and number recogniser's marks, the items, and the items into
+    // the label stream; the rules see the chunks before and after (may be null).
+    void push_items(int iteration, Request& request, const Request* before, const Request* after,
+                    CRFSuite::TaggerStream& stream);
     void lexicon_pass(int iteration, Request& request);
-    void run_lemmatizer(int iteration, Request& request);
+    void run_lemmatizer(int iteration, Request& request, const LemmatizerOutputs* read_ahead);
     // The lemmatizer cache's entries of the forms a driver was just asked
     // about (for every part of speech, and per part of speech) were used now.
     void note_lemmatizer_cache_use(const std::set<std::string>& all_pos_forms, const PosWordForms& pos_forms);
@@ -486,12 +537,20 @@ private:
     void choose_lemma(WordFormContainer& container, std::set<std::string>& lexicon_lemmas);
     // The rules' and the number recogniser's marks on every container, the
     // first step of create_item_sequence; `word_form(i)` gives token i's form.
+    // The rules read the tokens of `rule_tokens` (the token list with what
+    // surrounds it), where token i of the list is at `rule_offset` + i.
     void mark_containers(std::vector<WordFormContainer*>& token_list,
-                         const std::function<const std::string&(std::size_t)>& word_form);
-    void build_results(int iteration, Request& request, int& current_sentence_index,
-                       const std::vector<Glib::ustring>* pgold_standard_lemmas,
-                       const std::vector<Glib::ustring>* pgold_standard_pos,
-                       const std::vector<Glib::ustring>* pgold_standard_morpho_tags);
+                         const std::function<const std::string&(std::size_t)>& word_form,
+                         std::vector<WordFormContainer*>* rule_tokens, std::size_t rule_offset);
+    void build_results(int iteration, Request& request, TaggingRun& run);
+    // The morphological stage of one chunk: "pos=" on its items, which go to
+    // the category streams; then the categories into the records.
+    void push_morphology_items(Request& request, std::vector<std::unique_ptr<CRFSuite::TaggerStream>>& streams);
+    bool morphology_ready(const Request& request,
+                          const std::vector<std::unique_ptr<CRFSuite::TaggerStream>>& streams) const;
+    void finish_iteration(int iteration, Request& request, TaggingRun& run);
+    const MorphologicalModels& morphology_models(int iteration) const;
+    CRFSuite::Tagger& main_tagger(int iteration) const;
     // select_lemma_pos over the candidate forms [first, last).
     void lookup_candidates(const std::string* first, const std::string* last, const std::string& crf_pos,
                            const std::string& markov_pos, const std::string& rule_pos,
@@ -562,9 +621,11 @@ private:
     std::unique_ptr<CrfFeatureSet> m_feature_set;
     // (part of speech, lemma) of the entries a lookup saw; reused from lookup to lookup.
     std::vector<std::pair<std::string, std::string>> m_readings;
-    // The working state of the current request, kept between requests so
-    // that its buffers are reused.
-    std::unique_ptr<Request> m_request;
+    // The working state of chunks, kept between requests so that their
+    // buffers are reused.
+    std::vector<std::unique_ptr<Request>> m_request_pool;
+    std::size_t m_chunk_tokens = 2048;
+    std::size_t m_read_ahead_tokens = 200000;
 };
 
 // Appends to item i an attribute named by element i of `labels` (at least as

@@ -71,11 +71,12 @@ bool readable(const std::string& filename) {
 
 }  // namespace
 
-Quillan::Quillan() : m_request(std::make_unique<Request>()) {}
+Quillan::Quillan() = default;
 
 Quillan::~Quillan() {
-    if (m_request)
-        m_request->release();
+    for (auto& request : m_request_pool)
+        request->release();
+    m_request_pool.clear();
     m_feature_set.reset();
     delete_lexicon_entries(m_map_lexicon);
     m_letter_trie_node.delete_tree(&m_letter_trie_node);

@@ -31,15 +31,19 @@ void store_if_changed(const std::string& value, Get get, Set set) {
 void Quillan::create_item_sequence(CRFSuite::ItemSequence& items, std::vector<WordFormContainer*>& token_list,
                                    SentenceGroups& groups, ConstraintMap& constraints) {
     std::string scratch;
-    mark_containers(token_list, [&token_list, &scratch](std::size_t i) -> const std::string& {
-        scratch = token_list[i]->get_word_form();
-        return scratch;
-    });
+    mark_containers(
+        token_list,
+        [&token_list, &scratch](std::size_t i) -> const std::string& {
+            scratch = token_list[i]->get_word_form();
+            return scratch;
+        },
+        &token_list, 0);
     create_crf_sequence_for_sentences(items, groups, constraints);
 }
 
 void Quillan::mark_containers(std::vector<WordFormContainer*>& token_list,
-                              const std::function<const std::string&(std::size_t)>& word_form) {
+                              const std::function<const std::string&(std::size_t)>& word_form,
+                              std::vector<WordFormContainer*>* rule_tokens, std::size_t rule_offset) {
     NumberRecognizer number_recognizer;
     number_recognizer.set_lexicon(&m_map_lexicon);
     if (debug_enabled())
@@ -53,8 +57,9 @@ void Quillan::mark_containers(std::vector<WordFormContainer*>& token_list,
         if (rules) {
             std::string rule_lemma;
             rule_names.clear();
-            std::string rule_pos = m_tagger_rules.apply_rules(&token_list, static_cast<int>(i), rule_lemma, rule_names);
-            std::string exclude_pos = m_tagger_rules.apply_rules_necessary_conditions(&token_list, static_cast<int>(i));
+            const int at = static_cast<int>(rule_offset + i);
+            std::string rule_pos = m_tagger_rules.apply_rules(rule_tokens, at, rule_lemma, rule_names);
+            std::string exclude_pos = m_tagger_rules.apply_rules_necessary_conditions(rule_tokens, at);
             for (const std::string& name : rule_names)
                 c->add_rule(name);
             if (no_rules) {

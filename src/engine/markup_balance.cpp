@@ -261,57 +261,89 @@ bool is_well_formed_tag(const std::string& token) { return parse_tag(token).kind
 
 std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens, PrefixScope scope) {
     std::vector<bool> result(tokens.size(), false);
-    std::vector<ParsedTag> tags(tokens.size());
-    // For a start tag in balance, the index of its end tag.
-    std::vector<std::size_t> end_of(tokens.size(), 0);
-    std::vector<std::pair<std::string, std::size_t>> open;  // name, token index
+    MarkupBalance balance(scope);
+    std::vector<std::size_t> added;  // index of each token given to the balance
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].empty())
             continue;
-        tags[i] = parse_tag(tokens[i]);
-        const ParsedTag& tag = tags[i];
-        switch (tag.kind) {
-        case TagKind::empty:
-            result[i] = true;
-            break;
-        case TagKind::start:
-            open.emplace_back(tag.name, i);
-            break;
-        case TagKind::end:
-            // The nearest open element of that name closes; elements opened
-            // inside it and never closed are left as text.
-            for (std::size_t j = open.size(); j-- > 0;) {
-                if (open[j].first == tag.name) {
-                    result[open[j].second] = true;
-                    result[i] = true;
-                    end_of[open[j].second] = i;
-                    open.resize(j);
-                    break;
-                }
-            }
-            break;
-        case TagKind::none:
-            break;
-        }
+        balance.add(tokens[i]);
+        added.push_back(i);
     }
-    if (scope == PrefixScope::enclosing_document)
+    const std::vector<bool> decisions = balance.decisions();
+    for (std::size_t k = 0; k < added.size(); ++k)
+        result[added[k]] = decisions[k];
+    return result;
+}
+
+MarkupBalance::MarkupBalance(PrefixScope scope) : m_scope(scope) {}
+
+void MarkupBalance::add(const std::string& token) {
+    const std::size_t index = m_balanced.size();
+    m_balanced.push_back(false);
+    m_end_of.push_back(0);
+    ParsedTag tag = parse_tag(token);
+    m_kinds.push_back(static_cast<unsigned char>(tag.kind));
+    // Only tags that use or declare a prefix are kept for the prefix pass.
+    bool uses_prefix = !tag.declared.empty();
+    for (const std::string& prefix : tag.prefixes)
+        uses_prefix = uses_prefix || !prefix.empty();
+    if (uses_prefix && m_scope == PrefixScope::tokens)
+        m_prefixed.emplace(index, PrefixUse{tag.prefixes, tag.declared});
+    switch (tag.kind) {
+    case TagKind::empty:
+        m_balanced[index] = true;
+        break;
+    case TagKind::start:
+        m_open.emplace_back(std::move(tag.name), index);
+        break;
+    case TagKind::end:
+        // The nearest open element of that name closes; elements opened
+        // inside it and never closed are left as text.
+        for (std::size_t j = m_open.size(); j-- > 0;) {
+            if (m_open[j].first == tag.name) {
+                m_balanced[m_open[j].second] = true;
+                m_balanced[index] = true;
+                m_end_of[m_open[j].second] = index;
+                m_open.resize(j);
+                break;
+            }
+        }
+        break;
+    case TagKind::none:
+        break;
+    }
+}
+
+std::vector<bool> MarkupBalance::decisions() const {
+    std::vector<bool> result = m_balanced;
+    if (m_scope == PrefixScope::enclosing_document || m_prefixed.empty())
         return result;
 
     // A tag whose prefix is bound nowhere is written as text, and so is the
     // end tag of such a start tag; the declarations of a start tag that is
     // copied hold until its end tag.
     std::vector<std::vector<std::string>> declarations;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
+    ParsedTag tag;
+    for (std::size_t i = 0; i < result.size(); ++i) {
         if (!result[i])
             continue;
-        const ParsedTag& tag = tags[i];
-        if (tag.kind == TagKind::end) {
+        const auto kind = static_cast<TagKind>(m_kinds[i]);
+        if (kind == TagKind::end) {
             declarations.pop_back();
-        } else if (!prefixes_bound(tag, declarations)) {
+            continue;
+        }
+        const auto prefixed = m_prefixed.find(i);
+        tag.prefixes.clear();
+        tag.declared.clear();
+        if (prefixed != m_prefixed.end()) {
+            tag.prefixes = prefixed->second.prefixes;
+            tag.declared = prefixed->second.declared;
+        }
+        if (!prefixes_bound(tag, declarations)) {
             result[i] = false;
-            if (tag.kind == TagKind::start)
-                result[end_of[i]] = false;
-        } else if (tag.kind == TagKind::start) {
+            if (kind == TagKind::start)
+                result[m_end_of[i]] = false;
+        } else if (kind == TagKind::start) {
             declarations.push_back(tag.declared);
         }
     }

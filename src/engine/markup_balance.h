@@ -6,7 +6,10 @@
 // text they are harmless.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillan {
@@ -37,5 +40,31 @@ enum class PrefixScope {
 // tag without its end tag, and an end tag without its start tag, are false.
 std::vector<bool> markup_in_balance(const std::vector<std::string>& tokens,
                                     PrefixScope scope = PrefixScope::tokens);
+
+// markup_in_balance over a stream that arrives a token at a time, for streams
+// too long to hold: add() the markup tokens (those that begin with '<' and
+// are longer than that) in order; decisions() then gives, for the i-th token
+// added, what markup_in_balance gives it in the whole stream. Keeps the open
+// start tags, a few bytes per token, and the prefixes of the tags that use or
+// declare one.
+class MarkupBalance {
+public:
+    explicit MarkupBalance(PrefixScope scope = PrefixScope::tokens);
+    void add(const std::string& token);
+    // One decision per token added; a start tag still open counts as text.
+    std::vector<bool> decisions() const;
+
+private:
+    struct PrefixUse {
+        std::vector<std::string> prefixes;
+        std::vector<std::string> declared;
+    };
+    PrefixScope m_scope;
+    std::vector<bool> m_balanced;
+    std::vector<unsigned char> m_kinds;
+    std::vector<std::size_t> m_end_of;  // of a start tag in balance: its end tag
+    std::vector<std::pair<std::string, std::size_t>> m_open;  // name, index of the start tag
+    std::map<std::size_t, PrefixUse> m_prefixed;
+};
 
 }  // namespace quillan

@@ -48,27 +48,31 @@ std::string none_if_empty(const std::string& value) { return value.empty() ? "NO
 
 void Quillan::morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
                                     const MorphologicalModels& models) {
-    // Item index -> index of its record.
-    std::map<int, std::size_t> record_of_item;
-    for (std::size_t i = 0; i < wtags.size(); ++i) {
-        WTag& wtag = *wtags[i];
+    append_pos_attributes(wtags, items);
+    for (const auto& model : models)
+        assign_category(wtags, model.second->tag(items), model.first);
+}
+
+void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items) {
+    for (WTag* pwtag : wtags) {
+        WTag& wtag = *pwtag;
         if (wtag.crf_index < 0 || static_cast<std::size_t>(wtag.crf_index) >= items.size()) {
             if (debug_enabled())
                 m_pmain_cat->debug("crf index -1 for " + wtag.word_form);
             continue;
         }
         items[static_cast<std::size_t>(wtag.crf_index)].emplace_back("pos=" + wtag.pos);
-        record_of_item[wtag.crf_index] = i;
     }
-    for (const auto& model : models) {
-        const CRFSuite::StringList labels = model.second->tag(items);
-        for (const auto& entry : record_of_item) {
-            if (static_cast<std::size_t>(entry.first) >= labels.size())
-                continue;
-            std::string* field = category_field(*wtags[entry.second], model.first);
-            if (field != nullptr)
-                *field = labels[static_cast<std::size_t>(entry.first)];
-        }
+}
+
+void Quillan::assign_category(std::vector<WTag*>& wtags, const CRFSuite::StringList& labels,
+                              const std::string& category) {
+    for (WTag* wtag : wtags) {
+        if (wtag->crf_index < 0 || static_cast<std::size_t>(wtag->crf_index) >= labels.size())
+            continue;
+        std::string* field = category_field(*wtag, category);
+        if (field != nullptr)
+            *field = labels[static_cast<std::size_t>(wtag->crf_index)];
     }
 }
 

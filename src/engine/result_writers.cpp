@@ -90,6 +90,10 @@ bool is_word(const std::string& w) {
 
 }  // namespace
 
+void Quillan::write_tei_start(std::ostream& os) { os << kTeiStart; }
+
+void Quillan::write_tei_end(std::ostream& os) { os << kTeiEnd; }
+
 void Quillan::write_tei(const std::vector<WTag*>& wtags, std::ostream& os) const {
     os << kTeiStart;
     write_token_elements(wtags, os, PrefixScope::tokens);
@@ -107,8 +111,11 @@ void Quillan::write_token_elements(const std::vector<WTag*>& wtags, std::ostream
     markup.reserve(wtags.size());
     for (const WTag* wtag : wtags)
         markup.push_back(is_markup(wtag->word_form) ? wtag->word_form : std::string());
-    const std::vector<bool> copied = markup_in_balance(markup, scope);
+    write_tei_tokens(wtags, os, markup_in_balance(markup, scope));
+}
 
+void Quillan::write_tei_tokens(const std::vector<WTag*>& wtags, std::ostream& os,
+                               const std::vector<bool>& copied) const {
     for (std::size_t i = 0; i < wtags.size(); ++i) {
         const WTag& wtag = *wtags[i];
         const std::string& w = wtag.word_form;

@@ -35,125 +35,29 @@ using engine_detail::lemmatizer_pos_set;
 using engine_detail::passes_choice_filter;
 using engine_detail::passes_lookup_filter;
 
-// Runs its function when it goes out of scope.
-template <typename F>
-class ScopeExit {
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    ~ScopeExit() { m_f(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
-
 }  // namespace
 
-std::string Quillan::tag(const std::string& text, bool debug_info, bool write_tei_header,
-                         int& current_sentence_index) {
-    const std::size_t bad = text_detail::invalid_utf8_offset(text);
-    if (bad != std::string::npos)
-        throw std::invalid_argument("the text to tag is not valid UTF-8 (byte " + std::to_string(bad) + ")");
-    if (!m_initialized)
-        throw std::logic_error("the engine has not been started (Quillan::init)");
-    segment_text(text, false);
-    return tag_sentences(m_request->sentence_tokens, debug_info, write_tei_header, current_sentence_index);
+void Quillan::prepare_ocr(Request& r) {
+    r.word_forms_changed = true;
+    NumberRecognizer number_recognizer;
+    number_recognizer.set_lexicon(&m_map_lexicon);
+    for (WordFormContainer* c : r.token_list) {
+        const std::string w = c->get_word_form();
+        c->set_original_wordform(w);
+        r.map_wfc.emplace(w, c);
+        bool roman = false;
+        bool arabic = false;
+        if (g_utf8_strlen(w.data(), static_cast<gssize>(w.size())) >= 2 &&
+            !number_recognizer.is_cardinal_number(Glib::ustring(w), "LA", roman, arabic) &&
+            m_map_lexicon.count(w) == 0)
+            r.word_forms_ocr.insert(w);
+    }
+    correct_ocr(r);
 }
 
-void Quillan::segment_text(const std::string& text, bool less_than_marks) {
-    Request& r = *m_request;
-    r.raw_tokens.clear();
-    r.sentence_tokens.clear();
-    Tokenizer tokenizer;
-    tokenizer.tokenize(Glib::ustring(text), &m_letter_trie_node_abbreviations, r.raw_tokens);
-    // Before the sentence detector, which asks the lexicon about the words.
-    if (splits_enclitics())
-        split_enclitics(r.raw_tokens, [this](const std::string& form) { return knows_form(form); });
-    if (less_than_marks) {
-        const Glib::ustring less_than("&lt;");
-        for (Glib::ustring& token : r.raw_tokens) {
-            if (token.raw() == XmlRegion::kLessThanMark)
-                token = less_than;
-        }
-    }
-    // An empty text has no sentence, not one empty sentence.
-    if (!r.raw_tokens.empty()) {
-        SentenceDetector detector;
-        detector.detect_sentence_boundaries(r.raw_tokens, r.sentence_tokens, m_map_lexicon, SEPARATORS);
-    }
-    r.raw_tokens.clear();
-}
-
-std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentence_tokens, bool /*debug_info*/,
-                                   bool write_tei_header, int& current_sentence_index,
-                                   const std::vector<Glib::ustring>* pgold_standard_lemmas,
-                                   const std::vector<Glib::ustring>* pgold_standard_pos,
-                                   const std::vector<Glib::ustring>* pgold_standard_morpho_tags) {
-    if (!m_initialized)
-        throw std::logic_error("the engine has not been started (Quillan::init)");
-    if (!m_feature_error.empty())
-        throw std::runtime_error(m_feature_error);
-    const std::size_t n = vec_sentence_tokens.size();
-    for (const auto* gold : {pgold_standard_lemmas, pgold_standard_pos, pgold_standard_morpho_tags}) {
-        if (gold != nullptr && gold->size() < n)
-            throw std::invalid_argument("a gold list is shorter than the token stream");
-    }
-
-    Request& r = *m_request;
-    // Whatever happens, no object of this request outlives it and the next
-    // request starts clean.
-    ScopeExit release([this, &r]() {
-        m_feature_set->recycle(r.items);
-        r.release();
-    });
-
-    initialize_ranking_pos();
-    r.stream = &vec_sentence_tokens;
-    group_sentences(vec_sentence_tokens, r);
-
-    const bool ocr = !m_ocr_model.empty() || !m_map_ocr.empty();
-    if (ocr) {
-        r.word_forms_changed = true;
-        NumberRecognizer number_recognizer;
-        number_recognizer.set_lexicon(&m_map_lexicon);
-        for (WordFormContainer* c : r.token_list) {
-            const std::string w = c->get_word_form();
-            c->set_original_wordform(w);
-            r.map_wfc.emplace(w, c);
-            bool roman = false;
-            bool arabic = false;
-            if (g_utf8_strlen(w.data(), static_cast<gssize>(w.size())) >= 2 &&
-                !number_recognizer.is_cardinal_number(Glib::ustring(w), "LA", roman, arabic) &&
-                m_map_lexicon.count(w) == 0)
-                r.word_forms_ocr.insert(w);
-        }
-        correct_ocr(r);
-    }
-
-    for (int iteration = 0; iteration < m_num_iterations; ++iteration) {
-        run_iteration(iteration, r);
-        build_results(iteration, r, current_sentence_index, pgold_standard_lemmas, pgold_standard_pos,
-                      pgold_standard_morpho_tags);
-    }
-
-    if (!m_lemma_model.empty() && m_tagger_params.use_lemmatizer)
-        bound_lemmatizer_cache(r.modified);
-    if (r.modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
-        export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
-
-    std::ostringstream os;
-    if (m_conll_format)
-        write_conll(r.wtags, os);
-    else if (write_tei_header)
-        write_tei(r.wtags, os);
-    else
-        write_tei_tokens(r.wtags, os);
-    return os.str();
-}
-
-void Quillan::group_sentences(const std::vector<Glib::ustring>& tokens, Request& r) {
-    const std::size_t n = tokens.size();
+void Quillan::group_sentences(Request& r) {
+    const Glib::ustring* tokens = r.stream;
+    const std::size_t n = r.stream_size;
     r.containers.reserve(n);
     r.token_list.reserve(n);
     r.item_of_token.assign(n, -1);
@@ -210,7 +114,7 @@ void Quillan::correct_ocr(Request& r) {
     }
 }
 
-void Quillan::run_iteration(int iteration, Request& r) {
+void Quillan::prepare_iteration(int iteration, Request& r, const LemmatizerOutputs* read_ahead) {
     m_feature_set->recycle(r.items);
     r.constraints.clear();
 
@@ -222,10 +126,26 @@ void Quillan::run_iteration(int iteration, Request& r) {
                          r.map_wfc);
         m_pmain_cat->info("end stemmer");
     }
-    run_lemmatizer(iteration, r);
+    run_lemmatizer(iteration, r, read_ahead);
+}
 
+void Quillan::push_items(int /*iteration*/, Request& r, const Request* before, const Request* after,
+                         CRFSuite::TaggerStream& stream) {
     std::string scratch;
-    mark_containers(r.token_list, [&r, &scratch](std::size_t i) -> const std::string& { return r.word_form(i, scratch); });
+    auto word_form = [&r, &scratch](std::size_t i) -> const std::string& { return r.word_form(i, scratch); };
+    if (before == nullptr && after == nullptr) {
+        mark_containers(r.token_list, word_form, &r.token_list, 0);
+    } else {
+        // The rules read past the chunk's own tokens, as over the whole request.
+        std::vector<WordFormContainer*> around;
+        if (before != nullptr)
+            around.insert(around.end(), before->token_list.begin(), before->token_list.end());
+        const std::size_t offset = around.size();
+        around.insert(around.end(), r.token_list.begin(), r.token_list.end());
+        if (after != nullptr)
+            around.insert(around.end(), after->token_list.begin(), after->token_list.end());
+        mark_containers(r.token_list, word_form, &around, offset);
+    }
     create_crf_sequence_for_sentences(r.items, r.groups, r.constraints);
 
     if (debug_enabled()) {
@@ -239,11 +159,7 @@ void Quillan::run_iteration(int iteration, Request& r) {
         display_item_sequence(r.items, items);
         m_pmain_cat->debug("crf sequence: " + items.str());
     }
-
-    CRFSuite::Tagger* tagger = m_ptagger.get();
-    if (iteration == 0 && m_use_without_crf_model)
-        tagger = m_ptagger_without_lemmatizer.get();
-    r.labels = tagger->tag(r.items);
+    stream.push(r.items);
 }
 
 void Quillan::lexicon_pass(int iteration, Request& r) {
@@ -317,14 +233,14 @@ void Quillan::lexicon_pass(int iteration, Request& r) {
     }
 }
 
-void Quillan::run_lemmatizer(int iteration, Request& r) {
+void Quillan::run_lemmatizer(int iteration, Request& r, const LemmatizerOutputs* read_ahead) {
     m_pmain_cat->info("start lemmatizer");
     if (!m_lemma_model.empty() && m_tagger_params.use_lemmatizer) {
         if (iteration == 0) {
             if (!m_use_without_crf_model) {
                 call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, r.word_forms, m_lemmatizer_path, m_lemma_model,
                                         m_lemma_seg_model, r.map_wfc, &m_map_lemmatizer, lemmatizer_pos_set(),
-                                        r.modified);
+                                        r.modified, nullptr, read_ahead);
                 note_lemmatizer_cache_use(r.word_forms, {});
             }
         } else {
@@ -382,10 +298,7 @@ void Quillan::choose_lemma(WordFormContainer& c, std::set<std::string>& lexicon_
     c.set_best_pos(get_pos(referred, best));
 }
 
-void Quillan::build_results(int iteration, Request& r, int& current_sentence_index,
-                            const std::vector<Glib::ustring>* pgold_standard_lemmas,
-                            const std::vector<Glib::ustring>* pgold_standard_pos,
-                            const std::vector<Glib::ustring>* pgold_standard_morpho_tags) {
+void Quillan::build_results(int iteration, Request& r, TaggingRun& run) {
     const std::size_t n = r.token_list.size();
     if (r.wtag_storage.size() < n)
         r.wtag_storage.resize(n);
@@ -394,18 +307,27 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
     const bool debug = debug_enabled();
     const bool ignore_lexicon = m_tagger_params.ignore_lexicon;
     const bool ocr = !m_ocr_model.empty() || !m_map_ocr.empty();
-    std::string sentence_id;  // carried from a sentence start to the records after it
-    int word_number = 1;
-    bool sentence_beginning = false;
-    std::vector<std::string> sentence_lemmas;
+    ResultCarry& carry = run.carry[static_cast<std::size_t>(iteration)];
+    // Sentence numbers run through the request in every iteration, each
+    // iteration's after the earlier ones' (when the request's count is known).
+    const long iteration_base =
+        run.first_sentence_index + (run.total_sentences >= 0 ? iteration * run.total_sentences : 0);
+    std::string& sentence_id = carry.sentence_id;  // carried from a sentence start to the records after it
+    int& word_number = carry.word_number;
+    bool& sentence_beginning = carry.sentence_beginning;
+    std::vector<std::string>& sentence_lemmas = carry.sentence_lemmas;
+    const std::vector<Glib::ustring>* pgold_standard_lemmas = run.gold_lemmas;
+    const std::vector<Glib::ustring>* pgold_standard_pos = run.gold_pos;
+    const std::vector<Glib::ustring>* pgold_standard_morpho_tags = run.gold_morphology;
 
     for (std::size_t k = 0; k < n; ++k) {
         WordFormContainer* c = r.token_list[k];
         const int item = r.item_of_token[k];
+        const std::size_t token = r.first_token + k;
         WTag& rec = r.wtag_storage[k];
         rec.reset();
         rec.id = sentence_id;
-        rec.counter = static_cast<int>(k);
+        rec.counter = static_cast<int>(token);
         rec.conll_counter = word_number;
         std::string scratch;
         rec.word_form = r.word_form(k, scratch);
@@ -414,11 +336,11 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
         else
             rec.orig_word_form = rec.word_form;
         if (pgold_standard_lemmas)
-            rec.gold_standard_lemma = (*pgold_standard_lemmas)[k].raw();
+            rec.gold_standard_lemma = (*pgold_standard_lemmas)[token].raw();
         if (pgold_standard_pos)
-            rec.gold_standard_pos = (*pgold_standard_pos)[k].raw();
+            rec.gold_standard_pos = (*pgold_standard_pos)[token].raw();
         if (pgold_standard_morpho_tags)
-            rec.gold_standard_morpho_tags = (*pgold_standard_morpho_tags)[k].raw();
+            rec.gold_standard_morpho_tags = (*pgold_standard_morpho_tags)[token].raw();
         // Every record, with an item or not, sees its token's entries: the
         // consistency check reads them for a word before the first sentence too.
         rec.pvec_referred_lexical_entries = c->get_referred_lexical_entries();
@@ -436,11 +358,11 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
         if (w == "<s>") {
             sentence_beginning = true;
             sentence_lemmas.clear();
-            ++current_sentence_index;
+            ++carry.sentences;
             if (m_conll_format) {
                 word_number = 0;
             } else {
-                sentence_id = "s" + std::to_string(current_sentence_index);
+                sentence_id = "s" + std::to_string(iteration_base + carry.sentences);
                 rec.id = sentence_id;
             }
             if (debug)
@@ -470,11 +392,34 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
         if (m_num_iterations > 1)
             c->set_em_predicted_pos(rec.pos);
     }
+}
 
+void Quillan::push_morphology_items(Request& r, std::vector<std::unique_ptr<CRFSuite::TaggerStream>>& streams) {
+    append_pos_attributes(r.wtags, r.items);
+    for (auto& stream : streams)
+        stream->push(r.items);
+}
+
+bool Quillan::morphology_ready(const Request& r,
+                               const std::vector<std::unique_ptr<CRFSuite::TaggerStream>>& streams) const {
+    for (const auto& stream : streams) {
+        if (stream->ready() < r.items.size())
+            return false;
+    }
+    return true;
+}
+
+void Quillan::finish_iteration(int iteration, Request& r, TaggingRun& run) {
+    const bool debug = debug_enabled();
     if (!m_map_taggers.empty()) {
-        const MorphologicalModels& models =
-            (m_use_without_crf_model && iteration == 0) ? m_map_taggers_without_lemmatizer : m_map_taggers;
-        morphological_tagging(r.wtags, r.items, models);
+        const MorphologicalModels& models = morphology_models(iteration);
+        auto& streams = run.morphology[static_cast<std::size_t>(iteration)];
+        std::size_t m = 0;
+        CRFSuite::StringList labels;
+        for (const auto& model : models) {
+            streams[m++]->take(r.items.size(), labels);
+            assign_category(r.wtags, labels, model.first);
+        }
         for (WTag* rec : r.wtags) {
             if (debug)
                 m_pmain_cat->debug("before consistency check: " + rec->to_string());
@@ -485,8 +430,12 @@ void Quillan::build_results(int iteration, Request& r, int& current_sentence_ind
     }
 
     if (!m_tagger_params.em_debug_directory.empty()) {
+        // One file per iteration over the whole request: the first chunk
+        // starts it, the others add to it.
+        const std::size_t i = static_cast<std::size_t>(iteration);
         std::ofstream debug_file(m_tagger_params.em_debug_directory + "/debug_" + std::to_string(iteration) + ".csv",
-                                 std::ios::trunc);
+                                 run.debug_file_started[i] ? std::ios::app : std::ios::trunc);
+        run.debug_file_started[i] = true;
         if (debug_file)
             write_conll(r.wtags, debug_file);
     }

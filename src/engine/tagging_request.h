@@ -1,11 +1,21 @@
-// The working state of one tagging request. The engine keeps one instance and
-// reuses its vectors from request to request (their capacity, not their
-// contents): release() frees every object the request made and forgets every
-// value, so nothing of one request reaches the next.
+// The working state of the plain-text road. A request is tagged a chunk at a
+// time: a chunk is a run of whole sentences of the token stream (a few
+// thousand tokens), and Request holds one chunk's containers, items and
+// result records. TaggingRun holds what belongs to the request as a whole:
+// the CRF label streams that connect the chunks, the state the result pass
+// carries from one chunk to the next, and where the result goes.
+//
+// The engine keeps the Request objects of finished chunks and reuses their
+// vectors (their capacity, not their contents): release() frees every object
+// the chunk made and forgets every value, so nothing of one chunk reaches the
+// next.
 #pragma once
 
 #include <glibmm/ustring.h>
 
+#include <cstddef>
+#include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -21,12 +31,16 @@
 namespace quillan {
 
 struct Quillan::Request {
-    // Plain text on its way to the token stream.
-    std::vector<Glib::ustring> raw_tokens;
+    // The chunk's tokens, when the chunk owns them (the plain-text road).
     std::vector<Glib::ustring> sentence_tokens;
 
-    // The token stream being tagged (not owned).
-    const std::vector<Glib::ustring>* stream = nullptr;
+    // The token stream of the chunk (not owned): `stream_size` tokens from
+    // `stream`, the first of them token `first_token` of the request, and its
+    // markup tokens from the request's markup token `first_markup` on.
+    const Glib::ustring* stream = nullptr;
+    std::size_t stream_size = 0;
+    std::size_t first_token = 0;
+    std::size_t first_markup = 0;
     // Whether OCR correction may have changed containers' word forms.
     bool word_forms_changed = false;
 
@@ -34,7 +48,7 @@ struct Quillan::Request {
     // (a container's word form is its token's text until then).
     const std::string& word_form(std::size_t k, std::string& scratch) const {
         if (!word_forms_changed)
-            return (*stream)[k].raw();
+            return stream[k].raw();
         scratch = token_list[k]->get_word_form();
         return scratch;
     }
@@ -44,7 +58,7 @@ struct Quillan::Request {
     std::vector<std::unique_ptr<WordFormContainer>> containers;
     std::vector<WordFormContainer*> token_list;
     // The sentence groups; group_storage keeps the vectors (and their
-    // capacity) of earlier requests, `groups` points at the first ones in use.
+    // capacity) of earlier chunks, `groups` points at the first ones in use.
     std::vector<std::unique_ptr<std::vector<WordFormContainer*>>> group_storage;
     SentenceGroups groups;
     // Token index -> index of its item, -1 for a token without one.
@@ -69,6 +83,11 @@ struct Quillan::Request {
     std::vector<WTag> wtag_storage;
     std::vector<WTag*> wtags;
 
+    // Where the chunk stands in the road (see TaggingRun).
+    std::size_t sequence = 0;  // 0 for the request's first chunk, 1 for the next ...
+    int iteration = 0;
+    enum class Stage { prepared, pushed, labelled, finished, written } stage = Stage::prepared;
+
     // A new sentence group, empty, at the end of `groups`.
     std::vector<WordFormContainer*>* open_group() {
         if (groups.size() == group_storage.size())
@@ -79,7 +98,7 @@ struct Quillan::Request {
         return group;
     }
 
-    // Frees the request's objects and forgets its values.
+    // Frees the chunk's objects and forgets its values.
     void release() {
         free_pos_wf_to_hash(map_word_forms_pos);
         free_wfc_hash(map_wfc_pos);
@@ -99,12 +118,109 @@ struct Quillan::Request {
         wtags.clear();
         containers.clear();
         labels.clear();
-        raw_tokens.clear();
         sentence_tokens.clear();
         stream = nullptr;
+        stream_size = 0;
+        first_token = 0;
+        first_markup = 0;
         word_forms_changed = false;
         modified = false;
+        sequence = 0;
+        iteration = 0;
+        stage = Stage::prepared;
     }
+};
+
+// What the result pass of one iteration carries from a chunk to the next.
+struct ResultCarry {
+    std::string sentence_id;  // "s" and the number of the sentence begun last
+    int word_number = 1;
+    bool sentence_beginning = false;
+    std::vector<std::string> sentence_lemmas;
+    long sentences = 0;  // sentence starts seen in this iteration
+};
+
+// The tokens of one chunk: whole sentences of the request's token stream.
+struct TokenChunk {
+    const Glib::ustring* tokens = nullptr;  // into `owned`, or into the caller's stream
+    std::size_t size = 0;
+    std::size_t first_token = 0;   // index in the request's stream of tokens[0]
+    std::size_t first_markup = 0;  // markup tokens of the request before it
+    std::vector<Glib::ustring> owned;
+};
+
+// Cuts a request's token stream into chunks: each ends before the first "<s>"
+// that comes `chunk_tokens` or more tokens after its start (or at the end of
+// the stream), so that every chunk but the first begins with a sentence.
+// Chunks are read when they are asked for, and kept until they are taken.
+class ChunkSource {
+public:
+    virtual ~ChunkSource() = default;
+
+    // The chunk `ahead` places after the next one to be taken (0: the next
+    // one); null when the stream ends before it.
+    const TokenChunk* peek(std::size_t ahead);
+    // Moves the next chunk into `chunk` (its token fields). False when the
+    // stream has ended.
+    bool take(Quillan::Request& chunk);
+
+protected:
+    explicit ChunkSource(std::size_t chunk_tokens) : m_chunk_tokens(chunk_tokens) {}
+    // Reads the next chunk; false at the end of the stream.
+    virtual bool read(TokenChunk& chunk) = 0;
+    std::size_t chunk_tokens() const { return m_chunk_tokens; }
+
+private:
+    std::size_t m_chunk_tokens;
+    std::vector<std::unique_ptr<TokenChunk>> m_ready;  // read, not yet taken, in order
+    bool m_ended = false;
+};
+
+struct Quillan::TaggingRun {
+    std::ostream* out = nullptr;
+    bool write_tei_header = true;
+    const std::vector<Glib::ustring>* gold_lemmas = nullptr;
+    const std::vector<Glib::ustring>* gold_pos = nullptr;
+    const std::vector<Glib::ustring>* gold_morphology = nullptr;
+    int first_sentence_index = 0;  // the caller's index before the request
+    // Sentence starts of the whole stream, when known (-1 otherwise): the
+    // sentence identifiers of an iteration continue after the earlier ones'.
+    long total_sentences = -1;
+
+    // The request's text or token stream, for the markup decisions.
+    const std::string* text = nullptr;  // null when it holds no '<' of its own
+    bool less_than_marks = false;
+    const std::vector<Glib::ustring>* tokens = nullptr;
+    // Whether each markup token of the request is copied as markup, by its
+    // number among the request's markup tokens. Not decided: each chunk
+    // decides over its own records, which is the same when no markup spans
+    // two chunks (the sentence marks never do).
+    bool markup_decided = false;
+    std::vector<bool> markup_copied;
+
+    // One label stream per iteration, and per iteration one per category
+    // model (in the order of the models' map).
+    std::vector<std::unique_ptr<CRFSuite::TaggerStream>> main;
+    std::vector<std::vector<std::unique_ptr<CRFSuite::TaggerStream>>> morphology;
+    std::vector<bool> main_ended, morphology_ended;
+    std::vector<ResultCarry> carry;
+    // Per iteration, by sequence number: the next chunk to push its items, to
+    // take its labels (and push its category items), to finish the
+    // iteration; and the next chunk to be written.
+    std::vector<std::size_t> next_push, next_label, next_finish;
+    std::size_t next_write = 0;
+    std::vector<bool> debug_file_started;
+    std::size_t chunks_read = 0;
+    bool all_read = false;
+    bool modified = false;
+
+    // The lemmatizer's first-iteration output read ahead for the coming
+    // chunks, and the sequence number of the first chunk it does not cover.
+    LemmatizerOutputs lemmatizer_outputs;
+    std::size_t read_ahead_until = 0;
+
+    // Sentence starts of the request (counted by the first iteration).
+    long sentences() const { return carry.empty() ? 0 : carry.front().sentences; }
 };
 
 }  // namespace quillan

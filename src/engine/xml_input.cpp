@@ -186,13 +186,12 @@ void add_raw_region(const std::string& text, std::size_t from, std::size_t to, X
 
 }  // namespace
 
-std::string Quillan::tag_xml_region(const XmlRegion& region, bool debug_info, int& current_sentence_index) {
+std::string Quillan::tag_xml_region(const XmlRegion& region, bool /*debug_info*/, int& current_sentence_index) {
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
-    segment_text(region.text(), true);
-    const std::string result =
-        tag_sentences(m_request->sentence_tokens, debug_info, false, current_sentence_index);
-    return region.restore(result, m_conll_format);
+    std::ostringstream result;
+    tag_text_to(region.text(), true, false, current_sentence_index, result);
+    return region.restore(result.str(), m_conll_format);
 }
 
 std::string Quillan::tag_xml(const std::string& xml, bool debug_info) {
