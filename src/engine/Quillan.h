@@ -197,8 +197,10 @@ public:
     // byte for byte. What is written before a failure (an exception) is a
     // part of the result only: a caller that must not show it writes into a
     // buffer or file it can discard.
+    // Without `use_lemmatizer` the outside lemmatizer is not asked for this
+    // request, as if the setting use_lemmatizer were off.
     void tag_to(const std::string& text, bool debug_info, bool write_tei_header, int& current_sentence_index,
-                std::ostream& out);
+                std::ostream& out, bool use_lemmatizer = true);
 
     // The parts of speech of the entries stored under exactly `word_form`.
     void query_pos(const std::string& word_form, std::set<std::string>& target) override;
@@ -277,7 +279,9 @@ public:
     // entity substitution off, no DTD, no network; a document whose DTD
     // declares an entity is refused. XML that does not parse throws
     // xmlpp::exception (a std::exception) before anything is tagged.
-    std::string tag_xml(const std::string& xml, bool debug_info);
+    // Without `use_lemmatizer` the outside lemmatizer is not asked for this
+    // document, as if the setting use_lemmatizer were off.
+    std::string tag_xml(const std::string& xml, bool debug_info, bool use_lemmatizer = true);
     // Writes the file to `out` with the text of the elements named in
     // `xml_tags` tagged, scanning it as characters without parsing it: an
     // XML declaration of its own first (the file's is left out), then the
@@ -502,6 +506,8 @@ private:
     void tag_text_to(const std::string& text, bool less_than_marks, bool write_tei_header,
                      int& current_sentence_index, std::ostream& out);
 
+    // Whether the outside lemmatizer runs for the request being tagged.
+    bool lemmatizer_on() const;
     // What splits enclitics off the text road's words: the lexicon's test,
     // or nothing when the engine does not split them.
     KnownForm known_form_test() const;
@@ -625,6 +631,8 @@ private:
     // buffers are reused.
     std::vector<std::unique_ptr<Request>> m_request_pool;
     std::size_t m_chunk_tokens = 2048;
+    // Off for a request that asks the engine not to use the outside lemmatizer.
+    bool m_request_lemmatizer = true;
     std::size_t m_read_ahead_tokens = 200000;
 };
 

@@ -225,11 +225,17 @@ std::string Quillan::tag(const std::string& text, bool debug_info, bool write_te
 }
 
 void Quillan::tag_to(const std::string& text, bool /*debug_info*/, bool write_tei_header,
-                     int& current_sentence_index, std::ostream& out) {
+                     int& current_sentence_index, std::ostream& out, bool use_lemmatizer) {
     const std::size_t bad = text_detail::invalid_utf8_offset(text);
     if (bad != std::string::npos)
         throw std::invalid_argument("the text to tag is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+    m_request_lemmatizer = use_lemmatizer;
+    ScopeExit lemmatizer_back([this] { m_request_lemmatizer = true; });
     tag_text_to(text, false, write_tei_header, current_sentence_index, out);
+}
+
+bool Quillan::lemmatizer_on() const {
+    return !m_lemma_model.empty() && m_tagger_params.use_lemmatizer && m_request_lemmatizer;
 }
 
 void Quillan::tag_text_to(const std::string& text, bool less_than_marks, bool write_tei_header,
@@ -429,8 +435,7 @@ void Quillan::begin_chunk(Request& r, ChunkSource& source, TaggingRun& run) {
 void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun& run) {
     // Only the first iteration's all-parts-of-speech run over forms known
     // before tagging; OCR may change the forms.
-    if (m_lemma_model.empty() || !m_tagger_params.use_lemmatizer || m_use_without_crf_model ||
-        !m_ocr_model.empty() || !m_map_ocr.empty())
+    if (!lemmatizer_on() || m_use_without_crf_model || !m_ocr_model.empty() || !m_map_ocr.empty())
         return;
     if (r.sequence < run.read_ahead_until)
         return;

@@ -194,12 +194,17 @@ std::string Quillan::tag_xml_region(const XmlRegion& region, bool /*debug_info*/
     return region.restore(result.str(), m_conll_format);
 }
 
-std::string Quillan::tag_xml(const std::string& xml, bool debug_info) {
+std::string Quillan::tag_xml(const std::string& xml, bool debug_info, bool use_lemmatizer) {
     const std::size_t bad = text_detail::invalid_utf8_offset(xml);
     if (bad != std::string::npos)
         throw std::invalid_argument("the XML document is not valid UTF-8 (byte " + std::to_string(bad) + ")");
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
+    m_request_lemmatizer = use_lemmatizer;
+    struct LemmatizerBack {
+        bool& flag;
+        ~LemmatizerBack() { flag = true; }
+    } lemmatizer_back{m_request_lemmatizer};
     const std::set<std::string> analyze_tags{"body"};
     const std::set<std::string> exclude_tags{"idno"};
     std::ostringstream out;

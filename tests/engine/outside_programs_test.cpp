@@ -60,6 +60,43 @@ TEST(OutsidePrograms, LemmatizerProposesLemmasAndTheCacheIsWritten) {
     EXPECT_EQ(tag(off, kText), before);
 }
 
+// A request may turn the lemmatizer off (the server's lemmatizer=no): the
+// text and XML roads then give what an engine without one gives, and the
+// next request that does not ask so lemmatizes again.
+TEST(OutsidePrograms, ARequestCanTurnTheLemmatizerOff) {
+    test::TempDir dir;
+    dir.write("NN.lemmas", "agricola\n");
+    dir.write("NN.rules", "am a\n- -\n");
+    const char kText[] = "Gallia est agricolam.";
+    const std::string kXml = "<?xml version=\"1.0\"?><TEI><text><body><p>Gallia est agricolam.</p></body></text></TEI>";
+
+    QuillanParams plain = fixture_params(fixture_models().model);
+    Quillan without;
+    ASSERT_TRUE(without.init(plain)) << without.get_init_error();
+    const std::string text_without = tag(without, kText);
+    const std::string xml_without = without.tag_xml(kXml, false);
+    ASSERT_NE(text_without.find("lemma=\"agricolam\">agricolam</w>"), std::string::npos) << text_without;
+
+    QuillanParams params = plain;
+    params.lemma_model = dir.file("lemmas");
+    params.lemma_segmentation_model = dir.file("rules");
+    params.lemmatizer_path = test::standins_dir() + "/lemmatizer-standin";
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    for (int round = 0; round < 2; ++round) {
+        std::ostringstream off;
+        int sentence_index = 0;
+        engine.tag_to(kText, false, true, sentence_index, off, false);
+        EXPECT_EQ(off.str(), text_without) << "round " << round;
+        EXPECT_EQ(engine.tag_xml(kXml, false, false), xml_without) << "round " << round;
+
+        const std::string on = tag(engine, kText);
+        EXPECT_NE(on.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << on;
+        const std::string xml_on = engine.tag_xml(kXml, false);
+        EXPECT_NE(xml_on.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << xml_on;
+    }
+}
+
 // A lemma model without a lemmatizer program: the engine starts with one
 // warning that names the switch, runs no shell command on any request, and
 // still takes the candidates its cache holds.
