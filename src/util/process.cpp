@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 namespace quillan {
@@ -77,7 +78,11 @@ struct TempDirEntry {
 };
 
 struct TempDirRegistry {
+    std::mutex mutex;
     std::vector<TempDirEntry> entries;
+    // Set once the directories are removed for good (the process is ending):
+    // no new one is made after that.
+    bool closed = false;
 };
 
 void remove_tree(const std::string& path) {
@@ -103,11 +108,13 @@ TempDirRegistry& registry() {
 void remove_all_at_exit() {
     // A child made by fork inherits the list; it must not remove its parent's
     // directories when it exits.
+    TempDirRegistry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
     const pid_t self = getpid();
-    for (const TempDirEntry& entry : registry().entries)
+    for (const TempDirEntry& entry : r.entries)
         if (entry.owner == self)
             remove_tree(entry.path);
-    registry().entries.clear();
+    r.entries.clear();
 }
 
 }  // namespace
@@ -128,6 +135,10 @@ std::string make_private_temp_dir(const std::string& temp_directory) {
     std::string pattern = base + (base == "/" ? "" : "/") + "quillan-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
+    TempDirRegistry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.closed)
+        return std::string();
     if (!mkdtemp(buffer.data())) {
         const int error = errno;
         std::cerr << "Error: cannot create a temporary directory in " << base << ": " << std::strerror(error)
@@ -135,11 +146,20 @@ std::string make_private_temp_dir(const std::string& temp_directory) {
         return std::string();
     }
     std::string path(buffer.data());
-    registry().entries.push_back(TempDirEntry{path, getpid()});
+    r.entries.push_back(TempDirEntry{path, getpid()});
     return path;
 }
 
+void remove_private_temp_dirs_for_exit() {
+    {
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        registry().closed = true;
+    }
+    remove_all_at_exit();
+}
+
 void remove_private_temp_dir(const std::string& path) {
+    std::lock_guard<std::mutex> lock(registry().mutex);
     auto& entries = registry().entries;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->path == path && it->owner == getpid()) {

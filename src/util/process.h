@@ -43,6 +43,11 @@ std::string make_private_temp_dir(const std::string& temp_directory);
 // Paths it did not make, and "/", are left alone.
 void remove_private_temp_dir(const std::string& path);
 
+// Removes every directory this process made with make_private_temp_dir, for a
+// process about to end without running its exit handlers (a server stopped by
+// a signal); from then on make_private_temp_dir makes none. Any thread.
+void remove_private_temp_dirs_for_exit();
+
 // Owns one private temporary directory: made on construction, removed on
 // destruction (or at process exit, whichever comes first).
 class PrivateTempDir {
