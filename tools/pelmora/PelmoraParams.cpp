@@ -1,5 +1,6 @@
 #include "PelmoraParams.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -26,7 +27,7 @@ const char kUsage[] =
     "-s (--ocr_model_segment) model file segmentation\n"
     "-O (--ocr_program) ocr program\n"
     "-v verbose output\n"
-    "-r (--port) port to access the socket\n"
+    "-r (--port) port to access the socket (pelmora.port_number of the configuration file, when set, wins)\n"
     "Description: tags a document over a socket-connection\n";
 
 }  // namespace
@@ -47,7 +48,11 @@ bool read_cmd(PelmoraParams& params, int argc, char** argv) {
          value_option('C', OPTION_NGRAM_MODEL_COUNT, store_int(params.num_alternatives)),
          value_option('i', OPTION_INTERNET_ADDRESS, store(params.internet_address)),
          value_option('l', "", store(params.language)),
-         value_option('r', OPTION_PORT, store_int(params.port_number)),
+         value_option('r', OPTION_PORT,
+                      [&params, port = store_int(params.port_number)](const char* value) {
+                          params.port_option = value;
+                          port(value);
+                      }),
          value_option('L', ""),
          value_option('O', "", store(params.ocr_program_directory)),
          value_option('T', ""),
@@ -78,4 +83,23 @@ void read_config(PelmoraParams& params, const std::string& language) {
     if (config.lookup("pelmora.max_request_bytes", max_request_bytes))
         params.max_request_bytes = max_request_bytes;
     config.lookup("pelmora.request_deadline_seconds", params.request_deadline_seconds);
+    config.lookup("pelmora.max_connections", params.max_connections);
+}
+
+std::string quillan::check_port_option(const PelmoraParams& params) {
+    if (params.port_option.empty())
+        return "";
+    // -r reads as the other numbers of the command line do (the leading
+    // digits), so "abc" is 0; a port out of range is refused even when the
+    // configuration file names another.
+    const std::string& text = params.port_option;
+    std::string digits;
+    for (std::size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        digits += text[i];
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.empty())
+        digits = "0";
+    if (digits.size() <= 5 && std::stol(digits) >= 1 && std::stol(digits) <= 65535)
+        return "";
+    return "port " + digits + " is outside 1-65535 (option -r " + text + ")";
 }

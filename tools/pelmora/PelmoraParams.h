@@ -9,8 +9,9 @@
 //   pelmora: {
 //     port_number = 9000;                 # replaces -r
 //     internet_address = "127.0.0.1";     # used only without -i
-//     max_request_bytes = 67108864;       # longest request accepted (64 MiB)
+//     max_request_bytes = 16777216;       # longest request accepted (16 MiB)
 //     request_deadline_seconds = 60.0;    # time for a whole request, and for a whole reply
+//     max_connections = 32;               # connections held open at once
 //   };
 //
 // The engine's own keys are read from the engine's file by Quillan::read_config.
@@ -27,7 +28,15 @@ namespace quillan {
 const std::string OPTION_INTERNET_ADDRESS = "";
 const std::string OPTION_PORT = "";
 
-struct PelmoraParams : QuillanParams, PelmoraServerSettings {};
+struct PelmoraParams : QuillanParams, PelmoraServerSettings {
+    // The text given with -r, "" without -r.
+    std::string port_option;
+};
+
+// "" when -r was not given or gives a port (its leading digits) of 1-65535;
+// otherwise the message for it. A bad -r ends the program whatever the
+// configuration file says.
+std::string check_port_option(const PelmoraParams& params);
 
 }  // namespace quillan
 

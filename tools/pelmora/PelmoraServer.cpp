@@ -1,7 +1,10 @@
 #include "PelmoraServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +25,8 @@ namespace {
 
 // The per-call wait of the protocol; the deadline setting bounds the sum.
 constexpr std::chrono::milliseconds kCallTimeout{30000};
+// Connections the system queues for the server while it accepts others.
+constexpr int kListenBacklog = 128;
 
 FrameLimits limits_of(const PelmoraServerSettings& settings) {
     FrameLimits limits;
@@ -38,10 +43,48 @@ void print_socket_error(const char* what, int error_number) {
     std::cerr << std::strerror(error_number) << std::endl;
 }
 
-// Accept failures that come from a shortage rather than from one client:
-// retrying at once would only spin.
+// Accept failures that come from a shortage rather than from the listening
+// socket: a new socket would need a descriptor too, so the loop waits instead.
 bool is_resource_shortage(int error_number) {
     return error_number == EMFILE || error_number == ENFILE || error_number == ENOBUFS || error_number == ENOMEM;
+}
+
+// Accept "failures" that are none of the listening socket's: an interruption,
+// nothing there after all, a client that gave up while it waited in the queue.
+bool is_passing(int error_number) {
+    return error_number == EINTR || error_number == EAGAIN || error_number == EWOULDBLOCK ||
+           error_number == ECONNABORTED;
+}
+
+std::string seconds_text(double seconds) {
+    std::string text = std::to_string(seconds);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+// Listens on `server_socket`, replacing it by a new one bound to the same
+// address and port while listening fails (the Part's way); false, with the
+// message printed, when no socket can be bound.
+bool listen_or_replace(int& server_socket, const PelmoraServerSettings& settings, TraceWriter& trace) {
+    while (true) {
+        trace.write("listen\n");
+        if (::listen(server_socket, kListenBacklog) == 0) {
+            trace.write("done\n");
+            // Accepting never waits: poll says when a client is there.
+            ::fcntl(server_socket, F_SETFL, ::fcntl(server_socket, F_GETFL) | O_NONBLOCK);
+            return true;
+        }
+        print_socket_error("Connection to socket failed!\n", errno);
+        ::close(server_socket);
+        std::string error;
+        server_socket = open_server_socket(settings.internet_address, settings.port_number, error);
+        if (server_socket < 0) {
+            std::cerr << "pelmora: " << error << std::endl;
+            return false;
+        }
+    }
 }
 
 }  // namespace
@@ -70,85 +113,242 @@ int open_server_socket(const std::string& address, int port, std::string& error)
 }
 
 PelmoraServer::PelmoraServer(TaggingRoads& roads, const PelmoraServerSettings& settings, log4cpp::Category* log,
-                             std::ostream& trace)
-    : m_roads(roads), m_settings(settings), m_limits(limits_of(settings)), m_log(log), m_trace(trace) {}
+                             std::ostream& trace, std::string spool_directory)
+    : m_roads(roads),
+      m_settings(settings),
+      m_limits(limits_of(settings)),
+      m_log(log),
+      m_trace(trace),
+      m_spool_directory(std::move(spool_directory)) {
+    if (::pipe2(m_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_wake_pipe[0] = m_wake_pipe[1] = -1;
+}
+
+PelmoraServer::~PelmoraServer() {
+    for (int fd : m_wake_pipe)
+        if (fd >= 0)
+            ::close(fd);
+}
 
 void PelmoraServer::log_info(const std::string& message) {
-    if (m_log != nullptr)
-        m_log->info(message);
+    if (m_log == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_log_mutex);
+    m_log->info(message);
 }
 
 void PelmoraServer::log_error(const std::string& message) {
-    if (m_log != nullptr)
-        m_log->error(message);
+    if (m_log == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_log_mutex);
+    m_log->error(message);
+}
+
+void PelmoraServer::trace_line(const std::string& line) { m_trace.write(line + "\n"); }
+
+void PelmoraServer::stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_wake_pipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake_pipe[1], &byte, 1);
+    }
 }
 
 int PelmoraServer::serve(int& server_socket, long max_connections) {
-    for (long served = 0; max_connections < 0 || served < max_connections;) {
-        m_trace << "listen" << std::endl;
-        if (::listen(server_socket, 1) != 0) {
-            print_socket_error("Connection to socket failed!\n", errno);
-            ::close(server_socket);
-            std::string error;
-            server_socket = open_server_socket(m_settings.internet_address, m_settings.port_number, error);
-            if (server_socket < 0) {
-                std::cerr << "pelmora: " << error << std::endl;
-                return 1;
-            }
-            continue;
-        }
-        m_trace << "done" << std::endl;
-        log_info("Connection to socket successful");
+    if (!listen_or_replace(server_socket, m_settings, m_trace))
+        return 1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_accepting = true;
+        m_status = 0;
+    }
+    std::thread acceptor([this, &server_socket, max_connections] { accept_loop(server_socket, max_connections); });
 
+    // The engine's loop: one request at a time, in the order they came.
+    TraceLineBuffer trace_buffer(m_trace);
+    std::ostream trace(&trace_buffer);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (true) {
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_stopping || (!m_accepting && m_open.empty()); });
+        if (m_stopping || m_queue.empty())
+            break;
+        Job* job = m_queue.front();
+        m_queue.pop_front();
+        job->taken = true;
+        lock.unlock();
+        const RequestAnswer answer = answer_request(job->payload, m_roads, job->reply, trace);
+        if (answer.dispatched)
+            log_info("Writing response to socket!");
+        // What a large request took goes back to the system now, not when the
+        // next large one comes.
+        std::string().swap(job->payload);
+        ::malloc_trim(0);
+        lock.lock();
+        job->done = true;
+        m_changed.notify_all();
+    }
+    // Stopping: the connections still open are cut, so that their threads end.
+    for (int client : m_open)
+        ::shutdown(client, SHUT_RDWR);
+    lock.unlock();
+    stop();
+    acceptor.join();
+    lock.lock();
+    m_changed.wait(lock, [this] { return m_open.empty() && m_connection_threads == 0; });
+    lock.unlock();
+    m_trace.flush();
+    return m_status;
+}
+
+void PelmoraServer::accept_loop(int& server_socket, long max_connections) {
+    long accepted = 0;
+    while (max_connections < 0 || accepted < max_connections) {
+        pollfd ready[2] = {{server_socket, POLLIN, 0}, {m_wake_pipe[0], POLLIN, 0}};
+        if (::poll(ready, m_wake_pipe[0] >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            print_socket_error("client connection failed!", errno);
+            break;
+        }
+        if ((ready[1].revents & POLLIN) != 0)
+            break;  // stop()
+        log_info("Connection to socket successful");
         sockaddr_in client_address{};
         socklen_t address_length = sizeof(client_address);
         const int client =
             ::accept4(server_socket, reinterpret_cast<sockaddr*>(&client_address), &address_length, SOCK_CLOEXEC);
         if (client < 0) {
             const int error_number = errno;
-            if (error_number == EINTR)
+            if (is_passing(error_number))
                 continue;
             print_socket_error("client connection failed!", error_number);
-            if (is_resource_shortage(error_number))
+            if (is_resource_shortage(error_number)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            // The listening socket is broken: a new one on the same address and port.
+            ::close(server_socket);
+            std::string error;
+            server_socket = open_server_socket(m_settings.internet_address, m_settings.port_number, error);
+            if (server_socket < 0) {
+                std::cerr << "pelmora: " << error << std::endl;
+            }
+            if (server_socket < 0 || !listen_or_replace(server_socket, m_settings, m_trace)) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_status = 1;
+                m_stopping = true;
+                break;
+            }
             continue;
         }
         log_info("Client connection to socket successful");
         log_info(" using port: " + std::to_string(ntohs(client_address.sin_port)));
-        serve_connection(client);
-        ++served;
+        ++accepted;
+        bool busy = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_open.size() >= static_cast<std::size_t>(std::max(1, m_settings.max_connections))) {
+                busy = true;
+            } else {
+                m_open.insert(client);
+                ++m_connection_threads;
+            }
+        }
+        if (busy) {
+            // A short reply that the system takes at once; the client is not waited for.
+            const std::string reply = "Error: the server is busy (" + std::to_string(m_settings.max_connections) +
+                                      " connections are open); try again later";
+            unsigned char header[kFrameHeaderSize];
+            encode_frame_length(reply.size(), header);
+            const std::string frame = std::string(reinterpret_cast<char*>(header), kFrameHeaderSize) + reply;
+            [[maybe_unused]] const ssize_t n = ::send(client, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::shutdown(client, SHUT_RDWR);
+            ::close(client);
+            log_error("Connection refused: " + std::to_string(m_settings.max_connections) + " connections are open");
+            continue;
+        }
+        std::thread([this, client] { serve_connection(client); }).detach();
     }
-    return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_accepting = false;
+    m_changed.notify_all();
+}
+
+std::string PelmoraServer::unread_request_reply(const ReceivedFrame& received) const {
+    switch (received.status) {
+    case FrameStatus::too_large:
+        return "Error: the request is too large (" + std::to_string(received.declared_length) +
+               " bytes; the limit is " + std::to_string(m_limits.max_length) + ")";
+    case FrameStatus::timed_out:
+        return "Error: timed out waiting for the request (a whole frame must come within " +
+               seconds_text(m_settings.request_deadline_seconds) + " s, and a part of it within " +
+               std::to_string(kCallTimeout.count() / 1000) + " s)";
+    default:
+        // Cut off (the client closed its side early) or broken: the empty
+        // request, which is no valid request.
+        return kInvalidInputReply;
+    }
 }
 
 void PelmoraServer::serve_connection(int client_socket) {
     log_info("Reading string from socket");
     ReceivedFrame received;
-    const std::string request = receive_string(client_socket, &received);
-    std::string reply;
-    if (received.status == FrameStatus::too_large) {
-        reply = "Error: the request is too large (" + std::to_string(received.declared_length) +
-                " bytes; the limit is " + std::to_string(m_limits.max_length) + ")";
-    } else {
-        // A request that could not be read whole is the empty request, which
-        // draws the invalid-format reply.
-        RequestAnswer answer = answer_request(request, m_roads, m_trace);
-        if (answer.dispatched)
-            log_info("Writing response to socket!");
-        reply = std::move(answer.reply);
+    std::string request = receive_string(client_socket, &received);
+    if (received.status != FrameStatus::ok) {
+        // The client may have closed only its sending side: it can still read.
+        send_string(client_socket, unread_request_reply(received));
+        connection_ended(client_socket);
+        return;
     }
-    if (received.status != FrameStatus::closed)
-        send_string(client_socket, reply);
+    Job job(m_spool_directory);
+    job.payload = std::move(request);
+    bool answered = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_stopping) {
+            m_queue.push_back(&job);
+            m_changed.notify_all();
+            // A request the engine has taken is answered before the server
+            // stops; one still waiting leaves the queue.
+            m_changed.wait(lock, [this, &job] { return job.done || (m_stopping && !job.taken); });
+            answered = job.done;
+            if (!answered) {
+                for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+                    if (*it == &job) {
+                        m_queue.erase(it);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    if (answered)
+        send_reply(client_socket, job.reply);
+    connection_ended(client_socket);
+}
+
+void PelmoraServer::connection_ended(int client_socket) {
     ::shutdown(client_socket, SHUT_RDWR);
+    std::lock_guard<std::mutex> lock(m_mutex);
     ::close(client_socket);
+    m_open.erase(client_socket);
+    --m_connection_threads;
+    m_changed.notify_all();
 }
 
 bool PelmoraServer::encode_length(unsigned long n, char* header) {
     if (!encode_frame_length(n, reinterpret_cast<unsigned char*>(header)))
         return false;
+    std::string lines;
     for (int k = 0; k < 4; ++k)
-        m_trace << k << ": " << static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(header[k])))
-                << "\n";
+        lines += std::to_string(k) + ": " +
+                 std::to_string(static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(header[k])))) +
+                 "\n";
+    m_trace.write(lines);
     return true;
 }
 
@@ -157,13 +357,26 @@ std::uint32_t PelmoraServer::decode_length(const char* header) {
 }
 
 bool PelmoraServer::send_string(int socket, const std::string& text) {
+    ReplySpool reply("");
+    reply.assign(text);
+    return send_reply(socket, reply);
+}
+
+bool PelmoraServer::send_reply(int socket, ReplySpool& reply) {
     char header[kFrameHeaderSize];
-    const std::string too_large = "Error: the reply is too large for one frame";
-    const std::string& payload = encode_length(text.size(), header) ? text : too_large;
-    if (&payload == &too_large)
-        log_error("Reply of " + std::to_string(text.size()) + " bytes does not fit one frame");
-    m_trace.flush();
-    const SentFrame sent = send_frame(socket, payload, m_limits);
+    SentFrame sent;
+    if (encode_length(static_cast<unsigned long>(reply.size()), header)) {
+        sent = send_frame(socket, reply.size(),
+                          [&reply](std::uint64_t offset, char* buffer, std::size_t n) {
+                              return reply.read(offset, buffer, n);
+                          },
+                          m_limits);
+    } else {
+        log_error("Reply of " + std::to_string(reply.size()) + " bytes does not fit one frame");
+        const std::string too_large = "Error: the reply is too large for one frame";
+        encode_length(too_large.size(), header);
+        sent = send_frame(socket, too_large, m_limits);
+    }
     if (sent.status != FrameStatus::ok) {
         log_error(std::string("Socket error, the reply could not be sent: ") + frame_status_text(sent.status) +
                   (sent.error_number != 0 ? std::string(" (") + std::strerror(sent.error_number) + ")" : ""));
@@ -173,7 +386,7 @@ bool PelmoraServer::send_string(int socket, const std::string& text) {
 }
 
 std::string PelmoraServer::receive_string(int socket, ReceivedFrame* details) {
-    m_trace << "receive string start" << std::endl;
+    trace_line("receive string start");
     ReceivedFrame frame = receive_frame(socket, m_limits);
     if (frame.header_bytes < kFrameHeaderSize) {
         log_error(std::string("Socket error, recv failed! (") + frame_status_text(frame.status) + ")");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 namespace quillan {
 
@@ -135,6 +136,58 @@ ReceivedFrame receive_frame(int socket, const FrameLimits& limits) {
     }
     frame.status = FrameStatus::ok;
     return frame;
+}
+
+namespace {
+
+// Sends all of `data`, waiting (within the limits) while the peer's window is
+// full; ok, or how it failed.
+FrameStatus send_all(int socket, const char* data, std::size_t n, Clock::time_point deadline,
+                     milliseconds call_timeout, int& error_number) {
+    while (n > 0) {
+        const ssize_t sent = ::send(socket, data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                const FrameStatus ready = wait_ready(socket, POLLOUT, deadline, call_timeout, error_number);
+                if (ready != FrameStatus::ok)
+                    return ready;
+                continue;
+            }
+            error_number = errno;
+            return (errno == EPIPE || errno == ECONNRESET) ? FrameStatus::closed : FrameStatus::failed;
+        }
+        data += sent;
+        n -= static_cast<std::size_t>(sent);
+    }
+    return FrameStatus::ok;
+}
+
+}  // namespace
+
+SentFrame send_frame(int socket, std::uint64_t size, const PayloadReader& read, const FrameLimits& limits) {
+    SentFrame sent;
+    unsigned char header[kFrameHeaderSize];
+    if (!encode_frame_length(size, header)) {
+        sent.status = FrameStatus::too_large;
+        return sent;
+    }
+    const Clock::time_point deadline = Clock::now() + limits.frame_deadline;
+    sent.status = send_all(socket, reinterpret_cast<const char*>(header), kFrameHeaderSize, deadline,
+                           limits.call_timeout, sent.error_number);
+    std::string buffer(std::min<std::uint64_t>(size, 256 * 1024), '\0');
+    for (std::uint64_t offset = 0; sent.status == FrameStatus::ok && offset < size;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
+        const std::size_t got = read(offset, buffer.data(), want);
+        if (got == 0) {
+            sent.status = FrameStatus::failed;
+            break;
+        }
+        sent.status = send_all(socket, buffer.data(), got, deadline, limits.call_timeout, sent.error_number);
+        offset += got;
+    }
+    return sent;
 }
 
 SentFrame send_frame(int socket, const std::string& payload, const FrameLimits& limits) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quillan {
@@ -75,5 +76,13 @@ struct SentFrame {
 // over kLargestFrameLength is not sent (FrameStatus::too_large); the limit's
 // max_length does not apply to sending.
 SentFrame send_frame(int socket, const std::string& payload, const FrameLimits& limits);
+
+// Copies up to `n` bytes of a payload, from byte `offset` on, into `buffer`;
+// gives how many (fewer only at the payload's end or on a failure).
+using PayloadReader = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t n)>;
+
+// The same for a payload of `size` bytes read piece by piece (a reply too
+// long to hold in memory); a reader that gives out too early is a failure.
+SentFrame send_frame(int socket, std::uint64_t size, const PayloadReader& read, const FrameLimits& limits);
 
 }  // namespace quillan

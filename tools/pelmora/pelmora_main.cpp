@@ -1,6 +1,6 @@
 // pelmora: the tagging server. Loads the engine for one language and tags
-// what clients send over one TCP socket, one connection at a time, until it
-// is stopped. The protocol has no access control: bind it to the loopback
+// what clients send over one TCP socket, one request at a time (connections
+// are read and answered side by side), until it is stopped. The protocol has no access control: bind it to the loopback
 // address or to a trusted network.
 #include <iostream>
 #include <stdexcept>
@@ -17,6 +17,11 @@ int run(int argc, char** argv) {
         return 0;
     if (params.language.empty()) {
         std::cerr << "option language is missing!" << std::endl;
+        return 10;
+    }
+    const std::string bad_port = quillan::check_port_option(params);
+    if (!bad_port.empty()) {
+        std::cerr << "pelmora: " << bad_port << std::endl;
         return 10;
     }
     try {

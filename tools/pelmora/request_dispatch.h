@@ -5,13 +5,16 @@
 // "key=value" pairs joined by '&' (the first value of a key wins):
 //
 //   debug=true        the engine's debug flag (any other value: off)
-//   lemmatizer=yes    JSON requests: lemmatize every word form (also when
-//                     absent or empty); "unk": only unknown word forms;
-//                     anything else: no lemmatizer
+//   lemmatizer=yes    lemmatize every word form (also when absent or empty);
+//                     "unk": JSON requests lemmatize only unknown word forms
+//                     (text and XML requests all); anything else: no
+//                     outside lemmatizer, on every road
 //
 // The contents choose the road: "<?xml" at the start is XML; '{' ... '}', or
-// '[' ... ']' longer than two bytes, is JSON; anything else (the empty text
-// included) is plain text, answered with a TEI document with its header.
+// '[' ... ']' longer than two bytes, is JSON (white space after the closing
+// bracket does not count: a JSON file ends with a line feed); anything else
+// (the empty text included) is plain text, answered with a TEI document with
+// its header.
 //
 // Reply payload: the road's result unchanged, or an error text that begins
 // with "Error: ".
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "TaggingRoads.h"
+#include "reply_spool.h"
 
 namespace quillan {
 
@@ -45,16 +49,20 @@ struct PelmoraRequest {
 bool parse_request(const std::string& payload, PelmoraRequest& request);
 
 struct RequestAnswer {
-    std::string reply;
+    std::string reply;        // answer_request without a spool: the reply
     bool dispatched = false;  // a road was called (its result or its failure is the reply)
 };
 
-// Answers one payload: "Error: invalid input format" without ':'; an error
-// naming the byte offset for bytes that are not UTF-8; otherwise the road's
-// result. Whatever a road throws becomes "Error: " and its message, so that
-// one request can never end the server. Writes the server's trace lines
-// ("received string: ", "i: ", "parameters: ", "contents: ", "debug: ",
-// "result: ") to `trace`.
+// Answers one payload into `reply`: "Error: invalid input format" without
+// ':'; an error naming the byte offset for bytes that are not UTF-8;
+// otherwise the road's result. Whatever a road throws becomes "Error: " and
+// its message (what the road wrote before is dropped), so that one request
+// can never end the server. Writes the server's trace lines ("received
+// string: ", "i: ", "parameters: ", "contents: ", "debug: ", "result: ") to
+// `trace`, each showing at most the first 1,000 bytes of what it shows and
+// then its length.
+RequestAnswer answer_request(const std::string& payload, TaggingRoads& roads, ReplySpool& reply, std::ostream& trace);
+// The same with the reply in RequestAnswer::reply.
 RequestAnswer answer_request(const std::string& payload, TaggingRoads& roads, std::ostream& trace);
 
 }  // namespace quillan

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "pelmora/Pelmora.h"
 #include "pelmora/frame_protocol.h"
 
 namespace {
@@ -211,3 +212,32 @@ TEST(PelmoraFrameTransfer, LargeFrameCrossesInPartialWritesAndAReaderThatStopsTi
 }
 
 }  // namespace
+
+// The server object offers the frame operations under their own names; they
+// reach the same frame code.
+TEST(PelmoraFrameOperations, EncodeDecodeSendAndReceiveOnTheServerObject) {
+    quillan::Pelmora pelmora;
+    const struct {
+        unsigned long n;
+        std::string header;
+    } cases[] = {
+        {0, "\x80\x80\x80\x80"},
+        {5, "\x80\x80\x80\x85"},
+        {300, "\x80\x80\x81\xAC"},
+        {4294967295ul, "\x7F\x7F\x7F\x7F"},
+    };
+    for (const auto& c : cases) {
+        char header[4] = {0, 0, 0, 0};
+        pelmora.encode_length(c.n, header);
+        EXPECT_EQ(std::string(header, 4), c.header) << c.n;
+        EXPECT_EQ(pelmora.decode_length(header), c.n);
+    }
+
+    SocketPair pair;
+    const std::string text = "Gallia est omnis divisa in partes tres. \u0101";
+    ASSERT_TRUE(pelmora.send_string(pair.theirs, text));
+    EXPECT_EQ(pelmora.receive_string(pair.ours), text);
+    pair.send_raw(std::string("\x80\x80\x80\x85", 4) + "ab");
+    pair.close_theirs();
+    EXPECT_EQ(pelmora.receive_string(pair.ours), "");  // cut off: the empty string
+}

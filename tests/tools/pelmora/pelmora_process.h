@@ -134,6 +134,18 @@ public:
     int exit_status() const { return m_exit_status; }
     // True when the program was ended by a signal other than the stop's.
     bool crashed() const { return m_crash_signal != 0 && m_crash_signal != SIGTERM && m_crash_signal != SIGKILL; }
+    // The signal that ended the program, 0 when none did (or it still runs).
+    int end_signal() const { return m_crash_signal; }
+    // Sends `signal` and waits (at most `within`) for the program to end; true when it did.
+    bool signal_and_wait(int signal, std::chrono::milliseconds within) {
+        if (m_pid <= 0 || m_reaped)
+            return false;
+        ::kill(m_pid, signal);
+        const auto end = std::chrono::steady_clock::now() + within;
+        while (running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return m_reaped;
+    }
 
     std::string out() const { return m_out_path == "/dev/null" ? "" : read_all(m_out_path); }
     std::string err() const { return read_all(m_err_path); }

@@ -42,7 +42,8 @@ TEST(PelmoraProgram, HelpPrintsTheTwelveUsageLinesAndNoLanguageIsStatus10) {
               "-s (--ocr_model_segment) model file segmentation\n"
               "-O (--ocr_program) ocr program\n"
               "-v verbose output\n"
-              "-r (--port) port to access the socket\n"
+              "-r (--port) port to access the socket (pelmora.port_number of the configuration file, when set, "
+              "wins)\n"
               "Description: tags a document over a socket-connection\n");
     const auto no_language = quillan::test::run_program("pelmora", {"-r", "9000", "-L", "x", "-T", "y"});
     EXPECT_EQ(no_language.status, 10);
@@ -69,6 +70,12 @@ TEST(PelmoraProgram, StartUpErrorsEndTheProgramWithAMessage) {
     const Case cases[] = {
         {"port 0", no_port, {"-l", "la", "-r", "0"}, 10, "port 0 is outside 1-65535"},
         {"port from text", no_port, {"-l", "la", "-r", "abc"}, 10, "port 0 is outside 1-65535"},
+        // A bad -r is refused also when the file names a good port (which
+        // would win over a good -r).
+        {"-r too high, the file's port good", good, {"-l", "la", "-r", "99999"}, 10,
+         "port 99999 is outside 1-65535 (option -r 99999)"},
+        {"-r without digits, the file's port good", good, {"-l", "la", "-r", "abc"}, 10,
+         "port 0 is outside 1-65535 (option -r abc)"},
         {"no port", no_port, {"-l", "la"}, 10, "port -1 is outside 1-65535"},
         {"port too high", quillan::test::fixture_engine_keys() + server_keys(70000, "127.0.0.1"), {"-l", "la"}, 10,
          "port 70000 is outside 1-65535"},
@@ -167,14 +174,29 @@ TEST_F(ServingPelmora, BadClientsGetAnErrorOrNothingAndTheServerGoesOn) {
         client.send(frame_header(40).substr(0, 2));
     }
     expect_still_serving("half a header, then gone");
+    const std::string timed_out =
+        "Error: timed out waiting for the request (a whole frame must come within 1 s, and a part of it within 30 s)";
     {
         RawConnection client(port);  // half a header, then waits: the deadline answers
         client.send(frame_header(40).substr(0, 2));
         const auto reply = client.reply(10s);
         EXPECT_EQ(reply.status, quillan::FrameStatus::ok);
-        EXPECT_EQ(reply.payload, "Error: invalid input format");
+        EXPECT_EQ(reply.payload, timed_out);
     }
     expect_still_serving("half a header, then waiting");
+    {
+        // Half a frame, then the client closes its sending side: the request
+        // ends there, and the client still reads the answer.
+        RawConnection header_only(port);
+        header_only.send(frame_header(40).substr(0, 3));
+        header_only.shutdown_send();
+        EXPECT_EQ(header_only.reply(5s).payload, "Error: invalid input format");
+        RawConnection payload_cut(port);
+        payload_cut.send(frame_header(40) + ":Gallia");
+        payload_cut.shutdown_send();
+        EXPECT_EQ(payload_cut.reply(5s).payload, "Error: invalid input format");
+    }
+    expect_still_serving("half a frame and a half-close");
     {
         // A byte every 100 ms never trips the 30 s wait for one piece; the
         // 1 s deadline for the whole request ends it.
@@ -190,7 +212,7 @@ TEST_F(ServingPelmora, BadClientsGetAnErrorOrNothingAndTheServerGoesOn) {
         const auto reply = client.reply(5s);
         EXPECT_LT(sent, frame.size()) << "the drip was not cut off";
         EXPECT_LT(Clock::now() - start, 3s);
-        EXPECT_EQ(reply.payload, "Error: invalid input format");
+        EXPECT_EQ(reply.payload, timed_out);
     }
     expect_still_serving("a slow drip");
     {

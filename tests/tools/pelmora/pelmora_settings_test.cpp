@@ -70,7 +70,7 @@ TEST(PelmoraSettings, FilePortBeatsTheCommandLineCommandLineAddressBeatsTheFile)
     quillan::test::EnvGuard home_guard("HOME", home.path());
     home.write(".quillan_la.cfg",
                "pelmora: { port_number = 9100; internet_address = \"10.0.0.1\";\n"
-               "  max_request_bytes = 4096; request_deadline_seconds = 2; };\n");
+               "  max_request_bytes = 4096; request_deadline_seconds = 2; max_connections = 3; };\n");
 
     PelmoraParams from_command_line = parse({"-l", "la", "-r", "9000", "-i", "127.0.0.1"});
     read_config(from_command_line, "la");
@@ -78,6 +78,7 @@ TEST(PelmoraSettings, FilePortBeatsTheCommandLineCommandLineAddressBeatsTheFile)
     EXPECT_EQ(from_command_line.internet_address, "127.0.0.1");
     EXPECT_EQ(from_command_line.max_request_bytes, 4096);
     EXPECT_DOUBLE_EQ(from_command_line.request_deadline_seconds, 2.0);
+    EXPECT_EQ(from_command_line.max_connections, 3);
 
     PelmoraParams from_file = parse({"-l", "la"});
     read_config(from_file, "la");
@@ -88,8 +89,9 @@ TEST(PelmoraSettings, FilePortBeatsTheCommandLineCommandLineAddressBeatsTheFile)
     PelmoraParams without_keys = parse({"-r", "9000", "-i", "127.0.0.1"});
     read_config(without_keys, "la");
     EXPECT_EQ(without_keys.port_number, 9000);
-    EXPECT_EQ(without_keys.max_request_bytes, 64 * 1024 * 1024);
+    EXPECT_EQ(without_keys.max_request_bytes, 16 * 1024 * 1024);
     EXPECT_DOUBLE_EQ(without_keys.request_deadline_seconds, 60.0);
+    EXPECT_EQ(without_keys.max_connections, 32);
 }
 
 TEST(PelmoraSettings, MissingOrBrokenFileIsAnErrorNamingIt) {

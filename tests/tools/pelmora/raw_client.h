@@ -29,8 +29,12 @@ inline std::string frame(const std::string& payload) { return frame_header(paylo
 
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
+    // `receive_buffer` > 0 makes the connection's receive buffer that small
+    // (a client that reads little).
+    explicit RawConnection(int port, int receive_buffer = 0) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receive_buffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof(receive_buffer));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -59,6 +63,10 @@ public:
             ::close(m_fd);
         m_fd = -1;
     }
+    // Closes the sending side only: the server sees the end of the request,
+    // and the reply can still be read.
+    void shutdown_send() { ::shutdown(m_fd, SHUT_WR); }
+    int fd() const { return m_fd; }
 
 private:
     int m_fd = -1;

@@ -18,11 +18,11 @@ using quillan::RequestAnswer;
 // Answers every road with a text that says which road ran with what.
 class RecordingRoads : public quillan::TaggingRoads {
 public:
-    std::string tag_text(const std::string& text, bool debug_info) override {
-        return "text|" + text + "|debug=" + (debug_info ? "1" : "0");
+    void tag_text(const std::string& text, bool debug_info, bool use_lemmatizer, std::ostream& out) override {
+        out << "text|" << text << "|debug=" << (debug_info ? "1" : "0") << (use_lemmatizer ? "" : "|no lemmatizer");
     }
-    std::string tag_xml(const std::string& xml, bool debug_info) override {
-        return "xml|" + xml + "|debug=" + (debug_info ? "1" : "0");
+    std::string tag_xml(const std::string& xml, bool debug_info, bool use_lemmatizer) override {
+        return "xml|" + xml + "|debug=" + (debug_info ? "1" : "0") + (use_lemmatizer ? "" : "|no lemmatizer");
     }
     std::string tag_json(const Glib::ustring& json, bool use_lemmatizer, bool only_unknowns) override {
         return "json|" + json.raw() + "|lemmatizer=" + (use_lemmatizer ? "1" : "0") +
@@ -49,7 +49,10 @@ TEST(PelmoraDispatch, RoadsAndFlags) {
         {"a=b:x:y", "text|x:y|debug=0"},
         {"debug=True:x", "text|x|debug=0"},
         {"debug=true&debug=false:x", "text|x|debug=1"},  // the first value of a key wins
-        {"lemmatizer=no&debug=true:x", "text|x|debug=1"},  // the lemmatizer key is for JSON only
+        // "no" turns the lemmatizer off on every road; "unk" is for JSON.
+        {"lemmatizer=no&debug=true:x", "text|x|debug=1|no lemmatizer"},
+        {"lemmatizer=unk:x", "text|x|debug=0"},
+        {"lemmatizer=no:<?xml version=\"1.0\"?><a/>", "xml|<?xml version=\"1.0\"?><a/>|debug=0|no lemmatizer"},
         {":{}", "json|{}|lemmatizer=1|unknowns=0"},
         {":[]", "text|[]|debug=0"},
         {":[ā]", "json|[ā]|lemmatizer=1|unknowns=0"},
@@ -61,6 +64,14 @@ TEST(PelmoraDispatch, RoadsAndFlags) {
         {"lemmatizer=no:{\"a\":1}", "json|{\"a\":1}|lemmatizer=0|unknowns=0"},
         {"debug=true:<?xml version=\"1.0\"?><a>}", "xml|<?xml version=\"1.0\"?><a>}|debug=1"},
         {": <?xml version=\"1.0\"?><a/>", "text| <?xml version=\"1.0\"?><a/>|debug=0"},
+        // White space after the closing bracket does not count (a JSON file
+        // ends with a line feed); the contents go to the road as they came.
+        {"lemmatizer=yes:{\"a\":1}\n", "json|{\"a\":1}\n|lemmatizer=1|unknowns=0"},
+        {":{\"a\":1} \t\r\n", "json|{\"a\":1} \t\r\n|lemmatizer=1|unknowns=0"},
+        {":[{\"a\":1}]\n", "json|[{\"a\":1}]\n|lemmatizer=1|unknowns=0"},
+        {":[]\n", "text|[]\n|debug=0"},
+        {":{\n", "text|{\n|debug=0"},
+        {":\n{}", "text|\n{}|debug=0"},
     };
     RecordingRoads roads;
     for (const Case& c : cases) {
@@ -86,6 +97,24 @@ TEST(PelmoraDispatch, TraceLinesOfAValidAndAnInvalidRequest) {
     EXPECT_EQ(answer("", roads).reply, "Error: invalid input format");
 }
 
+// A long request or reply shows in the trace with its first 1,000 bytes and
+// its length, never whole; a short one whole, as before.
+TEST(PelmoraDispatch, TraceLinesShowTheFirstThousandBytesAndTheLength) {
+    RecordingRoads roads;
+    std::string trace;
+    const std::string contents = std::string(5000, 'a') + "\u00e4" + std::string(3000, 'b');
+    answer("debug=true:" + contents, roads, &trace);
+    const std::string payload_line = "received string: debug=true:" + std::string(989, 'a') + "... [8013 bytes]\n";
+    EXPECT_NE(trace.find(payload_line), std::string::npos) << trace.substr(0, 300);
+    EXPECT_NE(trace.find("contents: " + std::string(1000, 'a') + "... [8002 bytes]\n"), std::string::npos);
+    EXPECT_NE(trace.find("result: text|" + std::string(995, 'a') + "... [8015 bytes]\n"), std::string::npos);
+    EXPECT_LT(trace.size(), 4000u);
+
+    // A character is never cut: the line stops before it.
+    answer(":" + std::string(998, 'a') + "\u00e4\u00e4", roads, &trace);
+    EXPECT_NE(trace.find("received string: :" + std::string(998, 'a') + "... [1003 bytes]\n"), std::string::npos);
+}
+
 TEST(PelmoraDispatch, BytesThatAreNotUtf8AreRefusedBeforeAnyRoad) {
     RecordingRoads roads;
     const struct {
@@ -108,8 +137,11 @@ TEST(PelmoraDispatch, BytesThatAreNotUtf8AreRefusedBeforeAnyRoad) {
 class ThrowingRoads : public quillan::TaggingRoads {
 public:
     explicit ThrowingRoads(std::function<void()> fail) : m_fail(std::move(fail)) {}
-    std::string tag_text(const std::string&, bool) override { return m_fail(), ""; }
-    std::string tag_xml(const std::string&, bool) override { return m_fail(), ""; }
+    void tag_text(const std::string&, bool, bool, std::ostream& out) override {
+        out << "half a reply";
+        m_fail();
+    }
+    std::string tag_xml(const std::string&, bool, bool) override { return m_fail(), ""; }
     std::string tag_json(const Glib::ustring&, bool, bool) override { return m_fail(), ""; }
 
 private:
@@ -131,6 +163,7 @@ TEST(PelmoraDispatch, WhateverARoadThrowsBecomesAnErrorReply) {
         for (const char* payload : {":text", ":<?xml version=\"1.0\"?><x/>", ":{\"a\":1}"}) {
             std::string trace;
             const RequestAnswer a = answer(payload, roads, &trace);
+            // What the road wrote before it failed is not part of the reply.
             EXPECT_EQ(a.reply, c.reply) << payload;
             EXPECT_NE(trace.find(std::string("result: ") + c.reply), std::string::npos);
         }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <sstream>
 #include <stdexcept>
@@ -21,8 +22,11 @@ namespace {
 // Echoes text requests; "throw" makes every road throw.
 class FragileRoads : public quillan::TaggingRoads {
 public:
-    std::string tag_text(const std::string& text, bool) override { return check(text), "tagged:" + text; }
-    std::string tag_xml(const std::string& xml, bool) override { return check(xml), "xml"; }
+    void tag_text(const std::string& text, bool, bool, std::ostream& out) override {
+        check(text);
+        out << "tagged:" << text;
+    }
+    std::string tag_xml(const std::string& xml, bool, bool) override { return check(xml), "xml"; }
     std::string tag_json(const Glib::ustring& json, bool, bool) override { return check(json.raw()), "json"; }
 
 private:
@@ -50,6 +54,7 @@ public:
         m_settings.request_deadline_seconds = 2;
         // Listening before the thread starts: a client may connect at once.
         EXPECT_EQ(::listen(m_socket, 1), 0);
+        m_first_socket = m_socket;
         m_thread = std::thread([this, connections] {
             quillan::PelmoraServer server(m_roads, m_settings, nullptr, m_trace);
             m_status = server.serve(m_socket, connections);
@@ -58,6 +63,8 @@ public:
     }
     ~LoopUnderTest() { finish(); }
     int port() const { return m_settings.port_number; }
+    // The listening socket the loop started with.
+    int first_socket() const { return m_first_socket; }
     // Waits until the loop has served its connections; gives its status.
     int finish() {
         // After a failed check the loop may still wait for connections the
@@ -81,6 +88,7 @@ private:
     quillan::PelmoraServerSettings m_settings;
     std::ostringstream m_trace;
     int m_socket = -1;
+    int m_first_socket = -1;
     int m_status = -1;
     std::atomic<bool> m_done{false};
     std::thread m_thread;
@@ -104,6 +112,30 @@ TEST(PelmoraLoop, AnEngineThatThrowsGetsAnErrorReplyAndTheNextRequestIsServed) {
     EXPECT_NE(trace.find("result: tagged:Gallia est\n0: 4294967168\n1: 4294967168\n2: 4294967168\n3: 4294967185\n"),
               std::string::npos)
         << trace;
+}
+
+// A listening socket that accept fails on is closed and replaced by a new one
+// on the same address and port, and serving goes on.
+TEST(PelmoraLoop, AnAcceptFailureReplacesTheListeningSocket) {
+    testing::internal::CaptureStderr();
+    LoopUnderTest loop(2);
+    EXPECT_EQ(quillan::pelmora_request("127.0.0.1", loop.port(), ":before"), "tagged:before");
+    // Shut down, the listening socket no longer accepts (accept gives EINVAL).
+    ::shutdown(loop.first_socket(), SHUT_RDWR);
+    std::string reply;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (reply.empty() && std::chrono::steady_clock::now() < give_up) {
+        try {
+            reply = quillan::pelmora_request("127.0.0.1", loop.port(), ":after", 2);
+        } catch (const std::runtime_error&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_EQ(reply, "tagged:after");
+    EXPECT_EQ(loop.finish(), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("client connection failed!\nerror: " + std::to_string(EINVAL) + "\n"), std::string::npos)
+        << errors;
 }
 
 TEST(PelmoraLoop, ClientReportsAServerThatIsNotThere) {
