@@ -17,6 +17,14 @@
 //   (target < 10 %), with the client's share (its thread's CPU time, the
 //   kernel's work on the loopback connection included) and the wall-clock
 //   difference beside it;
+// - clients that hold their connections: with idle clients, clients that send
+//   a byte a second and clients that never read their long replies all held
+//   open, the time a good client waits for its reply (target: under 1 s,
+//   beside the same request's time with nobody else connected);
+// - one request of 10 MB of Latin: the server's peak resident memory beyond
+//   what it held before the request (target: under 1 kB per input token and
+//   under a fixed 256 MB), and what it still holds once the request is
+//   answered (target: at most 32 MB);
 // - a soak of N (default 10,000) requests, good ones mixed with requests
 //   that are malformed, oversized, not UTF-8, cut off or abandoned: the
 //   server must not crash (target: it still runs), its resident memory may
@@ -26,11 +34,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_report.h"
@@ -98,6 +109,141 @@ struct Road {
     }
     double requests_per_second() const { return 1.0 / best_seconds_per_request; }
 };
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Seconds a whole request takes, connection to reply; -1 when the reply is not `expected`.
+double timed_request(int port, const std::string& request, const std::string& expected) {
+    const Clock::time_point start = Clock::now();
+    test::RawConnection client(port);
+    client.send(test::frame(request));
+    const auto reply = client.reply(std::chrono::seconds(120));
+    const double seconds = seconds_since(start);
+    return reply.status == FrameStatus::ok && reply.payload == expected ? seconds : -1;
+}
+
+// A server of its own for the clients that hold connections and the large
+// request: the real deadline (60 s) and the default request limit (16 MiB).
+// Gives false when a part could not be measured.
+bool held_connections_and_large_request(test::TempDir& work, const std::string& source, Quillan& engine) {
+    const int port = test::free_loopback_port();
+    work.write("home2/.quillan_la.cfg", test::fixture_engine_keys() + "pelmora: {\n  port_number = " +
+                                            std::to_string(port) + ";\n  internet_address = \"127.0.0.1\";\n};\n");
+    work.write("etc2/.keep", "");
+    work.write("out2/.keep", "");
+    test::PelmoraProcess server(test::program_path("pelmora"), {"-l", "la"},
+                                {"HOME=" + work.file("home2"), "QUILLAN_CONFIG_DIR=" + work.file("etc2"),
+                                 "QUILLAN_LOG_DIR=" + work.file("log"), "TMPDIR=" + work.file("out2")},
+                                work.file("out2"), true);
+    if (!server.wait_until_listening(port, std::chrono::seconds(120))) {
+        std::cerr << "server_bench: the second pelmora does not start:\n" << server.err() << "\n";
+        return false;
+    }
+    const std::string good_text = text_of_size(source, 300);
+    int index = -1;
+    const std::string good_reply = engine.tag(good_text, false, true, index);
+    double alone = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        const double seconds = timed_request(port, ":" + good_text, good_reply);
+        if (seconds < 0) {
+            std::cerr << "server_bench: a good request got a wrong reply\n";
+            return false;
+        }
+        alone = std::min(alone, seconds);
+    }
+
+    // Clients that never read: long replies, small receive buffers. Their
+    // requests are tagged first, so that the good client's wait is its own.
+    constexpr int kNonReaders = 4, kIdle = 8, kSlow = 8;
+    const std::string long_frame = test::frame(":" + text_of_size(source, 40000));
+    std::vector<std::unique_ptr<test::RawConnection>> held;
+    for (int i = 0; i < kNonReaders; ++i) {
+        held.push_back(std::make_unique<test::RawConnection>(port, 4096));
+        held.back()->send(long_frame);
+    }
+    const Clock::time_point tagged_by = Clock::now() + std::chrono::seconds(300);
+    while (count_of(server.out(), "result: <") < static_cast<std::size_t>(kNonReaders) && Clock::now() < tagged_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < kIdle; ++i) {
+        held.push_back(std::make_unique<test::RawConnection>(port));
+        if (i % 2 == 1)
+            held.back()->send(test::frame_header(100));  // a header, then nothing
+    }
+    std::atomic<bool> dripping{true};
+    std::vector<std::thread> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        slow.emplace_back([port, &dripping, &good_text] {
+            test::RawConnection client(port);
+            const std::string request = test::frame(":" + good_text);
+            for (std::size_t at = 0; at < request.size() && dripping; ++at) {
+                client.send(request.substr(at, 1));
+                for (int tick = 0; tick < 10 && dripping; ++tick)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    double worst = 0;
+    bool right = true;
+    for (int i = 0; i < 5; ++i) {
+        const double seconds = timed_request(port, ":" + good_text, good_reply);
+        right = right && seconds >= 0;
+        worst = std::max(worst, seconds);
+    }
+    dripping = false;
+    for (std::thread& t : slow)
+        t.join();
+    held.clear();
+    std::cout << "held open: " << kIdle << " idle, " << kSlow << " sending a byte a second, " << kNonReaders
+              << " not reading replies of " << bench::format_number(long_frame.size() / 1000.0) << " kB of text\n";
+    bench::inform("good request (300 B) with nobody else connected", alone, "s", "wall clock, best of 5", 3);
+    bench::report("good request (300 B) with those clients held open", right ? worst : 1e9, "s",
+                  bench::at_most(1.0), "wall clock, worst of 5", 3);
+
+    // One large request.
+    const std::string large = text_of_size(source, 10000000);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long before_kb = server.resident_kb();
+    const bool peak_reset = server.reset_peak();
+    const double cpu_start = server.cpu_seconds();
+    const Clock::time_point start = Clock::now();
+    test::RawConnection client(port);
+    client.send(test::frame(":" + large));
+    const auto reply = client.reply(std::chrono::seconds(3600));
+    const double seconds = seconds_since(start);
+    const double cpu = server.cpu_seconds() - cpu_start;
+    const long peak_kb = server.peak_resident_kb();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long after_kb = server.resident_kb();
+    server.stop();
+    if (reply.status != FrameStatus::ok || reply.payload.rfind("<!DOCTYPE", 0) != 0 || !peak_reset) {
+        std::cerr << "server_bench: the 10 MB request was not answered with a TEI document ("
+                  << frame_status_text(reply.status) << ": " << reply.payload.substr(0, 200)
+                  << (peak_reset ? "" : "; the peak memory could not be reset") << ")\n";
+        return false;
+    }
+    const std::size_t tokens = bench::tei_token_count(reply.payload);
+    const double peak_mb = (peak_kb - before_kb) / 1024.0;
+    constexpr double kCeilingMb = 256;
+    std::cout << "10 MB request: " << bench::format_number(large.size()) << " bytes, "
+              << bench::format_number(static_cast<double>(tokens)) << " tokens, reply "
+              << bench::format_number(reply.payload.size()) << " bytes, " << bench::format_number(seconds, 1)
+              << " s wall clock, " << bench::format_number(cpu, 1) << " s server CPU; resident " << before_kb
+              << " kB before, " << peak_kb << " kB at the peak, " << after_kb << " kB after\n";
+    bench::report("10 MB request: peak memory beyond the server before it", peak_mb, "MB",
+                  bench::at_most(std::min(kCeilingMb, tokens / 1024.0)),
+                  "VmHWM against VmRSS before; target the smaller of 1 kB per token and 256 MB", 1);
+    bench::report("10 MB request: peak memory per input token", peak_mb * 1024 * 1024 / tokens, "bytes",
+                  bench::at_most(1024), "VmHWM against VmRSS before", 0);
+    bench::report("10 MB request: memory still held once answered", (after_kb - before_kb) / 1024.0, "MB",
+                  bench::at_most(32), "VmRSS one second after the reply against before", 1);
+    return true;
+}
 
 int run(int soak_requests) {
     bench::print_machine();
@@ -187,13 +333,15 @@ int run(int soak_requests) {
                       1);
     }
 
+    if (!held_connections_and_large_request(work, source, engine))
+        return 1;
+
     if (soak_requests <= 0) {
         server.stop();
         return bench::finish("server_bench");
     }
     // The soak: every bad request is followed by a good one, which waits for
-    // its reply. (The server listens with a backlog of one: a client that
-    // arrives while two wait is put off by the system for a second.)
+    // its reply.
     const std::string good_text = text_of_size(source, 300);
     int index = -1;
     const std::string good_reply = engine.tag(good_text, false, true, index);

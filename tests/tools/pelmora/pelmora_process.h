@@ -159,16 +159,29 @@ public:
     }
 
     // Resident memory in kB (VmRSS), or -1.
-    long resident_kb() const {
-        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("VmRSS:", 0) == 0)
-                return std::strtol(line.c_str() + 6, nullptr, 10);
-        return -1;
+    long resident_kb() const { return status_kb("VmRSS:"); }
+    // The highest resident memory in kB (VmHWM) since the start or since
+    // reset_peak(), or -1.
+    long peak_resident_kb() const { return status_kb("VmHWM:"); }
+    // Makes the peak start again from the memory resident now; false when
+    // the system does not allow it.
+    bool reset_peak() const {
+        std::ofstream clear("/proc/" + std::to_string(m_pid) + "/clear_refs");
+        clear << "5";
+        clear.flush();
+        return static_cast<bool>(clear);
     }
 
 private:
+    long status_kb(const std::string& key) const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind(key, 0) == 0)
+                return std::strtol(line.c_str() + key.size(), nullptr, 10);
+        return -1;
+    }
+
     static std::vector<std::string> merged_environment(const std::vector<std::string>& env) {
         std::vector<std::string> merged;
         for (char** e = environ; *e != nullptr; ++e) {
