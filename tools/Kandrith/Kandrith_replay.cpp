@@ -26,6 +26,13 @@ const std::set<std::string> kOpenClassTags = {"NN", "V", "ADJ", "NP", "NE"};
 const std::set<std::string> kLemmatizerTags = {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE",
                                                "NN",  "NP",  "NUM", "ORD", "PRO", "PTC", "V"};
 
+// The shipped tag set's punctuation tags ($. $, $( ...): a mark the lexicon
+// lacks ("--", an ellipsis) has no lemma to ask the lemmatizer for, and it
+// keeps no lists for these tags.
+bool is_punctuation_tag(const std::string& pos) {
+    return !pos.empty() && pos[0] == '$';
+}
+
 bool is_markup_or_blank(const std::string& w) {
     return w == "<p>" || w == "</p>" || w == "\n" || w == "\r" || w == " " || w == "-" || w == "|" || w == "/";
 }
@@ -182,7 +189,7 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                     word_to_token.emplace(w, token);
                     if (params.all_pos) {
                         all_pos_words.insert(w);
-                    } else {
+                    } else if (!is_punctuation_tag(pos)) {
                         add_pos_wf_to_hash(groups.word_forms, pos, w);
                         add_pos_wf_to_wfc(groups.containers, pos, w, token);
                     }
@@ -206,7 +213,7 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                 if (params.all_pos) {
                     all_pos_words.insert(w);
                     word_to_token.emplace(w, token);
-                } else {
+                } else if (!is_punctuation_tag(pos)) {
                     add_pos_wf_to_hash(groups.word_forms, pos, w);
                     add_pos_wf_to_wfc(groups.containers, pos, w, token);
                 }

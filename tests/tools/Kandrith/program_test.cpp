@@ -321,9 +321,20 @@ TEST_F(ProgramTest, LemmatizerFailuresFailTheRun) {
                "\"/></sentence></treebank>";
     };
     dir.write("shipped.xml", corpus("NN", "V"));
+    // A punctuation mark the lexicon lacks (a dagger, a raised point), in the shipped tags: nothing to
+    // ask the lemmatizer for, so no failed run.
+    dir.write("dash.xml", "<treebank><sentence><word form=\"Gallia\" lemma=\"Gallia\" postag=\"NN\"/>"
+                          "<word form=\"\u2020\" lemma=\"\u2020\" postag=\"$(\"/>"
+                          "<word form=\"\u00b7\" lemma=\"\u00b7\" postag=\"$(\"/>"
+                          "<word form=\"quillanavit\" lemma=\"quillano\" postag=\"V\"/></sentence></treebank>");
     dir.write("raw.xml", corpus("n-p---mg-", "v3sria---"));
 
     test::ProgramResult r = run({"-l", "la", "-o", "shipped.crf", "-M", "shipped.xml"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("lemmatizer failed"), std::string::npos) << r.err;
+
+    dir.write("small.txt", test::latin_lexicon({{"Gallia", "Gallia", "NE", "1"}}));
+    r = run({"-l", "la", "-o", "dash.crf", "-M", "dash.xml", "-L", dir.file("small.txt")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("lemmatizer failed"), std::string::npos) << r.err;
 
