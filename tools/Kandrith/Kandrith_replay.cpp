@@ -30,7 +30,7 @@ const std::set<std::string> kLemmatizerTags = {"ADJ", "ADV", "AP", "CON", "DIST"
 // lacks ("--", an ellipsis) has no lemma to ask the lemmatizer for, and it
 // keeps no lists for these tags.
 bool is_punctuation_tag(const std::string& pos) {
-    return !pos.empty() && pos[0] == '$';
+    return pos == "$(" || pos == "$," || pos == "$.";
 }
 
 bool is_markup_or_blank(const std::string& w) {

@@ -138,10 +138,10 @@ TEST(Replay, WordsHandedToTheLemmatizer) {
     // Under each token's gold tag; lower-cased; numbers, one-byte separators,
     // markup and one-letter unknown words are left out; known words only when
     // their entries (found in lower case when need be) are lemma-ambiguous
-    // and of an open class.
+    // and of an open class; punctuation marks ("\u201C" under "$(") have no
+    // lemma to ask for.
     // A tag names its model inside the model folder.
-    EXPECT_EQ(test::read_file(record), "model " + dir.file("models/$(.lemmas") + "\n\u201C\n" +
-                                           "model " + dir.file("models/%2E%2E%2Fup.lemmas") + "\nsursum\n" +
+    EXPECT_EQ(test::read_file(record), "model " + dir.file("models/%2E%2E%2Fup.lemmas") + "\nsursum\n" +
                                            "model " + dir.file("models/NN.lemmas") + "\nignotum\n" +
                                            "model " + dir.file("models/V.lemmas") + "\namat\n" +
                                            "model " + dir.file("models/X.lemmas") + "\na1\n");
