@@ -18,20 +18,7 @@ using test::TempDir;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-// Owns the tables of a cache.
-struct OwnedCache {
-    LemmatizerCache cache;
-    ~OwnedCache() {
-        for (auto& [pos, table] : cache)
-            delete table;
-    }
-    std::map<std::string, CandidateTable> values() const {
-        std::map<std::string, CandidateTable> copy;
-        for (const auto& [pos, table] : cache)
-            copy[pos] = *table;
-        return copy;
-    }
-};
+using test::OwnedCache;
 
 std::vector<std::string> directory_entries(const std::string& path) {
     std::vector<std::string> names;

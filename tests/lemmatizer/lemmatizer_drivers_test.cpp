@@ -23,16 +23,10 @@ using Predicted = WordFormContainer::PredictedList;
 Predicted lemmas_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_lemmas(), c.end_predicted_lemmas()); }
 Predicted ocr_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_ocr_wf(), c.end_predicted_ocr_wf()); }
 
-std::string models() { return test::test_data_dir() + "/lemmatizer/models"; }
+std::string models() { return test::lemmatizer_models(); }
 std::string standin_lemmatizer() { return test::standins_dir() + "/lemmatizer-standin"; }
 
-struct OwnedCache {
-    LemmatizerCache cache;
-    ~OwnedCache() {
-        for (auto& [pos, table] : cache)
-            delete table;
-    }
-};
+using test::OwnedCache;
 
 // The tokens of one small request and their container map.
 struct Request {

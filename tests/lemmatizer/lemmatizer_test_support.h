@@ -1,8 +1,9 @@
-// Helpers of the lemmatizer tests: a log category whose lines the test can
-// read, PATH changes undone at the end of a test, and fake outside programs
+// Helpers of the lemmatizer tests: a cache that owns its tables, a log
+// category whose lines the test can read, PATH changes undone at the end of a test, and fake outside programs
 // that record how they were called.
 #pragma once
 
+#include "lemmatizer/lemmatizer_cache.h"
 #include "support/test_support.h"
 #include "util/process.h"
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -69,6 +71,27 @@ public:
 
 private:
     std::string m_old;
+};
+
+// The lemma lists and rules the lemmatizer tests run the stand-ins with.
+inline std::string lemmatizer_models() { return test_data_dir() + "/lemmatizer/models"; }
+
+// A lemmatizer cache that owns its tables, and their values for comparing.
+struct OwnedCache {
+    LemmatizerCache cache;
+    OwnedCache() = default;
+    OwnedCache(const OwnedCache&) = delete;
+    OwnedCache& operator=(const OwnedCache&) = delete;
+    ~OwnedCache() {
+        for (auto& [pos, table] : cache)
+            delete table;
+    }
+    std::map<std::string, CandidateTable> values() const {
+        std::map<std::string, CandidateTable> copy;
+        for (const auto& [pos, table] : cache)
+            copy[pos] = *table;
+        return copy;
+    }
 };
 
 // The folder of the stand-in programs in the source tree.

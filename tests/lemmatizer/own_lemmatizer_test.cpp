@@ -21,22 +21,10 @@ using ::testing::IsEmpty;
 using ::testing::Pair;
 using Predicted = WordFormContainer::PredictedList;
 
-std::string models() { return test::test_data_dir() + "/lemmatizer/models"; }
+std::string models() { return test::lemmatizer_models(); }
 std::string own_program() { return test::program_path("quillan-lemmatizer"); }
 
-struct OwnedCache {
-    LemmatizerCache cache;
-    ~OwnedCache() {
-        for (auto& [pos, table] : cache)
-            delete table;
-    }
-    std::map<std::string, CandidateTable> values() const {
-        std::map<std::string, CandidateTable> copy;
-        for (const auto& [pos, table] : cache)
-            copy[pos] = *table;
-        return copy;
-    }
-};
+using test::OwnedCache;
 
 // One request through call_lemmatizer_all_pos: every container's candidates and the cache after it.
 struct Outcome {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "crf_training_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,17 +30,7 @@ Result run(const TempDir& dir, const std::vector<std::string>& args) {
     return quillan::test::run_program("crfsuite", args, in(dir));
 }
 
-// Two sequences in the writers' style (trailing TAB, __BOS__/__EOS__, empty line),
-// labels and attributes with escapes.
-const char* kTraining =
-    "DT\t__BOS__\tw=the\t\n"
-    "NN\tw=cat\tsuffix=at\t\n"
-    "VB\tw=sat\t__EOS__\t\n"
-    "\n"
-    "DT\t__BOS__\tw=a\t\n"
-    "NN\tw=dog\t\n"
-    "\\:\tw=\\:\t__EOS__\t\n"
-    "\n";
+const char* const kTraining = quillan::test::kCrfTraining;
 
 TEST(CrfsuiteProgram, LearnsAModelAndTagsWithIt) {
     TempDir dir;

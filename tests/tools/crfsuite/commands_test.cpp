@@ -8,6 +8,7 @@
 
 #include "crfsuite/crfsuite_command_line.h"
 #include "crfsuite/crfsuite_commands.h"
+#include "crf_training_fixture.h"
 #include "support/test_support.h"
 
 namespace quillan {
@@ -15,15 +16,7 @@ namespace {
 
 using test::TempDir;
 
-const char* kTraining =
-    "DT\t__BOS__\tw=the\t\n"
-    "NN\tw=cat\tsuffix=at\t\n"
-    "VB\tw=sat\t__EOS__\t\n"
-    "\n"
-    "DT\t__BOS__\tw=a\t\n"
-    "NN\tw=dog\t\n"
-    "\\:\tw=\\:\t__EOS__\t\n"
-    "\n";
+const char* const kTraining = test::kCrfTraining;
 
 TEST(CrfsuiteCommandLine, LearnWordsFillTheSettings) {
     struct Case {
