@@ -1,6 +1,6 @@
 // Benchmark of the CRF engine on CoNLL-2000 chunking.
 //
-//   crf_bench [--corpus DIR] [--skip-single] [--keep DIR]
+//   crf_bench [--corpus DIR] [--skip-single] [--keep DIR] [--reference PROGRAM]
 //
 // 1. Writes CRF training text for train.txt and test.txt with the usual chunking
 //    template (words and parts of speech in a window of ±2, their bigrams and the
@@ -8,7 +8,11 @@
 // 2. Runs `crfsuite learn` (c2=1, c1=0, stop when the objective improves by less
 //    than 1e-5 over 10 iterations) with one thread and with every core, each as a
 //    child process whose time and peak memory (ru_maxrss) are measured; checks that
-//    both write the same model file.
+//    both write the same model file. The one-thread training's CPU time is set
+//    beside the figure recorded before the trainer's rows of labels were vectorised
+//    (kSingleThreadCpuBefore) and, when a build of the reference toolkit (CRFsuite)
+//    is given (--reference or QUILLAN_CRF_REFERENCE), beside that toolkit's CPU time
+//    for the same training, run the same way; the goal is at most 0.45 of it.
 // 3. Opens the model once and tags the test set 20 times through CRFSuite::Tagger:
 //    items per second and item accuracy.
 // Every figure is printed beside its target with "meets" or "misses", with the
@@ -66,6 +70,14 @@ Run run_program(const std::vector<std::string>& argv, const std::string& log) {
     return r;
 }
 
+// One-thread training CPU (user + system) on this benchmark before the trainer's
+// rows of labels were vectorised: median of paired runs, 8 cores, load average
+// about 40. The reference toolkit took about 1/0.62 to 1/0.70 of it; its goal,
+// 0.45 of the reference, is about 0.65 of this figure.
+constexpr double kSingleThreadCpuBefore = 56.8;
+constexpr double kReferenceRatioGoal = 0.45;
+constexpr double kTargetOfBefore = 0.65;
+
 int iterations_of(const std::string& output) {
     size_t at = output.find("finished after ");
     return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 15);
@@ -83,6 +95,9 @@ std::string load_average() {
 int main(int argc, char** argv) {
     std::string corpus = std::string(QUILLAN_CORPORA_DIR) + "/conll2000";
     std::string keep;
+    std::string reference;
+    if (const char* r = std::getenv("QUILLAN_CRF_REFERENCE"))
+        reference = r;
     bool single = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -90,10 +105,12 @@ int main(int argc, char** argv) {
             corpus = argv[++i];
         else if (a == "--keep" && i + 1 < argc)
             keep = argv[++i];
+        else if (a == "--reference" && i + 1 < argc)
+            reference = argv[++i];
         else if (a == "--skip-single")
             single = false;
         else {
-            std::cerr << "usage: crf_bench [--corpus DIR] [--skip-single] [--keep DIR]\n";
+            std::cerr << "usage: crf_bench [--corpus DIR] [--skip-single] [--keep DIR] [--reference PROGRAM]\n";
             return 1;
         }
     }
@@ -142,6 +159,27 @@ int main(int argc, char** argv) {
                     one.cpu_seconds);
         report("training time per iteration, 1 thread", one.cpu_seconds / it, "s", at_most(0.46),
                "CPU time of the trainer", 3);
+        report("whole training, 1 thread", one.cpu_seconds, "s CPU", at_most(kTargetOfBefore * kSingleThreadCpuBefore),
+               "CPU time of the trainer, load average " + load_average(), 1);
+        quillan::bench::inform("whole training, 1 thread, against before vectorisation",
+                               one.cpu_seconds / kSingleThreadCpuBefore, "of " + quillan::bench::format_number(kSingleThreadCpuBefore, 1) + " s CPU",
+                               "CPU time", 2);
+        if (reference.empty()) {
+            std::printf("reference toolkit: no build present (--reference or QUILLAN_CRF_REFERENCE); "
+                        "ratio to it not measured\n");
+        } else {
+            // The reference's own command line: learn with its defaults, c2=1, one thread.
+            Run ref = run_program({reference, "learn", "-p", "c2=1", "-m", work + "/reference.model", train_file},
+                                  work + "/learn-reference.log");
+            if (ref.status != 0) {
+                std::printf("reference toolkit: %s failed (status %d); ratio to it not measured\n", reference.c_str(),
+                            ref.status);
+            } else {
+                std::printf("reference toolkit: %s, %.1f s CPU\n", reference.c_str(), ref.cpu_seconds);
+                report("whole training, 1 thread, against the reference toolkit", one.cpu_seconds / ref.cpu_seconds,
+                       "of its CPU time", at_most(kReferenceRatioGoal), "CPU time of both trainers, run in turn", 2);
+            }
+        }
         report("peak memory of training, 1 thread", one.max_rss_mib, "MiB", at_most(300), "ru_maxrss");
     }
     std::printf("load average before the multi-threaded run: %s\n", load_average().c_str());

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "crf/lanes.h"
+
 namespace quillan::crf {
 
 namespace {
@@ -13,6 +15,10 @@ namespace {
 // More shards than any thread count we expect, few enough that the frequent
 // attributes, which appear in every shard, do not multiply the memory much.
 constexpr size_t kMaxShards = 64;
+
+// The number of labels from which an attribute's features are kept as a dense row:
+// a quarter of all labels, measured on chunking data (22 labels).
+size_t dense_threshold(size_t labels) { return std::max<size_t>(2, labels / 4); }
 
 }  // namespace
 
@@ -22,6 +28,7 @@ Encoder::Encoder(const DataSet& data, unsigned threads) : m_data(data) {
     for (size_t s = 0; s < data.num_sequences(); ++s)
         m_max_length = std::max(m_max_length, data.sequence_begin(s + 1) - data.sequence_begin(s));
     build_features();
+    build_dense_rows();
     build_empirical_counts();
     build_shards();
     build_blocks();
@@ -63,6 +70,18 @@ void Encoder::build_features() {
     }
 }
 
+void Encoder::build_dense_rows() {
+    // A dense row costs L additions per occurrence, a sparse attribute one indexed
+    // addition per feature, several times dearer each.
+    const size_t threshold = dense_threshold(m_labels);
+    m_dense_row.assign(m_attributes, UINT32_MAX);
+    m_dense_rows = 0;
+    for (size_t a = 0; a < m_attributes; ++a)
+        if (m_feature_begin[a + 1] - m_feature_begin[a] >= threshold)
+            m_dense_row[a] = static_cast<uint32_t>(m_dense_rows++);
+    m_dense_weights.assign(m_dense_rows * lanes::padded(m_labels), 0.0);
+}
+
 void Encoder::build_empirical_counts() {
     const size_t F = m_feature_label.size();
     const size_t L = m_labels;
@@ -88,7 +107,7 @@ void Encoder::build_shards() {
     const size_t N = m_data.num_items();
     const size_t K = std::max<size_t>(1, std::min(kMaxShards, S));
     m_shards.clear();
-    m_occurrence_local.assign(m_data.num_occurrences(), 0);
+    m_occurrence_code.assign(m_data.num_occurrences(), 0);
 
     // Cut at sequence borders into shards of about equal item counts.
     size_t s = 0;
@@ -108,23 +127,26 @@ void Encoder::build_shards() {
         shard.attributes.assign(m_data.occurrence_attributes() + occ_begin, m_data.occurrence_attributes() + occ_end);
         std::sort(shard.attributes.begin(), shard.attributes.end());
         shard.attributes.erase(std::unique(shard.attributes.begin(), shard.attributes.end()), shard.attributes.end());
-        for (size_t k = occ_begin; k < occ_end; ++k) {
-            auto it = std::lower_bound(shard.attributes.begin(), shard.attributes.end(), m_data.occurrence_attribute(k));
-            m_occurrence_local[k] = static_cast<uint32_t>(it - shard.attributes.begin());
-        }
-        shard.slot_begin.resize(shard.attributes.size() + 1);
+        shard.attribute_code.resize(shard.attributes.size());
         size_t slots = 0;
         for (size_t la = 0; la < shard.attributes.size(); ++la) {
-            shard.slot_begin[la] = static_cast<uint32_t>(slots);
-            uint32_t a = shard.attributes[la];
-            shard.slot_label.insert(shard.slot_label.end(), m_feature_label.begin() + m_feature_begin[a],
-                                    m_feature_label.begin() + m_feature_begin[a + 1]);
-            slots = shard.slot_label.size();
-            if (slots >= UINT32_MAX)
-                throw std::length_error("too many CRF features in one shard");
+            const uint32_t a = shard.attributes[la];
+            if (m_dense_row[a] != UINT32_MAX) {
+                shard.attribute_code[la] = kDenseCode | static_cast<uint32_t>(shard.dense_rows.size());
+                shard.dense_rows.push_back(m_dense_row[a]);
+            } else {
+                shard.attribute_code[la] = static_cast<uint32_t>(shard.sparse.size());
+                shard.sparse.push_back({m_feature_begin[a], m_feature_begin[a + 1], static_cast<uint32_t>(slots)});
+                slots += m_feature_begin[a + 1] - m_feature_begin[a];
+                if (slots >= UINT32_MAX)
+                    throw std::length_error("too many CRF features in one shard");
+            }
         }
-        shard.slot_begin.back() = static_cast<uint32_t>(slots);
-        shard.weights.assign(slots, 0.0);
+        for (size_t k = occ_begin; k < occ_end; ++k) {
+            auto it = std::lower_bound(shard.attributes.begin(), shard.attributes.end(), m_data.occurrence_attribute(k));
+            m_occurrence_code[k] = shard.attribute_code[static_cast<size_t>(it - shard.attributes.begin())];
+        }
+        shard.dense_expected.assign(shard.dense_rows.size() * lanes::padded(m_labels), 0.0);
         shard.expected.assign(slots, 0.0);
         shard.transitions.assign(m_labels * m_labels, 0.0);
     }
@@ -152,22 +174,18 @@ void Encoder::build_blocks() {
 template <bool kValues>
 void Encoder::process_shard(Shard& shard, const double* w, Workspace& ws) const {
     const size_t L = m_labels;
-    const uint32_t* local = m_occurrence_local.data();
-    const uint32_t* slot_begin = shard.slot_begin.data();
-    const uint32_t* slot_label = shard.slot_label.data();
-    const double* weights = shard.weights.data();
+    const size_t S = lanes::padded(L);  // entries of a row of label values
+    const uint32_t* code = m_occurrence_code.data();
+    const uint32_t* dense_rows = shard.dense_rows.data();
+    const SparseAttribute* sparse = shard.sparse.data();
+    const uint32_t* feature_label = m_feature_label.data();
+    const double* dense_weights = m_dense_weights.data();
+    double* dense_expected = shard.dense_expected.data();
     double* expected = shard.expected.data();
     const double* values = m_data.occurrence_values();
     const double* trans = w + m_feature_label.size();
 
-    // The shard's weights, gathered in increasing attribute order.
-    for (size_t la = 0; la < shard.attributes.size(); ++la) {
-        const uint32_t a = shard.attributes[la];
-        double* out = shard.weights.data() + slot_begin[la];
-        for (uint32_t f = m_feature_begin[a], e = m_feature_begin[a + 1]; f < e; ++f)
-            *out++ = w[f];
-    }
-    std::fill(shard.expected.begin(), shard.expected.end(), 0.0);
+    // The expected counts start at zero: the gradient's assembly clears what it reads.
     std::fill(shard.transitions.begin(), shard.transitions.end(), 0.0);
     double loss = 0.0;
 
@@ -178,19 +196,22 @@ void Encoder::process_shard(Shard& shard, const double* w, Workspace& ws) const 
         double* marg = ws.marginals.data();
 
         // Label scores: the sum of the weights of the features of each attribute.
-        std::fill(state, state + T * L, 0.0);
+        std::fill(state, state + T * S, 0.0);
         for (size_t t = 0; t < T; ++t) {
-            double* row = state + t * L;
+            double* __restrict row = state + t * S;
             for (size_t k = m_data.item_begin(first + t), e = m_data.item_begin(first + t + 1); k < e; ++k) {
-                const uint32_t la = local[k];
-                const uint32_t qb = slot_begin[la], qe = slot_begin[la + 1];
-                if constexpr (kValues) {
-                    const double v = values[k];
-                    for (uint32_t q = qb; q < qe; ++q)
-                        row[slot_label[q]] += weights[q] * v;
+                const uint32_t c = code[k];
+                const double v = kValues ? values[k] : 1.0;
+                if (c & kDenseCode) {
+                    const double* in = dense_weights + size_t{dense_rows[c & ~kDenseCode]} * S;
+                    if constexpr (kValues)
+                        lanes::add_scaled(row, in, v, S);
+                    else
+                        lanes::add(row, in, S);
                 } else {
-                    for (uint32_t q = qb; q < qe; ++q)
-                        row[slot_label[q]] += weights[q];
+                    const SparseAttribute& sa = sparse[c];
+                    for (uint32_t f = sa.feature_begin; f < sa.feature_end; ++f)
+                        row[feature_label[f]] += kValues ? w[f] * v : w[f];
                 }
             }
         }
@@ -198,7 +219,7 @@ void Encoder::process_shard(Shard& shard, const double* w, Workspace& ws) const 
         double gold = 0.0;
         for (size_t t = 0; t < T; ++t) {
             const uint32_t y = m_data.item_label(first + t);
-            gold += state[t * L + y];
+            gold += state[t * S + y];
             if (t > 0)
                 gold += trans[m_data.item_label(first + t - 1) * L + y];
         }
@@ -207,17 +228,21 @@ void Encoder::process_shard(Shard& shard, const double* w, Workspace& ws) const 
 
         // Expected feature counts under the model.
         for (size_t t = 0; t < T; ++t) {
-            const double* p = marg + t * L;
+            const double* p = marg + t * S;
             for (size_t k = m_data.item_begin(first + t), e = m_data.item_begin(first + t + 1); k < e; ++k) {
-                const uint32_t la = local[k];
-                const uint32_t qb = slot_begin[la], qe = slot_begin[la + 1];
-                if constexpr (kValues) {
-                    const double v = values[k];
-                    for (uint32_t q = qb; q < qe; ++q)
-                        expected[q] += p[slot_label[q]] * v;
+                const uint32_t c = code[k];
+                const double v = kValues ? values[k] : 1.0;
+                if (c & kDenseCode) {
+                    double* out = dense_expected + size_t{c & ~kDenseCode} * S;
+                    if constexpr (kValues)
+                        lanes::add_scaled(out, p, v, S);
+                    else
+                        lanes::add(out, p, S);
                 } else {
-                    for (uint32_t q = qb; q < qe; ++q)
-                        expected[q] += p[slot_label[q]];
+                    const SparseAttribute& sa = sparse[c];
+                    double* out = expected + sa.slot;
+                    for (uint32_t f = sa.feature_begin; f < sa.feature_end; ++f)
+                        *out++ += kValues ? p[feature_label[f]] * v : p[feature_label[f]];
                 }
             }
         }
@@ -259,11 +284,24 @@ double Encoder::evaluate(const double* w, double* g, double c2) {
     const size_t F = m_feature_label.size();
     const size_t L = m_labels;
     m_transitions.assign(w + F, L);
+    if (!m_counts_clear)  // an earlier evaluation failed half-way
+        for (Shard& shard : m_shards) {
+            std::fill(shard.dense_expected.begin(), shard.dense_expected.end(), 0.0);
+            std::fill(shard.expected.begin(), shard.expected.end(), 0.0);
+        }
+    m_counts_clear = false;
+    for (size_t a = 0; a < m_attributes; ++a)
+        if (m_dense_row[a] != UINT32_MAX) {
+            double* row = m_dense_weights.data() + size_t{m_dense_row[a]} * lanes::padded(L);
+            for (uint32_t f = m_feature_begin[a]; f < m_feature_begin[a + 1]; ++f)
+                row[m_feature_label[f]] = w[f];
+        }
 
     run_parallel(m_shards.size(), [&](size_t k, Workspace& ws) {
-        if (ws.state.size() < m_max_length * L) {
-            ws.state.resize(m_max_length * L);
-            ws.marginals.resize(m_max_length * L);
+        const size_t rows = m_max_length * lanes::padded(L);
+        if (ws.state.size() < rows) {
+            ws.state.resize(rows);
+            ws.marginals.resize(rows);
         }
         if (m_data.has_values())
             process_shard<true>(m_shards[k], w, ws);
@@ -280,17 +318,28 @@ double Encoder::evaluate(const double* w, double* g, double c2) {
         const size_t fe = m_feature_begin[block.end_attribute];
         for (size_t f = fb; f < fe; ++f)
             g[f] = -m_empirical[f];
-        for (const Shard& shard : m_shards) {
+        for (Shard& shard : m_shards) {
             auto la = static_cast<size_t>(
                 std::lower_bound(shard.attributes.begin(), shard.attributes.end(), block.first_attribute) -
                 shard.attributes.begin());
             for (; la < shard.attributes.size() && shard.attributes[la] < block.end_attribute; ++la) {
                 const uint32_t a = shard.attributes[la];
-                const double* in = shard.expected.data() + shard.slot_begin[la];
-                double* out = g + m_feature_begin[a];
-                const size_t count = m_feature_begin[a + 1] - m_feature_begin[a];
-                for (size_t q = 0; q < count; ++q)
-                    out[q] += in[q];
+                const uint32_t c = shard.attribute_code[la];
+                const uint32_t fb = m_feature_begin[a], fe = m_feature_begin[a + 1];
+                if (c & kDenseCode) {
+                    const size_t S = lanes::padded(L);
+                    double* in = shard.dense_expected.data() + size_t{c & ~kDenseCode} * S;
+                    for (uint32_t f = fb; f < fe; ++f)
+                        g[f] += in[m_feature_label[f]];
+                    for (size_t j = 0; j < S; j += lanes::kWidth)
+                        lanes::store(in + j, lanes::broadcast(0.0));
+                } else {
+                    double* in = shard.expected.data() + shard.sparse[c].slot;
+                    for (uint32_t f = fb; f < fe; ++f) {
+                        g[f] += *in;
+                        *in++ = 0.0;
+                    }
+                }
             }
         }
         double norm2 = 0.0;
@@ -320,6 +369,7 @@ double Encoder::evaluate(const double* w, double* g, double c2) {
             norm2 += wt[q] * wt[q];
             gt[q] += 2.0 * c2 * wt[q];
         }
+    m_counts_clear = true;
     return loss + c2 * norm2;
 }
 

@@ -42,17 +42,30 @@ public:
     double evaluate(const double* w, double* g, double c2);
 
 private:
-    // The hot loops of a shard touch only the shard's own arrays, laid out by local
-    // attribute index, which stay in cache far better than the global ones.
+    // Attributes seen with many labels have their weights and expected counts in dense
+    // rows of L entries (zero where the attribute has no feature), so the state scores
+    // and the expected counts are sums of whole rows that the compiler vectorises;
+    // adding the zeros changes no score. The others keep one slot per feature.
+    //
+    // A shard's expected counts hold only the attributes that occur in it. An
+    // occurrence's code (m_occurrence_code) is the index of its attribute among the
+    // shard's dense rows with kDenseCode set, or among its sparse attributes.
+    static constexpr uint32_t kDenseCode = 0x80000000u;
+    struct SparseAttribute {
+        uint32_t feature_begin;  // the attribute's features in the global numbering
+        uint32_t feature_end;
+        uint32_t slot;  // its first entry in Shard::expected
+    };
     struct Shard {
         size_t first_sequence = 0;
         size_t end_sequence = 0;
-        std::vector<uint32_t> attributes;   // local attribute index -> attribute id (increasing)
-        std::vector<uint32_t> slot_begin;   // local attribute index -> its first feature slot
-        std::vector<uint32_t> slot_label;   // feature slot -> label
-        std::vector<double> weights;        // feature slot -> weight (copied per evaluation)
-        std::vector<double> expected;       // feature slot -> expected count
-        std::vector<double> transitions;    // expected transition counts, L×L
+        std::vector<uint32_t> attributes;        // the attributes that occur, increasing
+        std::vector<uint32_t> attribute_code;    // the code of each of them
+        std::vector<uint32_t> dense_rows;        // dense row in the shard -> global dense row
+        std::vector<SparseAttribute> sparse;     // sparse attributes of the shard
+        std::vector<double> dense_expected;      // expected counts, dense_rows.size() × lanes::padded(L)
+        std::vector<double> expected;            // expected counts, one slot per sparse feature
+        std::vector<double> transitions;         // expected transition counts, L×L
         double loss = 0.0;
     };
     // A range of attributes whose part of the gradient one thread assembles.
@@ -68,6 +81,7 @@ private:
     };
 
     void build_features();
+    void build_dense_rows();
     void build_empirical_counts();
     void build_shards();
     void build_blocks();
@@ -76,7 +90,7 @@ private:
     template <typename Task>
     void run_parallel(size_t count, Task task);
     template <bool kValues>
-    void process_shard(Shard& shard, const double* w, Workspace& ws) const;
+    QUILLAN_CRF_VECTOR_CLONES void process_shard(Shard& shard, const double* w, Workspace& ws) const;
 
     const DataSet& m_data;
     size_t m_labels = 0;
@@ -86,7 +100,11 @@ private:
     std::vector<uint32_t> m_feature_begin;
     std::vector<uint32_t> m_feature_label;
     std::vector<double> m_empirical;
-    std::vector<uint32_t> m_occurrence_local;  // occurrence -> its shard's local attribute index
+    std::vector<uint32_t> m_dense_row;         // attribute -> global dense row, or UINT32_MAX
+    size_t m_dense_rows = 0;
+    std::vector<double> m_dense_weights;       // m_dense_rows × lanes::padded(L), filled per evaluation
+    bool m_counts_clear = true;                // every shard's expected counts are zero
+    std::vector<uint32_t> m_occurrence_code;   // occurrence -> code in its shard
     std::vector<Shard> m_shards;
     std::vector<Block> m_blocks;
     std::vector<Workspace> m_workspaces;
