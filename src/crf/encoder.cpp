@@ -121,13 +121,25 @@ void Encoder::build_shards() {
         m_shards.push_back(std::move(shard));
     }
 
+    // local[a]: attribute a's index in the shard at hand, UINT32_MAX when it does not
+    // occur there; reset after each shard.
+    std::vector<uint32_t> local(m_attributes, UINT32_MAX);
     for (Shard& shard : m_shards) {
         const size_t occ_begin = m_data.item_begin(m_data.sequence_begin(shard.first_sequence));
         const size_t occ_end = m_data.item_begin(m_data.sequence_begin(shard.end_sequence));
-        shard.attributes.assign(m_data.occurrence_attributes() + occ_begin, m_data.occurrence_attributes() + occ_end);
+        for (size_t k = occ_begin; k < occ_end; ++k) {
+            const uint32_t a = m_data.occurrence_attribute(k);
+            if (local[a] == UINT32_MAX) {
+                local[a] = 0;
+                shard.attributes.push_back(a);
+            }
+        }
         std::sort(shard.attributes.begin(), shard.attributes.end());
-        shard.attributes.erase(std::unique(shard.attributes.begin(), shard.attributes.end()), shard.attributes.end());
         shard.attribute_code.resize(shard.attributes.size());
+        const size_t dense = static_cast<size_t>(std::count_if(shard.attributes.begin(), shard.attributes.end(),
+                                                               [&](uint32_t a) { return m_dense_row[a] != UINT32_MAX; }));
+        shard.dense_rows.reserve(dense);
+        shard.sparse.reserve(shard.attributes.size() - dense);
         size_t slots = 0;
         for (size_t la = 0; la < shard.attributes.size(); ++la) {
             const uint32_t a = shard.attributes[la];
@@ -142,10 +154,12 @@ void Encoder::build_shards() {
                     throw std::length_error("too many CRF features in one shard");
             }
         }
-        for (size_t k = occ_begin; k < occ_end; ++k) {
-            auto it = std::lower_bound(shard.attributes.begin(), shard.attributes.end(), m_data.occurrence_attribute(k));
-            m_occurrence_code[k] = shard.attribute_code[static_cast<size_t>(it - shard.attributes.begin())];
-        }
+        for (size_t la = 0; la < shard.attributes.size(); ++la)
+            local[shard.attributes[la]] = shard.attribute_code[la];
+        for (size_t k = occ_begin; k < occ_end; ++k)
+            m_occurrence_code[k] = local[m_data.occurrence_attribute(k)];
+        for (uint32_t a : shard.attributes)
+            local[a] = UINT32_MAX;
         shard.dense_expected.assign(shard.dense_rows.size() * lanes::padded(m_labels), 0.0);
         shard.expected.assign(slots, 0.0);
         shard.transitions.assign(m_labels * m_labels, 0.0);
