@@ -11,8 +11,9 @@
 // The hot loops of training are compiled twice, for AVX2 and for the plain
 // instruction set, and the processor picks one when the program starts. The code
 // multiplies and adds one value at a time in a fixed order, so both give the same
-// bits.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// bits. Clang cannot clone the templates these functions instantiate, so a
+// clang build keeps the plain version only.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
 #define QUILLAN_CRF_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define QUILLAN_CRF_VECTOR_CLONES
