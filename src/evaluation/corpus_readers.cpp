@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "util/safe_xml.h"
+#include "util/treebank_xml.h"
 
 namespace quillan {
 
@@ -72,29 +73,47 @@ void parse_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_ent
     });
 }
 
+namespace {
+
+// The token sequence of parse_ldt_xml: an entry per word, and an end token
+// after each sentence and treebank.
+class LdtTokenSequence : public TreebankHandler {
+public:
+    LdtTokenSequence(std::vector<LexicalEntry*>& entries, bool autocorrect)
+        : m_entries(entries), m_autocorrect(autocorrect) {}
+
+    void treebank_word_element(xmlpp::Element& word, const TreebankPlace& /*place*/) override {
+        auto entry = std::make_unique<LexicalEntry>();
+        entry->parse_ldt(&word, m_autocorrect);
+        append(m_entries, std::move(entry));
+    }
+    // Tagger output ends every sentence with a full stop; the treebank often
+    // does not, so an end token keeps the sequences in line.
+    void treebank_sentence_end(const TreebankPlace& /*place*/) override { append_end(); }
+    void treebank_end(const TreebankPlace& /*place*/) override { append_end(); }
+
+private:
+    void append_end() {
+        auto end = std::make_unique<LexicalEntry>();
+        end->set_word_form(".");
+        end->set_pos("$.");
+        append(m_entries, std::move(end));
+    }
+
+    std::vector<LexicalEntry*>& m_entries;
+    bool m_autocorrect;
+};
+
+}  // namespace
+
 void parse_ldt_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations,
                    bool autocorrect) {
     if (pel == nullptr)
         return;
-    for_each_child_element(pel, [&](xmlpp::Element* element) {
-        const Glib::ustring name = element->get_name();
-        if (name == "treebank" || name == "sentence") {
-            parse_ldt_xml(element, vec_plexical_entry_representations, autocorrect);
-            // Tagger output ends every sentence with a full stop; the treebank
-            // often does not, so an end token keeps the sequences in line.
-            auto end = std::make_unique<LexicalEntry>();
-            end->set_word_form(".");
-            end->set_pos("$.");
-            append(vec_plexical_entry_representations, std::move(end));
-        } else if (name == "body") {
-            // Release 2.1 of the treebank puts the sentences into a "body".
-            parse_ldt_xml(element, vec_plexical_entry_representations, autocorrect);
-        } else if (name == "word") {
-            auto entry = std::make_unique<LexicalEntry>();
-            entry->parse_ldt(element, autocorrect);
-            append(vec_plexical_entry_representations, std::move(entry));
-        }
-    });
+    // Release 2.1 of the treebank puts the sentences into a "body", read
+    // through like the "treebank" element; any other element is passed over.
+    LdtTokenSequence tokens(vec_plexical_entry_representations, autocorrect);
+    walk_treebank_elements(*pel, tokens, TreebankDescent::format_elements);
 }
 
 void parse_oanc_xml(xmlpp::Element* pel, std::vector<LexicalEntry*>& vec_plexical_entry_representations,

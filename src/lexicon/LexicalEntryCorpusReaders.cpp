@@ -5,10 +5,12 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/line_fields.h"
 #include "util/common_utils.h"
+#include "util/treebank_xml.h"
 
 namespace quillan {
 
@@ -72,14 +74,15 @@ bool has_no_number(Mood mood) {
 void LexicalEntry::parse_ldt(xmlpp::Element* word, bool /*autocorrect*/) {
     if (word == nullptr)
         return;
-    store_word_form_as_read(word->get_attribute_value("form").raw());
+    TreebankWordAttributes attributes = read_treebank_word(*word);
+    store_word_form_as_read(attributes.form);
     // Treebank lemmas carry a sense number ("sum1", "que1"); a lemma without
     // one ("cum", "et", "-que") is taken whole.
-    std::string lemma = word->get_attribute_value("lemma").raw();
+    std::string& lemma = attributes.lemma;
     if (lemma.size() > 1 && lemma.back() >= '0' && lemma.back() <= '9')
         lemma.pop_back();
-    m_lemma = lemma;
-    std::string postag = word->get_attribute_value("postag").raw();
+    m_lemma = std::move(lemma);
+    std::string& postag = attributes.postag;
     if (!postag.empty())
         postag.resize(1);
     const bool debug = corpus_log().isDebugEnabled();
@@ -151,7 +154,7 @@ LexicalEntry::LexicalEntry(const ConjugationEntry* cell, const std::string& lemm
     set_person_number(cell);
     m_person = InternedString(person_text(cell->person));
     m_tense = InternedString(quillan::to_string(cell->tense_val));
-    m_lemma = lemma;
+    m_lemma = std::move(lemma);
     // The cell's suffix is written in the abbreviated notation ("-" + ending).
     store_abbreviated_word_form(cell->suffix);
     m_gender = InternedString(quillan::to_string(cell->gender));
@@ -173,7 +176,7 @@ LexicalEntry::LexicalEntry(const DeclensionEntry* cell, const std::string& lemma
 LexicalEntry::LexicalEntry(const ConjugationEntry* cell, const std::string& lemma,
                            const std::vector<std::string>& stems, const std::string& conjugation_type,
                            const std::string& separator) {
-    m_lemma = lemma;
+    m_lemma = std::move(lemma);
     set_word_form(cell->suffix);
     set_person_number(cell);
     const std::size_t index = static_cast<std::size_t>(static_cast<long long>(cell->stem_index) - 1);
@@ -193,7 +196,7 @@ LexicalEntry::LexicalEntry(const DeclensionEntry* cell, const std::string& lemma
     m_gender = InternedString(gender.empty() ? quillan::to_string(cell->gender) : gender);
     m_number = InternedString(cell->sg ? "SINGULAR" : "PLURAL");
     m_rare.set(rare_declension_type, InternedString(declension_type));
-    m_lemma = lemma;
+    m_lemma = std::move(lemma);
     const long long index = cell->stem_index;
     const long long available = static_cast<long long>(stems.size());
     if (index < 1)

@@ -1,11 +1,10 @@
 #include "treebank_reader.h"
 
-#include <libxml++/libxml++.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
-#include "util/safe_xml.h"
+#include "util/treebank_xml.h"
 
 namespace quillan::corpus {
 
@@ -31,24 +30,44 @@ std::vector<std::string> treebank_files(const std::string& folder) {
     return files;
 }
 
-std::vector<TreebankSentence> read_treebank_file(const std::string& path, std::size_t max_sentences) {
-    xmlpp::DomParser parser;
-    parse_safe_xml_file(parser, path);
-    std::vector<TreebankSentence> sentences;
-    for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence")) {
-        if (max_sentences != 0 && sentences.size() == max_sentences)
-            break;
-        TreebankSentence sentence;
-        for (xmlpp::Node* child : node->get_children("word")) {
-            auto* word = dynamic_cast<xmlpp::Element*>(child);
-            if (word == nullptr || word->get_attribute("artificial") != nullptr)
-                continue;
-            sentence.push_back({word->get_attribute_value("form").raw(), word->get_attribute_value("lemma").raw(),
-                                word->get_attribute_value("postag").raw()});
+namespace {
+
+// Every "sentence" wherever it stands, in the order the sentences start, with
+// the words that stand directly in it, less the artificial ones; at most
+// `max_sentences` of them (0 for all).
+class SentenceCollector : public TreebankHandler {
+public:
+    explicit SentenceCollector(std::size_t max_sentences) : m_max_sentences(max_sentences) {}
+
+    void treebank_sentence_start(const TreebankPlace& /*place*/) override {
+        if (m_max_sentences != 0 && sentences.size() == m_max_sentences) {
+            m_open.push_back(kNotKept);
+            return;
         }
-        sentences.push_back(std::move(sentence));
+        m_open.push_back(sentences.size());
+        sentences.emplace_back();
     }
-    return sentences;
+    void treebank_sentence_end(const TreebankPlace& /*place*/) override { m_open.pop_back(); }
+    void treebank_word(const TreebankWordAttributes& word, const TreebankPlace& place) override {
+        if (!place.parent_is_sentence || word.artificial || m_open.back() == kNotKept)
+            return;
+        sentences[m_open.back()].push_back({word.form, word.lemma, word.postag});
+    }
+
+    std::vector<TreebankSentence> sentences;
+
+private:
+    static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+    std::size_t m_max_sentences;
+    std::vector<std::size_t> m_open;  // the index of each open sentence, or kNotKept
+};
+
+}  // namespace
+
+std::vector<TreebankSentence> read_treebank_file(const std::string& path, std::size_t max_sentences) {
+    SentenceCollector collector(max_sentences);
+    read_treebank_xml_file(path, collector);
+    return std::move(collector.sentences);
 }
 
 }  // namespace quillan::corpus

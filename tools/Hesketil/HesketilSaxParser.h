@@ -4,14 +4,16 @@
 // Character data never reaches the output. So the sentence Gallia est omnis
 // becomes "Gallia est omnis .\n".
 //
-// The handler keeps no state but the output stream, so one handler serves any
-// number of files in a row (the treebank evaluation drives it over a whole
-// treebank). It parses with the safe settings whatever a caller switches on.
+// The handler keeps no state but the output stream and the elements open in
+// the document being read (forgotten when a document starts), so one
+// handler serves any number of files in a row (the treebank evaluation drives
+// it over a whole treebank). It parses with the safe settings whatever a caller switches on.
 #pragma once
 
 #include <ostream>
 
 #include "util/safe_xml.h"
+#include "util/treebank_xml.h"
 
 class HesketilSaxParser : public quillan::SafeSaxParser {
 public:
@@ -31,5 +33,19 @@ protected:
     void on_fatal_error(const Glib::ustring& text) override;
 
 private:
+    // Writes what the treebank reader sees to the output stream.
+    class TextWriter : public quillan::TreebankHandler {
+    public:
+        explicit TextWriter(HesketilSaxParser& parser) : m_parser(parser) {}
+        void treebank_word(const quillan::TreebankWordAttributes& word, const quillan::TreebankPlace& place) override;
+        void treebank_sentence_end(const quillan::TreebankPlace& place) override;
+
+    private:
+        HesketilSaxParser& m_parser;
+    };
+
     std::ostream* m_pout = nullptr;
+    // The elements open in the document being read (util/treebank_xml.h).
+    quillan::TreebankXmlReader m_treebank;
+    TextWriter m_text_writer;
 };

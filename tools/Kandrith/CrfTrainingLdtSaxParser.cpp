@@ -3,7 +3,7 @@
 namespace quillan {
 
 CrfTrainingLdtSaxParser::CrfTrainingLdtSaxParser(log4cpp::Category* pmain_cat)
-    : SafeSaxParser(false), m_pmain_cat(pmain_cat) {}
+    : SafeSaxParser(false), m_pmain_cat(pmain_cat), m_sentence_reader(*this) {}
 
 CrfTrainingLdtSaxParser::~CrfTrainingLdtSaxParser() { discard_open_sentence(); }
 
@@ -14,7 +14,7 @@ void CrfTrainingLdtSaxParser::discard_open_sentence() {
         delete m_current;
         m_current = nullptr;
     }
-    m_sentence_depth = 0;
+    m_treebank.reset();
 }
 
 void CrfTrainingLdtSaxParser::start_parse() {
@@ -40,40 +40,33 @@ void CrfTrainingLdtSaxParser::on_start_document() {
     discard_open_sentence();
 }
 
-// Names are compared as bytes: Glib::ustring's own comparison collates by
-// locale, which costs more than the rest of the reading.
-void CrfTrainingLdtSaxParser::on_start_element(const Glib::ustring& ustring_name, const AttributeList& attributes) {
-    const std::string& name = ustring_name.raw();
-    if (name == "sentence") {
-        if (m_sentence_depth++ == 0)
-            m_current = new Sentence();
-        return;
-    }
-    if (name != "word" || m_current == nullptr)
-        return;
-    std::string lemma;
-    std::string form;
-    std::string postag;
-    for (const auto& attribute : attributes) {
-        const std::string& attribute_name = attribute.name.raw();
-        if (attribute_name == "lemma")
-            lemma = sax_attribute_text(attribute.value);
-        else if (attribute_name == "form")
-            form = sax_attribute_text(attribute.value);
-        else if (attribute_name == "postag")
-            postag = sax_attribute_text(attribute.value);
-    }
-    m_current->push_back(new LexicalEntry(lemma, form, postag));
+void CrfTrainingLdtSaxParser::on_start_element(const Glib::ustring& name, const AttributeList& attributes) {
+    m_treebank.start_element(name.raw(), attributes, m_sentence_reader);
 }
 
-void CrfTrainingLdtSaxParser::on_end_element(const Glib::ustring& name) {
-    if (name.raw() != "sentence" || m_sentence_depth == 0)
+void CrfTrainingLdtSaxParser::on_end_element(const Glib::ustring& /*name*/) {
+    m_treebank.end_element(m_sentence_reader);
+}
+
+// A sentence nested in another keeps its words in the enclosing one; a word
+// outside any sentence is passed over.
+void CrfTrainingLdtSaxParser::SentenceReader::treebank_sentence_start(const TreebankPlace& place) {
+    if (place.sentence_depth == 1)
+        m_parser.m_current = new Sentence();
+}
+
+void CrfTrainingLdtSaxParser::SentenceReader::treebank_word(const TreebankWordAttributes& word,
+                                                            const TreebankPlace& /*place*/) {
+    if (m_parser.m_current != nullptr)
+        m_parser.m_current->push_back(new LexicalEntry(word.lemma, word.form, word.postag));
+}
+
+void CrfTrainingLdtSaxParser::SentenceReader::treebank_sentence_end(const TreebankPlace& place) {
+    if (place.sentence_depth != 1 || m_parser.m_current == nullptr)
         return;
-    if (--m_sentence_depth > 0)
-        return;
-    m_current->push_back(new LexicalEntry("", ".", "$."));
-    m_sentences.push_back(m_current);
-    m_current = nullptr;
+    m_parser.m_current->push_back(new LexicalEntry("", ".", "$."));
+    m_parser.m_sentences.push_back(m_parser.m_current);
+    m_parser.m_current = nullptr;
 }
 
 void CrfTrainingLdtSaxParser::on_characters(const Glib::ustring& /*characters*/) {}

@@ -10,7 +10,8 @@
 //     </sentence>
 //   </treebank>
 //
-// Element and attribute names are compared exactly; everything else is
+// The elements and attributes are read by the shared treebank reader
+// (util/treebank_xml.h); names are compared exactly, everything else is
 // ignored. A word outside any sentence and a sentence end without a start are
 // ignored; a sentence nested in another keeps its words in the enclosing one.
 // Documents are parsed without entity substitution, DTD loading or network
@@ -27,6 +28,7 @@
 
 #include "lexicon/LexicalEntry.h"
 #include "util/safe_xml.h"
+#include "util/treebank_xml.h"
 
 namespace quillan {
 
@@ -65,12 +67,24 @@ private:
     void start_parse();
     void discard_open_sentence();
 
+    // What the treebank reader sees becomes the sentence list.
+    class SentenceReader : public TreebankHandler {
+    public:
+        explicit SentenceReader(CrfTrainingLdtSaxParser& parser) : m_parser(parser) {}
+        void treebank_sentence_start(const TreebankPlace& place) override;
+        void treebank_word(const TreebankWordAttributes& word, const TreebankPlace& place) override;
+        void treebank_sentence_end(const TreebankPlace& place) override;
+
+    private:
+        CrfTrainingLdtSaxParser& m_parser;
+    };
+
     log4cpp::Category* m_pmain_cat;
     bool m_fatal_error_occurred = false;
     Sentence* m_current = nullptr;
-    // Depth of open "sentence" elements: 0 outside, above 1 when nested.
-    int m_sentence_depth = 0;
     SentenceList m_sentences;
+    TreebankXmlReader m_treebank;
+    SentenceReader m_sentence_reader;
 };
 
 }  // namespace quillan
