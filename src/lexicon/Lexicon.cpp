@@ -22,6 +22,26 @@ std::uint64_t mix(std::uint64_t x) {
     return x;
 }
 
+// The last `n` bytes of a key (1 to 7) as one word. The bytes are read with
+// two loads that may overlap, never copied to memory byte by byte: a word
+// assembled on the stack cannot be forwarded from the pending byte stores, so
+// its load would wait until every older instruction had finished, and a
+// lookup would wait for the previous lookup's record to arrive from memory
+// instead of overlapping with it. For a given `n` every byte lands in the
+// word, so two tails of the same length give the same word only when equal.
+std::uint64_t short_tail(const char* p, std::size_t n) {
+    if (n >= 4) {
+        std::uint32_t low;
+        std::uint32_t high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        return low | static_cast<std::uint64_t>(high) << 32;
+    }
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+}
+
 // A quarter of the slots stays free, so that a probe for an unknown form
 // ends after a few records.
 bool over_load(std::size_t forms, std::size_t slots) { return forms * 4 > slots * 3; }
@@ -75,7 +95,8 @@ Lexicon::Block::~Block() {
 
 std::uint64_t Lexicon::hash(std::string_view key) {
     const char* p = key.data();
-    std::size_t n = key.size();
+    const std::size_t size = key.size();
+    std::size_t n = size;
     std::uint64_t h = (static_cast<std::uint64_t>(n) + 1) * kMultiplier;
     while (n >= 8) {
         std::uint64_t word;
@@ -86,8 +107,13 @@ std::uint64_t Lexicon::hash(std::string_view key) {
         n -= 8;
     }
     if (n > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, n);
+        // A key of eight bytes or more ends with the word of its last eight
+        // bytes (overlapping the word before); a shorter one with its bytes.
+        std::uint64_t word;
+        if (size >= 8)
+            std::memcpy(&word, key.data() + size - 8, 8);
+        else
+            word = short_tail(p, n);
         h = (h ^ word) * kMultiplier;
     }
     return mix(h);
