@@ -25,6 +25,7 @@
 #include "engine/Quillan.h"
 #include "letterseq/MorvanelDataType.h"
 #include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/lexicon_utils.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "util/common_utils.h"
@@ -177,7 +178,7 @@ void Quillan::select_pos(const std::set<std::string>& possible_pos, const std::s
             output_pos_lexicon = pos_contains(rule_pos, possible_pos);
             function = "rule";
         } else if (!lexicon_crf_pos.empty() || crf_pos == "NUM" || crf_pos == "CARD" || crf_pos == "ORD" ||
-                   crf_pos == "$." || crf_pos == "$," || crf_pos == "$(") {
+                   is_punctuation_tag(crf_pos)) {
             output_pos = crf_pos;
             output_pos_lexicon = lexicon_crf_pos;
             function = "crf";

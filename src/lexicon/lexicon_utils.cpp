@@ -201,6 +201,8 @@ bool is_adjective(const std::string& pos) { return pos == "JJ" || pos == "ADJ"; 
 
 bool is_verb(const std::string& pos) { return pos == "V" || pos == "VB"; }
 
+bool is_punctuation_tag(const std::string& pos) { return pos == "$." || pos == "$," || pos == "$("; }
+
 bool is_modal(const std::string& lemma) {
     for (const std::string* m = MODEL_LEMMAS; !m->empty(); ++m)
         if (*m == lemma)

@@ -69,6 +69,8 @@ bool is_noun(const std::string& pos);
 bool is_adjective(const std::string& pos);
 // "V", "VB".
 bool is_verb(const std::string& pos);
+// The punctuation tags of the shipped tag set: "$.", "$," and "$(".
+bool is_punctuation_tag(const std::string& pos);
 // One of the modal lemmas (should, may, might, will, would, must, can, could,
 // shall, ought, need, wilt).
 bool is_modal(const std::string& lemma);

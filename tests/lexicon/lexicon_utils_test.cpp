@@ -165,6 +165,10 @@ TEST(PartOfSpeechTests, Table) {
         EXPECT_EQ(is_adjective(c.tag), c.adjective) << c.tag;
         EXPECT_EQ(is_verb(c.tag), c.verb) << c.tag;
     }
+    for (const char* punctuation : {"$.", "$,", "$("})
+        EXPECT_TRUE(is_punctuation_tag(punctuation)) << punctuation;
+    for (const char* other : {"$", "$)", "$;", ".", ",", "", "$.$", "NN"})
+        EXPECT_FALSE(is_punctuation_tag(other)) << other;
     for (const char* modal : {"should", "may", "might", "will", "would", "must", "can", "could", "shall", "ought",
                               "need", "wilt"})
         EXPECT_TRUE(is_modal(modal)) << modal;

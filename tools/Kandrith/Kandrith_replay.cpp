@@ -26,13 +26,6 @@ const std::set<std::string> kOpenClassTags = {"NN", "V", "ADJ", "NP", "NE"};
 const std::set<std::string> kLemmatizerTags = {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE",
                                                "NN",  "NP",  "NUM", "ORD", "PRO", "PTC", "V"};
 
-// The shipped tag set's punctuation tags ($. $, $( ...): a mark the lexicon
-// lacks ("--", an ellipsis) has no lemma to ask the lemmatizer for, and it
-// keeps no lists for these tags.
-bool is_punctuation_tag(const std::string& pos) {
-    return pos == "$(" || pos == "$," || pos == "$.";
-}
-
 bool is_markup_or_blank(const std::string& w) {
     return w == "<p>" || w == "</p>" || w == "\n" || w == "\r" || w == " " || w == "-" || w == "|" || w == "/";
 }
@@ -182,6 +175,9 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                 if (lower != w)
                     add_entries(lexicon, lower, found);
             }
+            // A mark of a punctuation tag that the lexicon lacks ("--", an
+            // ellipsis) has no lemma to ask the lemmatizer for, and the
+            // lemmatizer keeps no lists for these tags.
             const std::string pos = token->get_pos();
             if (with_lemma_model && found.empty()) {
                 if (w.size() > 1) {
