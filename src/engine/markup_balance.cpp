@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "util/unicode_utils.h"
+
 namespace quillan {
 
 namespace {
@@ -37,53 +39,17 @@ bool is_name_char(std::uint32_t c) {
 
 bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The code point at `i` and its length in bytes; length 0 for a byte that
-// begins no well-formed UTF-8 sequence.
-std::uint32_t code_point_at(const std::string& s, std::size_t i, std::size_t& length) {
-    const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    length = 0;
-    if (b < 0x80) {
-        length = 1;
-        return b;
-    }
-    std::size_t n = 0;
-    std::uint32_t c = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        c = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are no characters.
-    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    length = n;
-    return c;
-}
-
-// Reads a name without ':' at `i`; "" when none starts there.
+// Reads a name without ':' at `i`; "" when none starts there. A byte that
+// begins no well-formed UTF-8 sequence ends the name.
 std::string read_ncname(const std::string& s, std::size_t& i) {
     const std::size_t begin = i;
-    std::size_t length = 0;
-    if (i >= s.size() || !is_name_start(code_point_at(s, i, length)) || length == 0)
+    gunichar c = 0;
+    std::size_t length = i < s.size() ? utf8_step_strict(s, i, c) : 0;
+    if (length == 0 || !is_name_start(c))
         return "";
     i += length;
     while (i < s.size()) {
-        const std::uint32_t c = code_point_at(s, i, length);
+        length = utf8_step_strict(s, i, c);
         if (length == 0 || !is_name_char(c))
             break;
         i += length;

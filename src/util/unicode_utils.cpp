@@ -31,18 +31,13 @@ Glib::ustring change_first(const std::string& raw, bool upper) {
     return (upper ? first.uppercase() : first.lowercase()) + Glib::ustring(raw.substr(n));
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-// UTF-8 decoding and encoding
-// ---------------------------------------------------------------------------
-
-// Decodes the UTF-8 sequence at s[i]: gives its length in bytes and its code
-// point. A byte that does not begin a well-formed sequence counts as one
-// character of its own, with a value that no real character has (0xDC00 plus
-// the byte, a lone surrogate), so that malformed text never reads past the end
-// and never compares equal to a real character.
-std::size_t utf8_step(const std::string& s, std::size_t i, gunichar& cp) {
+// The UTF-8 sequence at s[i]: its length in bytes and its code point, or 0
+// where no sequence begins (a byte that cannot lead one, a cut sequence, a
+// byte that does not continue it). The strict form also refuses overlong
+// three- and four-byte forms, surrogates and values beyond U+10FFFF (the lead
+// bytes C0, C1 and F5 to FF are refused in both forms).
+template <bool strict>
+inline std::size_t decode_sequence(const std::string& s, std::size_t i, gunichar& cp) {
     const unsigned char b0 = static_cast<unsigned char>(s[i]);
     size_t len;
     gunichar value;
@@ -59,22 +54,45 @@ std::size_t utf8_step(const std::string& s, std::size_t i, gunichar& cp) {
         len = 4;
         value = b0 & 0x07;
     } else {
-        cp = 0xDC00 + b0;
-        return 1;
+        return 0;
     }
-    if (i + len > s.size()) {
-        cp = 0xDC00 + b0;
-        return 1;
-    }
+    if (i + len > s.size())
+        return 0;
     for (size_t k = 1; k < len; ++k) {
         const unsigned char b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            cp = 0xDC00 + b0;
-            return 1;
-        }
+        if ((b & 0xC0) != 0x80)
+            return 0;
         value = (value << 6) | (b & 0x3F);
     }
+    if (strict && ((len == 3 && value < 0x800) || (len == 4 && (value < 0x10000 || value > 0x10FFFF)) ||
+                   (value >= 0xD800 && value <= 0xDFFF)))
+        return 0;
     cp = value;
+    return len;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// UTF-8 decoding and encoding
+// ---------------------------------------------------------------------------
+
+// A byte that does not begin a well-formed sequence counts as one character
+// of its own, with a value that no real character has (0xDC00 plus the byte,
+// a lone surrogate), so that malformed text never reads past the end and
+// never compares equal to a real character.
+std::size_t utf8_step(const std::string& s, std::size_t i, gunichar& cp) {
+    const std::size_t len = decode_sequence<false>(s, i, cp);
+    if (len != 0)
+        return len;
+    cp = 0xDC00 + static_cast<unsigned char>(s[i]);
+    return 1;
+}
+
+std::size_t utf8_step_strict(const std::string& s, std::size_t i, gunichar& cp) {
+    const std::size_t len = decode_sequence<true>(s, i, cp);
+    if (len == 0)
+        cp = 0;
     return len;
 }
 

@@ -26,6 +26,12 @@ namespace quillan {
 // the end and never compares equal to a real character.
 std::size_t utf8_step(const std::string& s, std::size_t i, gunichar& cp);
 
+// The strict form of utf8_step, for text that must be well-formed: the length
+// of the UTF-8 sequence at s[i] with its code point in `cp`, or 0 (and `cp`
+// 0) where no well-formed sequence begins: a stray continuation byte, a cut
+// sequence, an overlong form, a surrogate or a value beyond U+10FFFF.
+std::size_t utf8_step_strict(const std::string& s, std::size_t i, gunichar& cp);
+
 // The code points of `s` in `out` (replacing its contents). False, with `out`
 // empty, when `s` is not valid UTF-8 (a zero byte counts as invalid). Text
 // that is mostly ASCII is copied without GLib.

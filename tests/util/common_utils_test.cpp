@@ -301,6 +301,47 @@ TEST(Utrim, Table) {
         EXPECT_EQ(utrim(Glib::ustring(text)).raw(), expected) << "'" << text << "'";
 }
 
+// The strict step refuses what the lenient one reads as a character and what
+// it turns into a stand-in of one byte (0xDC00 plus the byte).
+TEST(Utf8Step, StrictAndLenientTable) {
+    struct Case {
+        std::string text;
+        std::size_t at;
+        std::size_t strict_length;
+        gunichar strict_cp;
+        std::size_t lenient_length;
+        gunichar lenient_cp;
+    };
+    const std::vector<Case> cases = {
+        {"a", 0, 1, 'a', 1, 'a'},
+        {"x\xc3\xa4", 1, 2, 0xE4, 2, 0xE4},                      // ä
+        {"\xe2\x80\x93", 0, 3, 0x2013, 3, 0x2013},             // en dash
+        {"\xf0\x9f\x98\x80", 0, 4, 0x1F600, 4, 0x1F600},       // four bytes
+        {"\xf4\x8f\xbf\xbf", 0, 4, 0x10FFFF, 4, 0x10FFFF},     // the last code point
+        {"\xef\xbf\xbd", 0, 3, 0xFFFD, 3, 0xFFFD},
+        {"\x80", 0, 0, 0, 1, 0xDC80},                              // stray continuation byte
+        {"\xc0\xaf", 0, 0, 0, 1, 0xDCC0},                         // overlong lead byte
+        {"\xc3", 0, 0, 0, 1, 0xDCC3},                              // cut at the end
+        {"\xe2\x80", 0, 0, 0, 1, 0xDCE2},
+        {"\xc3x", 0, 0, 0, 1, 0xDCC3},                             // not continued
+        {"\xe0\x80\xaf", 0, 0, 0, 3, 0x2F},                      // overlong three bytes
+        {"\xf0\x80\x80\xaf", 0, 0, 0, 4, 0x2F},                 // overlong four bytes
+        {"\xed\xa0\x80", 0, 0, 0, 3, 0xD800},                    // surrogate
+        {"\xed\xbf\xbf", 0, 0, 0, 3, 0xDFFF},
+        {"\xf4\x90\x80\x80", 0, 0, 0, 4, 0x110000},             // beyond Unicode
+        {"\xf5\x80\x80\x80", 0, 0, 0, 1, 0xDCF5},
+        {"\xff", 0, 0, 0, 1, 0xDCFF},
+    };
+    for (const Case& c : cases) {
+        gunichar cp = 0x41;
+        EXPECT_EQ(utf8_step_strict(c.text, c.at, cp), c.strict_length) << testing::PrintToString(c.text);
+        EXPECT_EQ(cp, c.strict_cp) << testing::PrintToString(c.text);
+        cp = 0x41;
+        EXPECT_EQ(utf8_step(c.text, c.at, cp), c.lenient_length) << testing::PrintToString(c.text);
+        EXPECT_EQ(cp, c.lenient_cp) << testing::PrintToString(c.text);
+    }
+}
+
 TEST(CharacterClasses, Table) {
     EXPECT_TRUE(all_alphanum("abc1"));
     EXPECT_FALSE(all_alphanum("äbc"));
