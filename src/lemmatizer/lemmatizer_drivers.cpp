@@ -256,56 +256,93 @@ std::string pos_model_name(const std::string& pos, const std::string& model) {
     return model.substr(0, slash) + "/" + tag + "." + model.substr(slash + 1);
 }
 
-void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
-                             const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
-                             const std::string& lemma_model, const std::string& lemma_segmentation_model,
-                             ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
-                             bool& modified, LemmatizerRuns* runs, const LemmatizerOutputs* outputs) {
+namespace {
+
+// The per-part-of-speech runs of the drivers over all parts of speech. For
+// each part of speech of `pos_set`, in sorted order: its cache table (null
+// without a cache) splits the lower-cased forms into cached lines and forms
+// to run; `take_answered(pos, table, split)` takes out of `split.to_run` the
+// forms whose lines are at hand already; the lemmatizer runs, with that part
+// of speech's models, over the forms left (announcing the models on the
+// library's output when asked to, and counted in `runs`, may be null); and
+// `ran(pos, table, split, output)` gets what it printed (nothing when it
+// failed, "" when no form was left to run).
+template <typename TakeAnswered, typename Ran>
+void run_per_pos(const std::string& temp_directory, log4cpp::Category* log, const std::set<std::string>& word_forms,
+                 const std::string& lemmatizer_path, const std::string& lemma_model,
+                 const std::string& lemma_segmentation_model, LemmatizerCache* cache,
+                 const std::set<std::string>& pos_set, bool announce_models, LemmatizerRuns* runs,
+                 TakeAnswered take_answered, Ran ran) {
     LemmatizerWork work(temp_directory, log);
     const std::vector<std::string> lowered = lower_cased(word_forms);
     for (const auto& pos : pos_set) {
         CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
         CacheSplit split = split_cached(lowered, table);
-        auto read_line = [&](const std::string& line) { parse_line(line, containers, table, modified, false, log); };
-        // The output read ahead stands for the program's on the forms it covers.
-        std::set<std::string> read_ahead_forms;
-        std::string read_ahead;
-        if (outputs != nullptr) {
-            const auto of_pos = outputs->find(pos);
-            if (of_pos != outputs->end()) {
-                for (auto it = split.to_run.begin(); it != split.to_run.end();) {
-                    const auto lines = of_pos->second.find(*it);
-                    if (lines == of_pos->second.end()) {
-                        ++it;
-                        continue;
-                    }
-                    read_ahead += lines->second;
-                    read_ahead_forms.insert(*it);
-                    it = split.to_run.erase(it);
-                }
-            }
-        }
-        if (!read_ahead_forms.empty()) {
-            log_info(log, "lemmatizer result (read ahead): " + read_ahead);
-            for_each_line(read_ahead, read_line);
-            record_answers_without_candidates(read_ahead_forms, read_ahead, table, modified);
-        }
+        take_answered(pos, table, split);
+        std::optional<std::string> output = std::string();
         if (!split.to_run.empty()) {
             const std::string model = pos_model_name(pos, lemma_model);
             const std::string segmentation_model = pos_model_name(pos, lemma_segmentation_model);
-            library_output() << "lemmatizer model: " << model << "\n"
-                             << "lemmatizer seg model: " << segmentation_model << std::endl;
-            const std::optional<std::string> output = run_lemmatizer(
-                work, split.to_run, lemmatizer_path, model, segmentation_model, "lemmaizer_command: ", log, runs);
-            if (output) {
-                log_info(log, "lemmatizer result: " + *output + split.cached_text());
-                for_each_line(*output, read_line);
-                record_answers_without_candidates(split.to_run, *output, table, modified);
-            }
+            if (announce_models)
+                library_output() << "lemmatizer model: " << model << "\n"
+                                 << "lemmatizer seg model: " << segmentation_model << std::endl;
+            output = run_lemmatizer(work, split.to_run, lemmatizer_path, model, segmentation_model,
+                                    "lemmaizer_command: ", log, runs);
         }
+        ran(pos, table, split, output);
+    }
+}
+
+}  // namespace
+
+void call_lemmatizer_all_pos(std::string temp_directory, log4cpp::Category* log,
+                             const std::set<std::string>& word_forms, const std::string& lemmatizer_path,
+                             const std::string& lemma_model, const std::string& lemma_segmentation_model,
+                             ContainerMap& containers, LemmatizerCache* cache, const std::set<std::string>& pos_set,
+                             bool& modified, LemmatizerRuns* runs, const LemmatizerOutputs* outputs) {
+    auto read_line_into = [&](CandidateTable* table) {
+        return [&containers, table, &modified, log](const std::string& line) {
+            parse_line(line, containers, table, modified, false, log);
+        };
+    };
+    // The output read ahead stands for the program's on the forms it covers.
+    auto take_read_ahead = [&](const std::string& pos, CandidateTable* table, CacheSplit& split) {
+        if (outputs == nullptr)
+            return;
+        const auto of_pos = outputs->find(pos);
+        if (of_pos == outputs->end())
+            return;
+        std::set<std::string> read_ahead_forms;
+        std::string read_ahead;
+        for (auto it = split.to_run.begin(); it != split.to_run.end();) {
+            const auto lines = of_pos->second.find(*it);
+            if (lines == of_pos->second.end()) {
+                ++it;
+                continue;
+            }
+            read_ahead += lines->second;
+            read_ahead_forms.insert(*it);
+            it = split.to_run.erase(it);
+        }
+        if (read_ahead_forms.empty())
+            return;
+        log_info(log, "lemmatizer result (read ahead): " + read_ahead);
+        for_each_line(read_ahead, read_line_into(table));
+        record_answers_without_candidates(read_ahead_forms, read_ahead, table, modified);
+    };
+    auto take_output = [&](const std::string&, CandidateTable* table, const CacheSplit& split,
+                           const std::optional<std::string>& output) {
+        if (!split.to_run.empty() && output) {
+            log_info(log, "lemmatizer result: " + *output + split.cached_text());
+            for_each_line(*output, read_line_into(table));
+            record_answers_without_candidates(split.to_run, *output, table, modified);
+        }
+        const auto read_line = read_line_into(table);
         for (const std::string* line : split.cached_lines)
             read_line(*line);
-    }
+    };
+    run_per_pos(temp_directory, log, word_forms, lemmatizer_path, lemma_model, lemma_segmentation_model, cache,
+                pos_set, true, runs, take_read_ahead, take_output);
 }
 
 void read_ahead_lemmatizer_all_pos(const std::string& temp_directory, log4cpp::Category* log,
@@ -313,22 +350,19 @@ void read_ahead_lemmatizer_all_pos(const std::string& temp_directory, log4cpp::C
                                    const std::string& lemma_model, const std::string& lemma_segmentation_model,
                                    LemmatizerCache* cache, const std::set<std::string>& pos_set,
                                    LemmatizerOutputs& outputs) {
-    LemmatizerWork work(temp_directory, log);
-    const std::vector<std::string> lowered = lower_cased(word_forms);
-    for (const auto& pos : pos_set) {
-        CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
-        std::map<std::string, std::string>& filed = outputs[pos];
-        CacheSplit split = split_cached(lowered, table);
+    auto take_filed = [&](const std::string& pos, CandidateTable*, CacheSplit& split) {
+        const std::map<std::string, std::string>& filed = outputs[pos];
         for (auto it = split.to_run.begin(); it != split.to_run.end();)
             it = filed.count(*it) > 0 ? split.to_run.erase(it) : std::next(it);
+    };
+    auto file_output = [&](const std::string& pos, CandidateTable*, const CacheSplit& split,
+                           const std::optional<std::string>& output) {
         if (split.to_run.empty())
-            continue;
-        // A run that failed (warned about once here) is filed as no output,
-        // so that the chunks do not run the program again.
-        const std::string text =
-            run_lemmatizer(work, split.to_run, lemmatizer_path, pos_model_name(pos, lemma_model),
-                           pos_model_name(pos, lemma_segmentation_model), "lemmaizer_command: ", log)
-                .value_or(std::string());
+            return;
+        // A run that failed (warned about once when it ran) is filed as no
+        // output, so that the chunks do not run the program again.
+        std::map<std::string, std::string>& filed = outputs[pos];
+        const std::string text = output.value_or(std::string());
         for (const std::string& form : split.to_run)
             filed.emplace(form, std::string());
         for_each_line(text, [&](const std::string& line) {
@@ -338,7 +372,9 @@ void read_ahead_lemmatizer_all_pos(const std::string& temp_directory, log4cpp::C
             if (split_candidate_line(line, parsed))
                 filed[parsed.word_form] += line + "\n";
         });
-    }
+    };
+    run_per_pos(temp_directory, log, word_forms, lemmatizer_path, lemma_model, lemma_segmentation_model, cache,
+                pos_set, false, nullptr, take_filed, file_output);
 }
 
 void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, const PosWordForms& word_forms,
