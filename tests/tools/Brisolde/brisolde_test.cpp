@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Brisolde/Brisolde.h"
@@ -199,6 +201,51 @@ TEST(BrisoldeFolds, FailedFoldsAreReportedAndScoreNothing) {
             EXPECT_FALSE(file_exists(corpus.tmp("0.model")));
         }
     }
+}
+
+// A folder and a name with a comma in the corpus are left out, and a
+// document the tagger fails on is reported: the run is not complete, but
+// every other document is still trained on, tagged and scored.
+TEST(BrisoldeFolds, EntriesLeftOutAndDocumentsNotEvaluated) {
+    // The stand-in tagger, failing on the text of the second document.
+    class FailingTagger : public NounTagger {
+    public:
+        explicit FailingTagger(std::string failing) : m_failing(std::move(failing)) {}
+        void tag_text_file(const std::string& filename, std::ostream& out) override {
+            if (filename == m_failing)
+                throw std::runtime_error("no tagging today");
+            NounTagger::tag_text_file(filename, out);
+        }
+
+    private:
+        std::string m_failing;
+    };
+    Corpus corpus;
+    corpus.dir.write("corpus/sub/doc9.xml", read_file(corpus.documents[0]));
+    const std::string comma = corpus.dir.write("corpus/a,b.xml", read_file(corpus.documents[0]));
+    FakeTrainer trainer(corpus.dir);
+    PathFirst path(trainer.bin());
+    FailingTagger tagger(corpus.tmp("doc1.txt"));
+    const FoldRun run = run_folds(corpus.params, tagger);
+    EXPECT_FALSE(run.complete);
+    EXPECT_EQ(run.messages,
+              comma + ": a comma in the name would split it in the list of training documents; left out\n" +
+                  corpus.params.input_directory + "/sub: a directory, not a document; left out\n" +
+                  corpus.tmp("doc1.txt") + ": cannot be tagged: no tagging today\n" + corpus.documents[1] +
+                  ": not evaluated\n");
+
+    // The five documents alone make the folds, as without the two entries.
+    const std::vector<std::string>& d = corpus.documents;
+    EXPECT_EQ(read_file(corpus.tmp("folds.txt")),
+              "Fold 0\n" + d[0] + "\n" + d[1] + "\n" + d[2] + "\nFold 1\n" + d[3] + "\n" + d[4] + "\n");
+    EXPECT_EQ(trainer.calls().size(), 2u);
+    EXPECT_EQ(test::labels_by_sentence(read_file(corpus.tmp("0_model.txt"))).size(), 2u);
+    EXPECT_NE(run.out.find("Fold 0: 2 of 3 documents evaluated, part-of-speech accuracy: 0.666667"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Fold 1: 2 of 2 documents evaluated"), std::string::npos) << run.out;
+    // Four documents of three tokens scored: every noun and full stop right.
+    EXPECT_NE(read_file(corpus.params.output_filename).find("correct pos: 8\nincorrect pos: 4\n"), std::string::npos);
 }
 
 TEST(BrisoldeFolds, JavaEvaluatorOnlyWithAClassPath) {
