@@ -565,6 +565,15 @@ private:
                            std::string& function, bool sentence_beginning,
                            const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
                            PredictedIterator predicted_end, bool ignore_lexicon);
+    // The stages of get_lemma_pos after the form and its lower case
+    // (lemma_pos_choice.cpp): each true when it decided the token.
+    struct LemmaLookup;
+    bool lemma_of_hyphen_tail(LemmaLookup& lookup, const std::string& clean_form);
+    bool lemma_of_compound(LemmaLookup& lookup, const Glib::ustring& raw);
+    bool lemma_of_prefixed_form(LemmaLookup& lookup, const Glib::ustring& raw);
+    bool lemma_pos_of_similar_forms(LemmaLookup& lookup, const Glib::ustring& raw);
+    // The letter-sequence class of a form, the last stage's part of speech.
+    std::string letter_sequence_class(const Glib::ustring& raw);
 
     log4cpp::Category* m_pmain_cat = nullptr;
     Morvanel m_morvanel;

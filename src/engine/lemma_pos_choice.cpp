@@ -302,35 +302,73 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
                          m_current_language, m_pmain_cat);
 }
 
+// What the lexicon lookups of one token's cascade (get_lemma_pos) share: the
+// token, the rules' and the number recogniser's marks, the sentence's lemmas
+// so far, the lemmatizer's candidates, and the lexicon parts of speech the
+// lookups have seen.
+struct Quillan::LemmaLookup {
+    LemmaLookup(Quillan& engine, WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
+                const std::string& exclude_pos, const std::string& number_pos, const std::string& rule_lemma,
+                const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
+                PredictedIterator predicted_end, bool ignore_lexicon)
+        : engine(engine),
+          wtag(wtag),
+          sentence_beginning(sentence_beginning),
+          rule_pos(rule_pos),
+          exclude_pos(exclude_pos),
+          number_pos(number_pos),
+          rule_lemma(rule_lemma),
+          previous_lemmas(previous_lemmas),
+          predicted_begin(predicted_begin),
+          predicted_end(predicted_end),
+          ignore_lexicon(ignore_lexicon) {}
+
+    // One lookup of `candidate`, its part of speech and function tag into
+    // the token; true when the lexicon decided.
+    bool lookup(const std::string& candidate, std::string& lemma) {
+        engine.lookup_candidates(&candidate, &candidate + 1, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos,
+                                 running_pos, lemma, wtag.pos, wtag.function, sentence_beginning, previous_lemmas,
+                                 predicted_begin, predicted_end, ignore_lexicon);
+        return wtag.function != "unk";
+    }
+    // The rules' lemma, where they give one, replaces the token's.
+    void apply_rule_lemma() const {
+        if (!rule_lemma.empty())
+            wtag.lemma = rule_lemma;
+    }
+
+    Quillan& engine;
+    WTag& wtag;
+    const bool sentence_beginning;
+    const std::string& rule_pos;
+    const std::string& exclude_pos;
+    const std::string& number_pos;
+    const std::string& rule_lemma;
+    const std::vector<std::string>& previous_lemmas;
+    const PredictedIterator predicted_begin;
+    const PredictedIterator predicted_end;
+    const bool ignore_lexicon;
+    // The lexicon parts of speech seen, as the token's lexicon_pos gives them.
+    std::set<std::string> running_pos;
+};
+
 void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
                             const std::string& exclude_pos, const std::string& number_pos,
                             const std::string& rule_lemma, const std::vector<std::string>& previous_lemmas,
                             PredictedIterator predicted_begin, PredictedIterator predicted_end,
                             const std::string& predicted_lemma, bool ignore_lexicon) {
-    const bool debug = debug_enabled();
-    if (debug)
+    if (debug_enabled())
         m_pmain_cat->debug("word form: " + wtag.word_form);
     const std::string clean_form = clean_word_form(wtag.word_form);
-
-    std::set<std::string> running_pos;
-    // One lookup of `candidate`; true when the lexicon decided.
-    auto lookup = [&](const std::string& candidate, std::string& lemma_out) {
-        lookup_candidates(&candidate, &candidate + 1, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos,
-                          running_pos, lemma_out, wtag.pos, wtag.function, sentence_beginning, previous_lemmas,
-                          predicted_begin, predicted_end, ignore_lexicon);
-        return wtag.function != "unk";
-    };
-    auto rule_lemma_override = [&]() {
-        if (!rule_lemma.empty())
-            wtag.lemma = rule_lemma;
-    };
+    LemmaLookup lookup(*this, wtag, sentence_beginning, rule_pos, exclude_pos, number_pos, rule_lemma,
+                       previous_lemmas, predicted_begin, predicted_end, ignore_lexicon);
 
     // 1. The form as it stands (a number exactly as written, a word normalised).
-    bool found = lookup(number_pos.empty() ? clean_form : wtag.word_form, wtag.lemma);
+    bool found = lookup.lookup(number_pos.empty() ? clean_form : wtag.word_form, wtag.lemma);
     const std::string first_lemma = wtag.lemma;
-    rule_lemma_override();
+    lookup.apply_rule_lemma();
     if (found) {
-        wtag.lexicon_pos = joined(running_pos);
+        wtag.lexicon_pos = joined(lookup.running_pos);
         return;
     }
 
@@ -340,119 +378,150 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    found = lookup(lower, wtag.lemma);
-    rule_lemma_override();
-    wtag.lexicon_pos = joined(running_pos);
+    found = lookup.lookup(lower, wtag.lemma);
+    lookup.apply_rule_lemma();
+    wtag.lexicon_pos = joined(lookup.running_pos);
     if (found)
         return;
 
-    // The later stages take the lemma from other forms. A number the lexicon
-    // does not know ("XIV") is its own lemma: a similar form ("XII") would
-    // give it another number's.
-    const bool number = is_number_pos(number_pos);
-
     // The later stages work on code points.
     const Glib::ustring raw(wtag.word_form);
+
+    // The later stages but the last take the lemma from other forms. A number
+    // the lexicon does not know ("XIV") is its own lemma: a similar form
+    // ("XII") would give it another number's.
+    if (!is_number_pos(number_pos)) {
+        // 3.-5. The last part of a hyphenated form, the final part of a
+        // compound, the form without a known prefix.
+        if (lemma_of_hyphen_tail(lookup, clean_form) || lemma_of_compound(lookup, raw) ||
+            lemma_of_prefixed_form(lookup, raw))
+            return;
+        // 6. The lemma the outside lemmatizer predicted, when the lexicon knows it.
+        if (!predicted_lemma.empty()) {
+            std::string unused;
+            if (lookup.lookup(predicted_lemma, unused)) {
+                wtag.function = "pdict";
+                return;
+            }
+        }
+        // 7. Similar forms of the lexicon.
+        if (lemma_pos_of_similar_forms(lookup, raw))
+            return;
+    }
+
+    // 8. The letter-sequence class of the form; the lemma of the first
+    // lookup, or the form itself.
+    const std::string class_name = letter_sequence_class(raw);
+    if (wtag.pos.empty())
+        wtag.pos = class_name;
+    wtag.lemma = !first_lemma.empty() ? first_lemma : clean_form;
+    wtag.function = "unk";
+    wtag.markov_pos = class_name;
+}
+
+// 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the lemma
+// of "consul". The bound is the raw form's length in bytes, so a trailing
+// hyphen after a letter of several bytes still runs the stage, with an empty
+// last part.
+bool Quillan::lemma_of_hyphen_tail(LemmaLookup& lookup, const std::string& clean_form) {
+    if (clean_form.find('-') == std::string::npos)
+        return false;
+    WTag& wtag = lookup.wtag;
     const Glib::ustring clean(clean_form);
-
-    // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the
-    // lemma of "consul". The bound is the raw form's length in bytes, so a
-    // trailing hyphen after a letter of several bytes still runs the stage,
-    // with an empty last part.
     const Glib::ustring::size_type hyphen = clean.find('-');
-    if (!number && hyphen != Glib::ustring::npos && hyphen + 1 < wtag.word_form.size()) {
-        running_pos.clear();
-        std::string tail_lemma;
-        found = lookup(code_points(clean, hyphen + 1).raw(), tail_lemma);
-        rule_lemma_override();
-        wtag.lexicon_pos = joined(running_pos);
+    if (hyphen + 1 >= wtag.word_form.size())
+        return false;
+    lookup.running_pos.clear();
+    std::string tail_lemma;
+    const bool found = lookup.lookup(code_points(clean, hyphen + 1).raw(), tail_lemma);
+    lookup.apply_rule_lemma();
+    wtag.lexicon_pos = joined(lookup.running_pos);
+    if (found)
+        wtag.lemma = code_points(clean, 0, hyphen).raw() + "-" + tail_lemma;
+    return found;
+}
+
+// 4. A compound of known words, by its final part: the parts before it
+// followed by the final part's lemma.
+bool Quillan::lemma_of_compound(LemmaLookup& lookup, const Glib::ustring& raw) {
+    SegmentationList* segmentations = m_letter_trie_node.segment_sorted(revert(raw), 0);
+    bool found = false;
+    if (segmentations != nullptr && !segmentations->empty() && !segmentations->front()->empty()) {
+        const std::vector<Glib::ustring>& parts = *segmentations->front();
+        std::string part_lemma;
+        found = lookup.lookup(revert(parts.front()).raw(), part_lemma);
+        lookup.apply_rule_lemma();
         if (found) {
-            wtag.lemma = code_points(clean, 0, hyphen).raw() + "-" + tail_lemma;
-            return;
+            Glib::ustring rest;
+            for (std::size_t i = 1; i < parts.size(); ++i)
+                rest += parts[i];
+            lookup.wtag.lemma = revert(rest).raw() + part_lemma;
         }
     }
+    LetterTrieNode::delete_segment_result(segmentations);
+    return found;
+}
 
-    // 4. A compound of known words, by its final part.
-    if (!number) {
-        SegmentationList* segmentations = m_letter_trie_node.segment_sorted(revert(raw), 0);
-        found = false;
-        if (segmentations != nullptr && !segmentations->empty() && !segmentations->front()->empty()) {
-            const std::vector<Glib::ustring>& parts = *segmentations->front();
-            std::string part_lemma;
-            found = lookup(revert(parts.front()).raw(), part_lemma);
-            rule_lemma_override();
-            if (found) {
-                Glib::ustring rest;
-                for (std::size_t i = 1; i < parts.size(); ++i)
-                    rest += parts[i];
-                wtag.lemma = revert(rest).raw() + part_lemma;
-            }
-        }
-        LetterTrieNode::delete_segment_result(segmentations);
-        if (found)
-            return;
+// 5. A known prefix split off: the prefix followed by the remainder's lemma.
+bool Quillan::lemma_of_prefixed_form(LemmaLookup& lookup, const Glib::ustring& raw) {
+    const int prefix_length = m_prefix_node.lookup_string_prefix(raw, 0);
+    if (prefix_length == -1)
+        return false;
+    const auto length = static_cast<Glib::ustring::size_type>(prefix_length);
+    std::string remainder_lemma;
+    if (!lookup.lookup(code_points(raw, length).raw(), remainder_lemma))
+        return false;
+    lookup.wtag.lemma = code_points(raw, 0, length).raw() + remainder_lemma;
+    lookup.wtag.function = "pdict";
+    return true;
+}
+
+// 7. Similar forms of the lexicon (one edit away). A token without a letter
+// or digit has no similar words: it would take the entries of some
+// one-letter word.
+bool Quillan::lemma_pos_of_similar_forms(LemmaLookup& lookup, const Glib::ustring& raw) {
+    if (!has_letter_or_digit(raw))
+        return false;
+    WTag& wtag = lookup.wtag;
+    const bool debug = debug_enabled();
+    if (debug)
+        m_pmain_cat->debug("looking for " + wtag.word_form);
+    FuzzyMatchSet matches;
+    m_letter_trie_node.lookup_string_fuzzy(revert(raw), 0, 1.0, matches, 0, 1.0);
+    std::set<std::string> forms;
+    for (const FuzzyMatch* match : matches)
+        forms.insert(revert(match->second).raw());
+    LetterTrieNode::delete_mem(&matches);
+    if (forms.empty())
+        return false;
+    if (debug) {
+        for (const std::string& form : forms)
+            m_pmain_cat->debug("found: " + form);
     }
-
-    // 5. A known prefix split off.
-    const int prefix_length = number ? -1 : m_prefix_node.lookup_string_prefix(raw, 0);
-    if (prefix_length != -1) {
-        const auto length = static_cast<Glib::ustring::size_type>(prefix_length);
-        std::string remainder_lemma;
-        if (lookup(code_points(raw, length).raw(), remainder_lemma)) {
-            wtag.lemma = code_points(raw, 0, length).raw() + remainder_lemma;
-            wtag.function = "pdict";
-            return;
-        }
+    const PredictedIterator predicted_begin = lookup.predicted_begin;
+    const PredictedIterator predicted_end = lookup.predicted_end;
+    std::set<std::string> similar_pos;
+    select_lemma_pos(forms, wtag.crf_pos, "", lookup.rule_pos, lookup.exclude_pos, lookup.number_pos, similar_pos,
+                     wtag.lemma, wtag.pos, wtag.function, lookup.sentence_beginning, lookup.previous_lemmas,
+                     predicted_begin, predicted_end, m_tagger_params.ignore_lexicon);
+    wtag.lexicon_pos = joined(similar_pos);
+    // The similar forms tell the part of speech; their lemmas are those of
+    // other words. Where the lemmatizer offered none of them, but offered
+    // lemmas the lemma model knows, the choice is made among those
+    // ("videmus": "video", not the "vito" of "vitemus"); its guesses made by
+    // suffix rules alone do not outweigh the similar forms.
+    if (!is_predicted(wtag.lemma, predicted_begin, predicted_end)) {
+        const std::set<std::string> known = known_candidates(m_pvocab.get(), predicted_begin, predicted_end);
+        if (!known.empty())
+            wtag.lemma = select_lemma(lookup.previous_lemmas, known, predicted_begin, predicted_end, m_pvocab.get(),
+                                      m_plm.get(), m_current_language, m_pmain_cat);
     }
+    return true;
+}
 
-    // 6. The lemma the outside lemmatizer predicted, when the lexicon knows it.
-    if (!number && !predicted_lemma.empty()) {
-        std::string unused;
-        if (lookup(predicted_lemma, unused)) {
-            wtag.function = "pdict";
-            return;
-        }
-    }
-
-    // 7. Similar forms of the lexicon (one edit away). A token without a
-    // letter or digit has no similar words: it would take the entries of
-    // some one-letter word.
-    if (!number && has_letter_or_digit(raw)) {
-        if (debug)
-            m_pmain_cat->debug("looking for " + wtag.word_form);
-        FuzzyMatchSet matches;
-        m_letter_trie_node.lookup_string_fuzzy(revert(raw), 0, 1.0, matches, 0, 1.0);
-        std::set<std::string> forms;
-        for (const FuzzyMatch* match : matches)
-            forms.insert(revert(match->second).raw());
-        LetterTrieNode::delete_mem(&matches);
-        if (!forms.empty()) {
-            if (debug) {
-                for (const std::string& form : forms)
-                    m_pmain_cat->debug("found: " + form);
-            }
-            std::set<std::string> similar_pos;
-            select_lemma_pos(forms, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos, similar_pos, wtag.lemma,
-                             wtag.pos, wtag.function, sentence_beginning, previous_lemmas, predicted_begin,
-                             predicted_end, m_tagger_params.ignore_lexicon);
-            wtag.lexicon_pos = joined(similar_pos);
-            // The similar forms tell the part of speech; their lemmas are
-            // those of other words. Where the lemmatizer offered none of
-            // them, but offered lemmas the lemma model knows, the choice is
-            // made among those ("videmus": "video", not the "vito" of
-            // "vitemus"); its guesses made by suffix rules alone do not
-            // outweigh the similar forms.
-            if (!is_predicted(wtag.lemma, predicted_begin, predicted_end)) {
-                const std::set<std::string> known = known_candidates(m_pvocab.get(), predicted_begin, predicted_end);
-                if (!known.empty())
-                    wtag.lemma = select_lemma(previous_lemmas, known, predicted_begin, predicted_end, m_pvocab.get(),
-                                              m_plm.get(), m_current_language, m_pmain_cat);
-            }
-            return;
-        }
-    }
-
-    // 8. The letter-sequence class of the form.
+// The name of the letter-sequence class of the form, or "" without the
+// letter-sequence model or a class.
+std::string Quillan::letter_sequence_class(const Glib::ustring& raw) {
     std::string class_name;
     if (!m_tagger_params.xml_training_filename.empty() && !m_vec_morvanel_data_type.empty()) {
         Glib::ustring stem;
@@ -460,11 +529,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
         if (index >= 0 && static_cast<std::size_t>(index) < m_vec_morvanel_data_type.size())
             class_name = m_vec_morvanel_data_type[static_cast<std::size_t>(index)]->name;
     }
-    if (wtag.pos.empty())
-        wtag.pos = class_name;
-    wtag.lemma = !first_lemma.empty() ? first_lemma : clean_form;
-    wtag.function = "unk";
-    wtag.markov_pos = class_name;
+    return class_name;
 }
 
 void Quillan::keep_name_capital(WTag& wtag, bool sentence_beginning) const {

@@ -213,6 +213,10 @@ TEST_F(ChoiceTest, UnknownWordCascade) {
                   row.lemma + " " + row.pos + " " + row.function + " " + row.markov_pos)
             << row.form;
     }
+    // The predicted lemma's stage gives no lemma of its own: a rule's lemma,
+    // which the stages before it keep over the lemma of their lookups, stays.
+    const WTag predicted_ruled = choose("qxzvk", "NN", false, "", "", "rosae", "rosa");
+    EXPECT_EQ(predicted_ruled.lemma + " " + predicted_ruled.pos + " " + predicted_ruled.function, "rosae NN pdict");
     // With the lexicon ignored nothing decides early (the rules still do);
     // the similar-forms stage follows the engine's own setting.
     const WTag ignored = choose("amat", "NN", false, "", "", "", "", "", true);
