@@ -227,6 +227,18 @@ private:
     void load_language_model(const KandrithParams& params);
     void load_rules(const std::string& filename);
     void replay(const KandrithParams& params, SentenceList& sentences);
+    // The steps of replay (Kandrith_replay.cpp).
+    struct LemmatizerWords;
+    // Tag mapping, the engine's lexicon lookup and the pattern rules.
+    void prepare_sentences(const std::map<std::string, std::string>& tag_map, const Lexicon& lexicon,
+                           SentenceList& sentences);
+    // The words for the outside lemmatizer and the stemmer.
+    void gather_lemmatizer_words(const KandrithParams& params, const Lexicon& lexicon,
+                                 const SentenceList& sentences, LemmatizerWords& words) const;
+    // Runs the lemmatizer and the stemmer over the gathered words.
+    void run_lemmatizer_and_stemmer(const KandrithParams& params, LemmatizerWords& words);
+    // The best lemma, suffix and part of speech of every token.
+    void choose_lemmas(const KandrithParams& params, SentenceList& sentences) const;
     void write_training_files(const KandrithParams& params, SentenceList& sentences,
                               const std::vector<std::string>& inputs, CrfFeatureSet& feature_set);
     void free_own_lexicon();

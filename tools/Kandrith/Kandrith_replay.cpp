@@ -32,16 +32,6 @@ bool is_markup_or_blank(const std::string& w) {
 
 bool is_separator_text(const std::string& w) { return SEPARATORS.raw().find(w) != std::string::npos; }
 
-// Per-part-of-speech groups of one run, released however the run ends.
-struct LemmatizerGroups {
-    PosWordForms word_forms;
-    PosContainers containers;
-    ~LemmatizerGroups() {
-        free_pos_wf_to_hash(word_forms);
-        free_wfc_hash(containers);
-    }
-};
-
 void add_entries(const Lexicon& lexicon, const std::string& word_form, std::vector<BaseLexicalEntry*>& found) {
     auto range = lexicon.equal_range(word_form);
     for (auto it = range.first; it != range.second; ++it)
@@ -59,7 +49,86 @@ void add_engine_entries(const Lexicon& lexicon, const std::string& word_form, Wo
     }
 }
 
+// Maps the corpus tags of a sentence and gives its tokens their entries, as
+// the engine looks tokens up, so that the features read the same entries in
+// training and in tagging.
+void map_and_look_up(Kandrith::Sentence& sentence, const std::map<std::string, std::string>& tag_map,
+                     const Lexicon& lexicon) {
+    for (LexicalEntry* token : sentence) {
+        if (!tag_map.empty()) {
+            auto mapped = tag_map.find(token->get_pos());
+            if (mapped != tag_map.end())
+                token->set_pos(mapped->second);
+        }
+        const std::string w = token->get_word_form();
+        if (!is_markup_or_blank(w) && !(!w.empty() && w[0] == '<'))
+            add_engine_entries(lexicon, w, *token);
+    }
+}
+
+// The entries of a word form in the lexicon, or, when it has none, those of
+// the form in lower case.
+void find_entries(const Lexicon& lexicon, const std::string& word_form, std::vector<BaseLexicalEntry*>& found) {
+    found.clear();
+    add_entries(lexicon, word_form, found);
+    if (found.empty()) {
+        const std::string lower = convert_lowercase(word_form);
+        if (lower != word_form)
+            add_entries(lexicon, lower, found);
+    }
+}
+
 }  // namespace
+
+// The words of a run for the lemmatizer and the stemmer, and the tokens their
+// answers go to; the per-part-of-speech groups are released however the run
+// ends.
+struct Kandrith::LemmatizerWords {
+    std::set<std::string> stemmer_words;
+    ContainerMap word_to_token;
+    PosWordForms word_forms;
+    PosContainers containers;
+    std::set<std::string> all_pos_words;
+
+    LemmatizerWords() = default;
+    LemmatizerWords(const LemmatizerWords&) = delete;
+    LemmatizerWords& operator=(const LemmatizerWords&) = delete;
+    ~LemmatizerWords() {
+        free_pos_wf_to_hash(word_forms);
+        free_wfc_hash(containers);
+    }
+
+    // A word the lexicon does not know, for the lemmatizer run over all
+    // parts of speech or under its token's own.
+    void add_unknown(const std::string& w, const std::string& pos, LexicalEntry* token, bool all_pos) {
+        stemmer_words.insert(w);
+        word_to_token.emplace(w, token);
+        if (all_pos)
+            all_pos_words.insert(w);
+        else
+            add_under_pos(w, pos, token);
+    }
+
+    // A known word whose entries leave the lemma open.
+    void add_ambiguous(const std::string& w, const std::string& pos, LexicalEntry* token, bool all_pos) {
+        if (all_pos) {
+            all_pos_words.insert(w);
+            word_to_token.emplace(w, token);
+        } else {
+            add_under_pos(w, pos, token);
+        }
+        stemmer_words.insert(w);
+    }
+
+    // Into the groups of the token's part of speech, unless that is a
+    // punctuation tag.
+    void add_under_pos(const std::string& w, const std::string& pos, LexicalEntry* token) {
+        if (is_punctuation_tag(pos))
+            return;
+        add_pos_wf_to_hash(word_forms, pos, w);
+        add_pos_wf_to_wfc(containers, pos, w, token);
+    }
+};
 
 void Kandrith::load_language_model(const KandrithParams& params) {
     if (params.ngram_model_lexicon_filename.empty() || params.ngram_model_filename.empty())
@@ -117,24 +186,31 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
     std::map<std::string, std::string> tag_map;
     parse_map(params.pos_mapping, tag_map);
     load_rules(params.rule_filename);
+    prepare_sentences(tag_map, lexicon, sentences);
 
-    // Mapping, lexicon lookup and rules.
+    if (log != nullptr) {
+        log->info(std::string("lemmatizer mode all pos: ") + (params.all_pos ? "true" : "false"));
+        log->info(std::string("use lemmatizer: ") + (params.use_lemmatizer ? "true" : "false"));
+    }
+
+    LemmatizerWords words;
+    gather_lemmatizer_words(params, lexicon, sentences, words);
+    run_lemmatizer_and_stemmer(params, words);
+
+    // Lemma choice: only where the engine makes one, so that the lemmatizer
+    // selectors read values in training exactly when they do in tagging.
+    if (params.lemma_model.empty() || !params.use_lemmatizer)
+        return;
+    choose_lemmas(params, sentences);
+}
+
+void Kandrith::prepare_sentences(const std::map<std::string, std::string>& tag_map, const Lexicon& lexicon,
+                                 SentenceList& sentences) {
     TokenRun run;
     std::string rule_lemma;
     std::set<std::string> rule_names;
     for (Sentence* sentence : sentences) {
-        for (LexicalEntry* token : *sentence) {
-            if (!tag_map.empty()) {
-                auto mapped = tag_map.find(token->get_pos());
-                if (mapped != tag_map.end())
-                    token->set_pos(mapped->second);
-            }
-            // As the engine looks tokens up, so that the features read the same
-            // entries in training and in tagging.
-            const std::string w = token->get_word_form();
-            if (!is_markup_or_blank(w) && !(!w.empty() && w[0] == '<'))
-                add_engine_entries(lexicon, w, *token);
-        }
+        map_and_look_up(*sentence, tag_map, lexicon);
         if (sentence->empty() || m_tagger_rules.size() == 0)
             continue;
         run.assign(sentence->begin(), sentence->end());
@@ -147,17 +223,11 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                 run[static_cast<std::size_t>(i)]->set_rule_pos(pos);
         }
     }
+}
 
-    if (log != nullptr) {
-        log->info(std::string("lemmatizer mode all pos: ") + (params.all_pos ? "true" : "false"));
-        log->info(std::string("use lemmatizer: ") + (params.use_lemmatizer ? "true" : "false"));
-    }
-
-    // Words for the lemmatizer and the stemmer.
-    std::set<std::string> stemmer_words;
-    ContainerMap word_to_token;
-    LemmatizerGroups groups;
-    std::set<std::string> all_pos_words;
+void Kandrith::gather_lemmatizer_words(const KandrithParams& params, const Lexicon& lexicon,
+                                       const SentenceList& sentences, LemmatizerWords& words) const {
+    log4cpp::Category* log = m_pmain_cat;
     const bool with_lemma_model = !params.lemma_model.empty();
     std::vector<BaseLexicalEntry*> found;
     std::set<std::string> lemmas;
@@ -168,28 +238,14 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                 continue;
             if (w.size() <= 1 && is_separator_text(w))
                 continue;
-            found.clear();
-            add_entries(lexicon, w, found);
-            if (found.empty()) {
-                const std::string lower = convert_lowercase(w);
-                if (lower != w)
-                    add_entries(lexicon, lower, found);
-            }
+            find_entries(lexicon, w, found);
             // A mark of a punctuation tag that the lexicon lacks ("--", an
             // ellipsis) has no lemma to ask the lemmatizer for, and the
             // lemmatizer keeps no lists for these tags.
             const std::string pos = token->get_pos();
             if (with_lemma_model && found.empty()) {
-                if (w.size() > 1) {
-                    stemmer_words.insert(w);
-                    word_to_token.emplace(w, token);
-                    if (params.all_pos) {
-                        all_pos_words.insert(w);
-                    } else if (!is_punctuation_tag(pos)) {
-                        add_pos_wf_to_hash(groups.word_forms, pos, w);
-                        add_pos_wf_to_wfc(groups.containers, pos, w, token);
-                    }
-                }
+                if (w.size() > 1)
+                    words.add_unknown(w, pos, token, params.all_pos);
                 continue;
             }
             // The entries found here are among those the token holds already.
@@ -205,48 +261,43 @@ void Kandrith::replay(const KandrithParams& params, SentenceList& sentences) {
                 for (const std::string& lemma : lemmas)
                     log->debug(lemma);
             }
-            if (with_lemma_model && found.size() >= 2 && lemmas.size() >= 2 && open_class) {
-                if (params.all_pos) {
-                    all_pos_words.insert(w);
-                    word_to_token.emplace(w, token);
-                } else if (!is_punctuation_tag(pos)) {
-                    add_pos_wf_to_hash(groups.word_forms, pos, w);
-                    add_pos_wf_to_wfc(groups.containers, pos, w, token);
-                }
-                stemmer_words.insert(w);
-            } else if (open_class) {
-                stemmer_words.insert(w);
-            }
+            if (with_lemma_model && found.size() >= 2 && lemmas.size() >= 2 && open_class)
+                words.add_ambiguous(w, pos, token, params.all_pos);
+            else if (open_class)
+                words.stemmer_words.insert(w);
         }
     }
+}
 
+void Kandrith::run_lemmatizer_and_stemmer(const KandrithParams& params, LemmatizerWords& words) {
+    log4cpp::Category* log = m_pmain_cat;
     if (params.use_lemmatizer) {
         if (log != nullptr)
             log->info("call lemmatizer");
         if (params.all_pos) {
-            call_lemmatizer_all_pos(params.temp_directory, log, all_pos_words, params.lemmatizer_path,
-                                    params.lemma_model, params.lemma_segmentation_model, word_to_token,
+            call_lemmatizer_all_pos(params.temp_directory, log, words.all_pos_words, params.lemmatizer_path,
+                                    params.lemma_model, params.lemma_segmentation_model, words.word_to_token,
                                     &m_map_lemmatizer, kLemmatizerTags, m_lemmatizer_map_changed, &m_lemmatizer_runs);
         } else {
-            call_lemmatizer_pos(params.temp_directory, log, groups.word_forms, params.lemmatizer_path,
-                                params.lemma_model, params.lemma_segmentation_model, groups.containers,
+            call_lemmatizer_pos(params.temp_directory, log, words.word_forms, params.lemmatizer_path,
+                                params.lemma_model, params.lemma_segmentation_model, words.containers,
                                 &m_map_lemmatizer, m_lemmatizer_map_changed, &m_lemmatizer_runs);
         }
     }
     if (log != nullptr)
         log->info("call stemmer");
     if (!params.stemming_model_filename.empty())
-        call_stemmer(params.temp_directory, log, stemmer_words, m_stemmer, params.stemming_model_filename,
-                     word_to_token);
+        call_stemmer(params.temp_directory, log, words.stemmer_words, m_stemmer, params.stemming_model_filename,
+                     words.word_to_token);
     if (log != nullptr)
         log->debug("done");
+}
 
-    // Lemma choice: only where the engine makes one, so that the lemmatizer
-    // selectors read values in training exactly when they do in tagging.
-    if (!with_lemma_model || !params.use_lemmatizer)
-        return;
+void Kandrith::choose_lemmas(const KandrithParams& params, SentenceList& sentences) const {
+    log4cpp::Category* log = m_pmain_cat;
     const std::vector<std::string> no_previous_lemmas;
     const bool trace = log != nullptr && log->isDebugEnabled();
+    std::set<std::string> lemmas;
     for (Sentence* sentence : sentences) {
         for (LexicalEntry* token : *sentence) {
             const std::string w = token->get_word_form();

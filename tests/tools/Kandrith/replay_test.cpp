@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,78 @@ TEST(Replay, WordsHandedToTheLemmatizer) {
                                            "model " + dir.file("models/NN.lemmas") + "\nignotum\n" +
                                            "model " + dir.file("models/V.lemmas") + "\namat\n" +
                                            "model " + dir.file("models/X.lemmas") + "\na1\n");
+}
+
+// The other road of the preparation: pattern rules, one lemmatizer run over
+// every part of speech, and the stemmer, each seen in what it gives or is
+// given.
+TEST(Replay, RulesAllPartsOfSpeechAndStemmer) {
+    TempDir dir;
+    // A lemmatizer and a stemmer (crf_test on PATH) that record what they get.
+    const std::string lemmatizer_record = dir.file("lemmatizer.txt");
+    const std::string stemmer_record = dir.file("stemmer.txt");
+    const std::string lemmatizer =
+        dir.write("fake-lemmatizer", "#!/bin/sh\n{ echo \"model $2\"; cat \"$1\"; } >> \"$KANDRITH_RECORD\"\n");
+    const std::string stemmer =
+        dir.write("bin/crf_test", "#!/bin/sh\n{ echo \"$1 $2\"; cat \"$3\"; } >> \"$KANDRITH_STEMMER\"\n");
+    chmod(lemmatizer.c_str(), 0755);
+    chmod(stemmer.c_str(), 0755);
+    EnvSetting lemmatizer_setting("KANDRITH_RECORD", lemmatizer_record);
+    EnvSetting stemmer_setting("KANDRITH_STEMMER", stemmer_record);
+    EnvSetting path("PATH", dir.file("bin") + ":" + std::getenv("PATH"));
+
+    KandrithParams params = test::latin_params(dir);
+    dir.write("lexicon.txt", test::latin_lexicon({{"amor", "amor", "NN", "1"},
+                                                  {"amat", "amo", "V", "2"},
+                                                  {"amat", "amatus", "ADJ", "3"},
+                                                  {"et", "et", "CON", "4"},
+                                                  {"et", "etiam", "CON", "5"}}));
+    params.conll_filename = dir.write("corpus.conll", conll({{"Ignotum", "NN"},
+                                                             {"amor", "NN"},
+                                                             {"et", "CON"},
+                                                             {"amat", "V"},
+                                                             {"--", "$("}}));
+    params.rule_filename = dir.write("rules.xml", "<rules><rule name=\"et_as_adverb\"><premise type=\"atom\">"
+                                                  "<word_form>et</word_form></premise><conclusion pos=\"ADV\"/>"
+                                                  "</rule></rules>\n");
+    params.all_pos = true;
+    params.lemmatizer_path = lemmatizer;
+    params.lemma_model = dir.file("models/lemmas");
+    params.stemming_model_filename = dir.write("endings.txt", "us\n");
+    params.temp_directory = dir.file("work");
+    std::filesystem::create_directories(params.temp_directory);
+    params.features = "rule_pos";
+    test::run_creator(params);
+
+    // The rule's part of speech reaches "et" and its neighbours.
+    EXPECT_EQ(test::read_file(params.output_filename), "NN\trulepos[2]=ADV\t__BOS__\t\nNN\trulepos[1]=ADV\t\n"
+                                                       "CON\trulepos[0]=ADV\t\nV\trulepos[-1]=ADV\t\n"
+                                                       "$(\trulepos[-2]=ADV\t__EOS__\t\n\n");
+
+    // One run per part of speech of the lemmatizer's, each over the unknown
+    // words (a punctuation mark too: no tag is looked at) and the known words
+    // with several lemmas of an open class, in lower case.
+    std::string runs;
+    for (const char* tag : {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE", "NN", "NP", "NUM", "ORD", "PRO",
+                            "PTC", "V"})
+        runs += "model " + dir.file("models/") + tag + ".lemmas\n--\namat\nignotum\n";
+    EXPECT_EQ(test::read_file(lemmatizer_record), runs);
+
+    // The stemmer gets those words as written and the known words of an open
+    // class, one block of letter lines a word, last letter first.
+    std::istringstream lines(test::read_file(stemmer_record));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "-m " + params.stemming_model_filename);
+    std::vector<std::string> words(1);
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            words.emplace_back();
+        else
+            words.back().insert(0, line.substr(0, line.find('\t')));
+    }
+    words.pop_back();
+    EXPECT_EQ(words, (std::vector<std::string>{"--", "Ignotum", "amat", "amor"}));
 }
 
 TEST(Replay, TokensReadWhatTheEngineGivesThem) {
