@@ -54,6 +54,25 @@ std::string conll(const std::vector<std::pair<std::string, std::string>>& tokens
     return text + "\n";
 }
 
+// "amor": one lemma; "amat": two lemmas of an open class; "et": two lemmas of
+// a closed class.
+std::string ambiguity_lexicon() {
+    return test::latin_lexicon({{"amor", "amor", "NN", "1"},
+                                {"amat", "amo", "V", "2"},
+                                {"amat", "amatus", "ADJ", "3"},
+                                {"et", "et", "CON", "4"},
+                                {"et", "etiam", "CON", "5"}});
+}
+
+// A lemmatizer that appends "model <its model>" and the words of each call
+// to the file that KANDRITH_RECORD names.
+std::string write_recording_lemmatizer(TempDir& dir) {
+    const std::string fake =
+        dir.write("fake-lemmatizer", "#!/bin/sh\n{ echo \"model $2\"; cat \"$1\"; } >> \"$KANDRITH_RECORD\"\n");
+    chmod(fake.c_str(), 0755);
+    return fake;
+}
+
 TEST(Replay, CorpusTagsStayInTheirFoldersAndRunNothing) {
     TempDir dir;
     const std::string trap = dir.file("trap");
@@ -112,18 +131,11 @@ TEST(Replay, WordsHandedToTheLemmatizer) {
     TempDir dir;
     // A lemmatizer that records the words and the model of each call.
     const std::string record = dir.file("record.txt");
-    const std::string fake = dir.write("fake-lemmatizer", "#!/bin/sh\n"
-                                                          "{ echo \"model $2\"; cat \"$1\"; } >> \"$KANDRITH_RECORD\"\n");
-    chmod(fake.c_str(), 0755);
+    const std::string fake = write_recording_lemmatizer(dir);
     EnvSetting setting("KANDRITH_RECORD", record);
 
     KandrithParams params = test::latin_params(dir);
-    // "amor": one lemma; "amat": two lemmas of an open class; "et": closed class.
-    dir.write("lexicon.txt", test::latin_lexicon({{"amor", "amor", "NN", "1"},
-                                                  {"amat", "amo", "V", "2"},
-                                                  {"amat", "amatus", "ADJ", "3"},
-                                                  {"et", "et", "CON", "4"},
-                                                  {"et", "etiam", "CON", "5"}}));
+    dir.write("lexicon.txt", ambiguity_lexicon());
     params.conll_filename = dir.write(
         "corpus.conll", conll({{"12", "NUM"},      {"-3", "NUM"},   {"0", "NUM"},   {"007", "NUM"},
                                {"1a", "X"},        {"a1", "X"},     {".", "$."},    {"?", "$."},
@@ -156,22 +168,16 @@ TEST(Replay, RulesAllPartsOfSpeechAndStemmer) {
     // A lemmatizer and a stemmer (crf_test on PATH) that record what they get.
     const std::string lemmatizer_record = dir.file("lemmatizer.txt");
     const std::string stemmer_record = dir.file("stemmer.txt");
-    const std::string lemmatizer =
-        dir.write("fake-lemmatizer", "#!/bin/sh\n{ echo \"model $2\"; cat \"$1\"; } >> \"$KANDRITH_RECORD\"\n");
+    const std::string lemmatizer = write_recording_lemmatizer(dir);
     const std::string stemmer =
         dir.write("bin/crf_test", "#!/bin/sh\n{ echo \"$1 $2\"; cat \"$3\"; } >> \"$KANDRITH_STEMMER\"\n");
-    chmod(lemmatizer.c_str(), 0755);
     chmod(stemmer.c_str(), 0755);
     EnvSetting lemmatizer_setting("KANDRITH_RECORD", lemmatizer_record);
     EnvSetting stemmer_setting("KANDRITH_STEMMER", stemmer_record);
     EnvSetting path("PATH", dir.file("bin") + ":" + std::getenv("PATH"));
 
     KandrithParams params = test::latin_params(dir);
-    dir.write("lexicon.txt", test::latin_lexicon({{"amor", "amor", "NN", "1"},
-                                                  {"amat", "amo", "V", "2"},
-                                                  {"amat", "amatus", "ADJ", "3"},
-                                                  {"et", "et", "CON", "4"},
-                                                  {"et", "etiam", "CON", "5"}}));
+    dir.write("lexicon.txt", ambiguity_lexicon());
     params.conll_filename = dir.write("corpus.conll", conll({{"Ignotum", "NN"},
                                                              {"amor", "NN"},
                                                              {"et", "CON"},
