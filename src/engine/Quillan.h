@@ -499,6 +499,22 @@ private:
 
     // tag_json without its catch: throws what goes wrong.
     std::string tag_json_request(const std::string& text, bool use_lemmatizer, bool lemmatize_only_unknowns);
+    // Its steps. The lexicon's entries into every record; the forms for the
+    // outside lemmatizer and stemmer, with their records.
+    void collect_json_candidates(const std::vector<JsonLexicalEntry*>& entries, bool use_lemmatizer,
+                                 bool lemmatize_only_unknowns, std::set<std::string>& lemmatizer_forms,
+                                 std::set<std::string>& stemmer_forms, ContainerMap& form_to_records);
+    // The stemmer and the lemmatizer over those forms, and the lemma choice
+    // of every record; true when the lemmatizer cache was modified.
+    bool lemmatize_json_candidates(const std::vector<JsonLexicalEntry*>& entries, bool use_lemmatizer,
+                                   const std::set<std::string>& lemmatizer_forms,
+                                   const std::set<std::string>& stemmer_forms, ContainerMap& form_to_records);
+    // The main model's labels of the sentences' items, one per record
+    // (throws when there are fewer).
+    CRFSuite::StringList label_json_items(CRFSuite::ItemSequence& items, SentenceGroups& sentences,
+                                          std::size_t records);
+    // Every record's lemma and part of speech (get_lemma_pos) into its element.
+    void write_json_lemma_pos(const SentenceGroups& sentences, const CRFSuite::StringList& labels);
 
     // Plain text through the road (tokenizer, sentence detector, tagging)
     // into `out`; with `less_than_marks` the XML roads' mark of a '<' of the

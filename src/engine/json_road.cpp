@@ -124,6 +124,39 @@ private:
     CRFSuite::ItemSequence& m_items;
 };
 
+// The request in `text`: one JSON object, bare or as the one element of an
+// array ("[{...}]"). False, after a line on standard error, when the text is
+// no JSON; throws std::invalid_argument for text that is not UTF-8 and
+// InvalidRequest for JSON that is no request.
+bool read_json_request(const std::string& text, Json::Value& root) {
+    const std::size_t bad = text_detail::invalid_utf8_offset(text);
+    if (bad != std::string::npos)
+        throw std::invalid_argument("the request is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        ++begin;
+        --end;
+    }
+    if (!parse_json_text(begin, end, root)) {
+        std::cerr << "Failed to parse " << text_excerpt(text) << "\n";
+        Json::Value whole;
+        if (begin != text.data() && parse_json_text(text.data(), text.data() + text.size(), whole) && whole.isArray())
+            throw InvalidRequest("a JSON array is no request; send one object");
+        return false;
+    }
+    if (root.isArray())
+        throw InvalidRequest("a JSON array is no request; send one object");
+    if (!root.isObject())
+        throw InvalidRequest("the root is not a JSON object");
+
+    // Read, not used: the engine tags in its own language. An absent
+    // member is thereby added, and comes back as null.
+    root["lang"];
+    return true;
+}
+
 // Gives every element of the request whose word form is a host with an
 // enclitic ("minimeque", where the lexicon knows "minime" but not the whole
 // form) as two: the element itself with the host as its word form, and after
@@ -190,33 +223,9 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
         throw std::logic_error("the engine has not been started (Quillan::init)");
     m_pmain_cat->info(std::string("use lemmatizer: ") + (use_lemmatizer ? "true" : "false"));
     m_pmain_cat->info(std::string("lemmatize only unknowns: ") + (lemmatize_only_unknowns ? "true" : "false"));
-    const std::size_t bad = text_detail::invalid_utf8_offset(text);
-    if (bad != std::string::npos)
-        throw std::invalid_argument("the request is not valid UTF-8 (byte " + std::to_string(bad) + ")");
-
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-        ++begin;
-        --end;
-    }
     Json::Value root;
-    if (!parse_json_text(begin, end, root)) {
-        std::cerr << "Failed to parse " << text_excerpt(text) << "\n";
-        Json::Value whole;
-        if (begin != text.data() && parse_json_text(text.data(), text.data() + text.size(), whole) && whole.isArray())
-            throw InvalidRequest("a JSON array is no request; send one object");
+    if (!read_json_request(text, root))
         return kParseFailure;
-    }
-    if (root.isArray())
-        throw InvalidRequest("a JSON array is no request; send one object");
-    if (!root.isObject())
-        throw InvalidRequest("the root is not a JSON object");
-
-    // Read, not used: the engine tags in its own language. An absent
-    // member is thereby added, and comes back as null.
-    root["lang"];
-
     if (splits_enclitics())
         split_json_enclitics(root, [this](const std::string& form) { return knows_form(form); });
 
@@ -226,12 +235,27 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
     const RecordsOwner owner(*this, sentences, entries, items);
     parse_json_sequence(root, sentences, entries);
 
-    // Candidate collection.
-    const bool debug = debug_enabled();
-    const bool lemma_model = !m_lemma_model.empty();
     std::set<std::string> lemmatizer_forms;
     std::set<std::string> stemmer_forms;
     ContainerMap form_to_records;
+    collect_json_candidates(entries, use_lemmatizer, lemmatize_only_unknowns, lemmatizer_forms, stemmer_forms,
+                            form_to_records);
+    const bool modified =
+        lemmatize_json_candidates(entries, use_lemmatizer, lemmatizer_forms, stemmer_forms, form_to_records);
+    const CRFSuite::StringList labels = label_json_items(items, sentences, entries.size());
+    write_json_lemma_pos(sentences, labels);
+
+    if (modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
+        export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
+
+    return Json::StyledWriter().write(root);
+}
+
+void Quillan::collect_json_candidates(const std::vector<JsonLexicalEntry*>& entries, bool use_lemmatizer,
+                                      bool lemmatize_only_unknowns, std::set<std::string>& lemmatizer_forms,
+                                      std::set<std::string>& stemmer_forms, ContainerMap& form_to_records) {
+    const bool debug = debug_enabled();
+    const bool lemma_model = !m_lemma_model.empty();
     std::vector<BaseLexicalEntry*> found;
     std::set<std::string> lemmas;
     for (JsonLexicalEntry* record : entries) {
@@ -279,14 +303,18 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
         for (const std::string& w : lemmatizer_forms)
             m_pmain_cat->debug(w);
     }
+}
 
+bool Quillan::lemmatize_json_candidates(const std::vector<JsonLexicalEntry*>& entries, bool use_lemmatizer,
+                                        const std::set<std::string>& lemmatizer_forms,
+                                        const std::set<std::string>& stemmer_forms, ContainerMap& form_to_records) {
     if (!m_stemming_model_filename.empty())
         call_stemmer(m_temp_directory, m_pmain_cat, stemmer_forms, m_stemmer, m_stemming_model_filename,
                      form_to_records);
 
     m_pmain_cat->info("start lemmatizer");
     bool modified = false;
-    if (lemma_model && use_lemmatizer) {
+    if (!m_lemma_model.empty() && use_lemmatizer) {
         call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, lemmatizer_forms, m_lemmatizer_path, m_lemma_model,
                                 m_lemma_seg_model, form_to_records, &m_map_lemmatizer, lemmatizer_pos_set(),
                                 modified);
@@ -297,10 +325,14 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
             choose_lemma(*record, lexicon_lemmas);
     }
     m_pmain_cat->info("end lemmatizer");
+    return modified;
+}
 
+CRFSuite::StringList Quillan::label_json_items(CRFSuite::ItemSequence& items, SentenceGroups& sentences,
+                                               std::size_t records) {
     ConstraintMap constraints;
     create_crf_sequence_for_sentences(items, sentences, constraints);
-    if (debug) {
+    if (debug_enabled()) {
         std::ostringstream os;
         display_item_sequence(items, os);
         m_pmain_cat->debug("crf sequence: " + os.str());
@@ -311,9 +343,13 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
             throw std::runtime_error("no main CRF model is loaded");
         labels = m_ptagger->tag(items);
     }
-    if (labels.size() < entries.size())
+    if (labels.size() < records)
         throw std::runtime_error("the CRF model gave fewer labels than the request has tokens");
+    return labels;
+}
 
+void Quillan::write_json_lemma_pos(const SentenceGroups& sentences, const CRFSuite::StringList& labels) {
+    const bool debug = debug_enabled();
     initialize_ranking_pos();
     const std::map<std::string, std::string>* separator_pos = m_current_language == "la"   ? &m_map_separator_pos_stts
                                                               : m_current_language == "en" ? &m_map_separator_pos_brown
@@ -360,11 +396,6 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
         }
     }
     wtag.pvec_referred_lexical_entries = nullptr;
-
-    if (modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
-        export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
-
-    return Json::StyledWriter().write(root);
 }
 
 void Quillan::parse_json_sequence(Json::Value& root, std::vector<std::vector<WordFormContainer*>*>& sentences,

@@ -190,6 +190,47 @@ TEST(JsonRoad, FormsWithWhiteSpaceNeverReachTheLemmatizer) {
     }
 }
 
+// The lemmatizer's word list of a request: the unknown forms, and the known
+// forms of several open-class lemmas ("est" of "sum" and "edo") unless the
+// request asks for unknown forms only; nothing when it turns the lemmatizer off.
+TEST(JsonRoad, TheLemmatizerGetsTheFormsTheRequestAsksFor) {
+    const struct {
+        bool use_lemmatizer;
+        bool only_unknowns;
+        const char* word_list;  // nullptr: the lemmatizer is not called
+    } cases[] = {
+        {true, false, "agricolam\nest\n"},
+        {true, true, "agricolam\n"},
+        {false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string record = dir.file("lemmatizer");
+        dir.write("bin/.keep", "");
+        test::write_recording_program(dir.file("bin/lemmatizer"), record, 1, "", 0);
+        QuillanParams params = fixture_params(fixture_models().model);
+        params.lemma_model = dir.write("lemmas", "agricola\n");
+        params.lemma_segmentation_model = dir.write("rules", "am a\n");
+        params.lemmatizer_path = dir.file("bin/lemmatizer");
+        Quillan engine;
+        ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+        const std::string response = engine.tag_json(
+            R"({"sentences":[{"elements":[{"word_form":"agricolam"},{"word_form":"est"},{"word_form":"in"}]}]})",
+            c.use_lemmatizer, c.only_unknowns);
+        ASSERT_EQ(response.rfind("Error", 0), std::string::npos) << response;
+        EXPECT_EQ(readings(parse(response)).size(), 3u);
+        const std::string label = std::string("use ") + (c.use_lemmatizer ? "1" : "0") + " only unknowns " +
+                                  (c.only_unknowns ? "1" : "0");
+        if (c.word_list == nullptr) {
+            EXPECT_EQ(test::recorded_calls(record), 0) << label;
+            continue;
+        }
+        ASSERT_GE(test::recorded_calls(record), 1) << label;
+        for (int call = 1; call <= test::recorded_calls(record); ++call)
+            EXPECT_EQ(test::recorded_input(record, call), c.word_list) << label << ", call " << call;
+    }
+}
+
 // With the lemmatizer on, the JSON road chooses an unknown word's lemma and
 // part of speech as the text road does on the same tokens: the lemma the
 // lemmatizer's candidates gave, which the lexicon knows as a form, decides
