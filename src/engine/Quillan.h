@@ -176,8 +176,14 @@ public:
     // tokens (or the next 20,000 forms) at a time. Chunks never change the
     // result, only the memory and time a request takes: the CRF labels follow
     // the whole request (see CRFSuite::TaggerStream), the rules see the
-    // neighbouring chunks. The defaults (2,048 and 200,000) keep a request's
-    // working memory at a few tens of megabytes.
+    // neighbouring chunks. A chunk's working state (containers, CRF items,
+    // result records) takes about 2 KB a token, and the chunk before and the
+    // chunk after are alive with it: the defaults (256 and 200,000) keep that
+    // state at a megabyte or two whatever the request's length, and the
+    // engine keeps it for the next request. Cutting finer did not change the
+    // instructions a request of the shipped configuration takes; what does
+    // cost is an outside lemmatizer of the iterations after the first
+    // (num_iterations > 1), which is started once a chunk.
     void set_chunk_size(std::size_t chunk_tokens, std::size_t read_ahead_tokens);
 
     // --- Tagging ----------------------------------------------------------
@@ -655,7 +661,7 @@ private:
     // The working state of chunks, kept between requests so that their
     // buffers are reused.
     std::vector<std::unique_ptr<Request>> m_request_pool;
-    std::size_t m_chunk_tokens = 2048;
+    std::size_t m_chunk_tokens = 256;
     // Off for a request that asks the engine not to use the outside lemmatizer.
     bool m_request_lemmatizer = true;
     std::size_t m_read_ahead_tokens = 200000;

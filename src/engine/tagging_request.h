@@ -1,6 +1,6 @@
 // The working state of the plain-text road. A request is tagged a chunk at a
 // time: a chunk is a run of whole sentences of the token stream (a few
-// thousand tokens), and Request holds one chunk's containers, items and
+// hundred tokens), and Request holds one chunk's containers, items and
 // result records. TaggingRun holds what belongs to the request as a whole:
 // the CRF label streams that connect the chunks, the state the result pass
 // carries from one chunk to the next, and where the result goes.
