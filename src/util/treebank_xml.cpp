@@ -144,8 +144,9 @@ namespace {
 bool descends_into(const xmlpp::Element& element, TreebankDescent descent) {
     if (descent == TreebankDescent::everywhere)
         return true;
-    const std::string& name = element.get_name().raw();
-    return name == "treebank" || name == "body" || name == "sentence";
+    // get_name() gives a copy: keep it alive while its text is compared.
+    const Glib::ustring name = element.get_name();
+    return name.raw() == "treebank" || name.raw() == "body" || name.raw() == "sentence";
 }
 
 // Walks libxml's own sibling links: get_children() would build a list of

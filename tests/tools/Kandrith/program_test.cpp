@@ -311,7 +311,7 @@ TEST_F(ProgramTest, LemmatizerFailuresFailTheRun) {
     const test::ProgramResult config =
         test::run_program(test::source_dir() + "/scripts/demo-config",
                           {demo + "/quillan_la.cfg", dir.file("home/.quillan_la.cfg"), "--base-directory", demo,
-                           "--model", dir.file("none.crf")});
+                           "--model", dir.file("none.crf"), "--bin", test::binary_dir() + "/bin"});
     ASSERT_EQ(config.status, 0) << config.err;
     // "Gallia" is in the shipped lexicon, the other two are not.
     const auto corpus = [](const std::string& noun, const std::string& verb) {
