@@ -9,10 +9,37 @@ std::string escape_field(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The bytes append_escaped_field escapes: '\\', ':', tab, line feed, return.
+struct EscapeTable {
+    bool escapes[256] = {};
+    constexpr EscapeTable() {
+        escapes[static_cast<unsigned char>('\\')] = true;
+        escapes[static_cast<unsigned char>(':')] = true;
+        escapes['\t'] = true;
+        escapes['\n'] = true;
+        escapes['\r'] = true;
+    }
+};
+
+constexpr EscapeTable kEscapes;
+
+}  // namespace
+
 void append_escaped_field(std::string& out, std::string_view text) {
-    // Most fields need no escape: copied in runs between the bytes that do.
+    // Most fields need no escape: one table look-up a byte finds the first
+    // that does, and a field without one is copied in one piece.
+    std::size_t first = 0;
+    while (first < text.size() && !kEscapes.escapes[static_cast<unsigned char>(text[first])])
+        ++first;
+    if (first == text.size()) {
+        out.append(text.data(), text.size());
+        return;
+    }
+    // Copied in runs between the bytes that need an escape.
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = first; i < text.size(); ++i) {
         const char* escaped = nullptr;
         switch (text[i]) {
         case '\\': escaped = "\\\\"; break;

@@ -258,11 +258,17 @@ public:
     void end_exact() { add(m_exact); }
 
     void add(std::string_view text) {
+        // One allocation for the usual call's texts rather than a series of
+        // regrowths.
+        if (m_line.empty())
+            m_line.reserve(kLineReserve);
         m_line += '\t';
         crf::append_escaped_field(m_line, text);
     }
 
 private:
+    static constexpr std::size_t kLineReserve = 512;
+
     std::ostream& m_os;
     TextBuilder m_text;
     std::string m_exact;

@@ -139,6 +139,17 @@ double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unig
         marked.push_back(c);
     marked.push_back('$');
     const int length = static_cast<int>(marked.size());
+    // The marked word in UTF-8, and where each of its characters begins
+    // there, so that a history is looked up by its bytes in place.
+    std::string marked_bytes;
+    marked_bytes.reserve(str.bytes() + 2);
+    std::vector<std::size_t> starts;
+    starts.reserve(marked.size() + 1);
+    for (gunichar c : marked) {
+        starts.push_back(marked_bytes.size());
+        append_utf8(marked_bytes, c);
+    }
+    starts.push_back(marked_bytes.size());
 
     // Row r holds the bigram (column 1), trigram (2) and tetragram (3) that
     // begin at position r; 1.0 marks a missing value (log-probabilities never
@@ -147,7 +158,6 @@ double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unig
 
     double total = 0.0;
     bool missing = false;
-    Glib::ustring history;
     for (int i = 0; i < length; ++i) {
         const gunichar c = marked[i];
         double best = NEG_INF;
@@ -173,9 +183,8 @@ double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unig
             auto found = ngrams.find(c);
             if (found == ngrams.end() || found->second == nullptr)
                 return;
-            history.clear();
-            for (int k = i - order + 1; k < i; ++k)
-                history += marked[k];
+            const std::size_t from = starts[static_cast<std::size_t>(i - order + 1)];
+            const std::string_view history(marked_bytes.data() + from, starts[static_cast<std::size_t>(i)] - from);
             auto value = found->second->find(history);
             if (value != found->second->end()) {
                 table[i - order + 1][order - 1] = value->second;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "letterseq/vmap.h"
 
@@ -14,8 +15,12 @@ namespace quillan {
 
 // Orders histories by their UTF-8 bytes. Glib::ustring's own operator< collates
 // by the locale, which is slow in the counting loop and need not be byte order.
+// Histories are also looked up by their bytes alone, without making a string.
 struct ByteOrderLess {
+    using is_transparent = void;
     bool operator()(const Glib::ustring& a, const Glib::ustring& b) const { return a.raw() < b.raw(); }
+    bool operator()(const Glib::ustring& a, std::string_view b) const { return std::string_view(a.raw()) < b; }
+    bool operator()(std::string_view a, const Glib::ustring& b) const { return a < std::string_view(b.raw()); }
 };
 
 class MorvanelDataType {
