@@ -25,14 +25,22 @@ struct EscapeTable {
 
 constexpr EscapeTable kEscapes;
 
+// The position of the first byte of `text` to escape, or its size.
+std::size_t first_to_escape(std::string_view text) {
+    std::size_t first = 0;
+    while (first < text.size() && !kEscapes.escapes[static_cast<unsigned char>(text[first])])
+        ++first;
+    return first;
+}
+
 }  // namespace
+
+bool field_needs_escape(std::string_view text) { return first_to_escape(text) != text.size(); }
 
 void append_escaped_field(std::string& out, std::string_view text) {
     // Most fields need no escape: one table look-up a byte finds the first
     // that does, and a field without one is copied in one piece.
-    std::size_t first = 0;
-    while (first < text.size() && !kEscapes.escapes[static_cast<unsigned char>(text[first])])
-        ++first;
+    const std::size_t first = first_to_escape(text);
     if (first == text.size()) {
         out.append(text.data(), text.size());
         return;

@@ -14,6 +14,8 @@ namespace quillan::crf {
 std::string escape_field(std::string_view text);
 // The same, appended to `out` (no allocation beyond the growth of `out`).
 void append_escaped_field(std::string& out, std::string_view text);
+// Whether escape_field would change `text`.
+bool field_needs_escape(std::string_view text);
 
 // A label as a line of its own (the output of `crfsuite tag`): a backslash is
 // written "\\", a line feed "\n" and a carriage return "\r", so that one label

@@ -251,17 +251,26 @@ public:
     }
     void end() { add(m_text.view()); }
 
+    // The text is written in place after its tab, and escaped afterwards
+    // in the rare case that it needs it.
     char* begin_exact(std::size_t length) {
-        m_exact.resize(length);
-        return m_exact.data();
+        reserve_line();
+        m_line += '\t';
+        m_exact_start = m_line.size();
+        m_line.append(length, '\0');
+        return m_line.data() + m_exact_start;
     }
-    void end_exact() { add(m_exact); }
+    void end_exact() {
+        const std::string_view written(m_line.data() + m_exact_start, m_line.size() - m_exact_start);
+        if (!crf::field_needs_escape(written))
+            return;
+        m_exact.assign(written);
+        m_line.erase(m_exact_start);
+        crf::append_escaped_field(m_line, m_exact);
+    }
 
     void add(std::string_view text) {
-        // One allocation for the usual call's texts rather than a series of
-        // regrowths.
-        if (m_line.empty())
-            m_line.reserve(kLineReserve);
+        reserve_line();
         m_line += '\t';
         crf::append_escaped_field(m_line, text);
     }
@@ -269,9 +278,17 @@ public:
 private:
     static constexpr std::size_t kLineReserve = 512;
 
+    // One allocation for the usual call's texts rather than a series of
+    // regrowths.
+    void reserve_line() {
+        if (m_line.empty())
+            m_line.reserve(kLineReserve);
+    }
+
     std::ostream& m_os;
     TextBuilder m_text;
     std::string m_exact;
+    std::size_t m_exact_start = 0;
     std::string m_line;
 };
 

@@ -195,6 +195,26 @@ bool Kandrith::starts_with_any(const std::string& attribute, const std::set<std:
     return false;
 }
 
+namespace {
+
+// Whether `text` holds two tabs in a row (an empty attribute), found tab by
+// tab rather than through a general substring search.
+bool has_two_tabs(const std::string& text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+        if (p == nullptr || p + 1 >= end)
+            return false;
+        if (p[1] == '\t')
+            return true;
+        p += 2;  // p[1] is no tab
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string Kandrith::filter(const std::string& buffer, const std::set<std::string>& excluded) {
     std::string out;
     out.reserve(buffer.size() + 2);
@@ -202,7 +222,7 @@ std::string Kandrith::filter(const std::string& buffer, const std::set<std::stri
     // empty: the line less its first tab, with a tab before the line feed.
     if (excluded.empty() && buffer.size() > 1 && buffer.front() == '\t' && buffer.back() == '\n' &&
         buffer.find('\n') == buffer.size() - 1 && buffer[buffer.size() - 2] != '\t' &&
-        buffer.find("\t\t") == std::string::npos) {
+        !has_two_tabs(buffer)) {
         out.append(buffer, 1, buffer.size() - 2);
         out += "\t\n";
         return out;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <iterator>
 #include <streambuf>
+#include <string_view>
 
 #include "Kandrith.h"
 #include "crf/escape.h"
@@ -91,12 +92,19 @@ public:
             throw TrainingSetError(TrainingSetError::Kind::output, first_line(message.str()));
         m_pending.reserve(kBlock + (kBlock >> 2));
     }
-    void append(const std::string& text) {
+    void append(std::string_view text) {
         m_pending += text;
         if (m_pending.size() >= kBlock)
             flush();
     }
     void append(char c) { m_pending += c; }
+    // `value` escaped as a field, or NONE when it is empty.
+    void append_label(std::string_view value) {
+        if (value.empty())
+            m_pending += "NONE";
+        else
+            crf::append_escaped_field(m_pending, value);
+    }
     void close() {
         flush();
         std::ostringstream message;
@@ -115,10 +123,6 @@ private:
     std::ofstream m_stream;
     std::string m_pending;
 };
-
-std::string escaped_label(const std::string& value) {
-    return value.empty() ? std::string("NONE") : crf::escape_field(value);
-}
 
 }  // namespace
 
@@ -230,6 +234,8 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     std::string attributes;
     AppendBuffer attribute_buffer(attributes);
     std::ostream attribute_stream(&attribute_buffer);
+    std::string pos_attribute;
+    std::string joint;
     const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
                                                                 : static_cast<std::size_t>(params.max_number_sentences);
     for (std::size_t s = 0; s < sentences.size() && s < limit; ++s) {
@@ -249,21 +255,32 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             attributes += '\n';
             const std::string filtered = filter(attributes, excluded);
             const LexicalEntry& token = *(*sentence)[static_cast<std::size_t>(i)];
-            // Every file gets the same attributes after its own label.
-            auto put = [&filtered](OutputFile& file, const std::string& head) {
-                file.append(head);
+            // Every file gets the same attributes after its own label: the
+            // main file the POS, the others their category and the POS as
+            // an attribute, formatted once for all of them.
+            pos_attribute.assign("\tpos=");
+            crf::append_escaped_field(pos_attribute, token.get_pos());
+            pos_attribute += '\t';
+            const std::string_view pos(pos_attribute.data() + 5, pos_attribute.size() - 6);
+            main_file.append(pos);
+            main_file.append('\t');
+            main_file.append(filtered);
+            for (std::size_t c = 0; c < std::size(kCategories); ++c) {
+                OutputFile& file = *files[c + 1];
+                file.append_label(category_value(kCategories[c], token));
+                file.append(pos_attribute);
                 file.append(filtered);
-            };
-            const std::string pos = crf::escape_field(token.get_pos());
-            put(main_file, pos + "\t");
-            const std::string pos_attribute = "\tpos=" + pos + "\t";
-            for (std::size_t c = 0; c < std::size(kCategories); ++c)
-                put(*files[c + 1], escaped_label(category_value(kCategories[c], token)) + pos_attribute);
+            }
             if (joint_file != nullptr) {
-                const auto none = [](const std::string& v) { return v.empty() ? std::string("NONE") : v; };
-                put(*joint_file, crf::escape_field(none(token.get_case()) + "_" + none(token.get_gender()) + "_" +
-                                                   none(token.get_number())) +
-                                     pos_attribute);
+                joint.clear();
+                for (const std::string& value : {token.get_case(), token.get_gender(), token.get_number()}) {
+                    if (!joint.empty())
+                        joint += '_';
+                    joint += value.empty() ? std::string_view("NONE") : std::string_view(value);
+                }
+                joint_file->append_label(joint);
+                joint_file->append(pos_attribute);
+                joint_file->append(filtered);
             }
         }
         // The format's own end of a sequence, for any CRF trainer.
