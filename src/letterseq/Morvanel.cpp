@@ -122,34 +122,56 @@ void Morvanel::parse_ngrams(xmlpp::Element* pchildElement, NgramMap& ngrams_arg)
     });
 }
 
-double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unigrams, BigramMap& map_bigrams,
-                                  NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary) {
+// "^" + the upper-cased word + "$": its characters, its UTF-8 bytes and
+// where each character begins there (and the end), so that a history is
+// looked up by its bytes in place. Made once for all the classes a word is
+// scored for.
+struct Morvanel::MarkedWord {
+    bool valid = false;
+    std::vector<gunichar> chars;
+    std::string bytes;
+    std::vector<std::size_t> starts;
+};
+
+Morvanel::MarkedWord Morvanel::mark_word(const Glib::ustring& str) {
+    MarkedWord word;
     // Text that is not UTF-8 has no letters to score.
-    if (!str.validate()) {
-        if (psuffix_boundary != nullptr)
-            *psuffix_boundary = 1;
-        return NEG_INF;
-    }
-    // The marked word, decoded once.
-    std::vector<gunichar> marked;
+    if (!str.validate())
+        return word;
+    word.valid = true;
+    std::vector<gunichar>& marked = word.chars;
     marked.reserve(str.bytes() + 2);
     marked.push_back('^');
     const Glib::ustring upper = str.uppercase();
     for (gunichar c : upper)
         marked.push_back(c);
     marked.push_back('$');
-    const int length = static_cast<int>(marked.size());
-    // The marked word in UTF-8, and where each of its characters begins
-    // there, so that a history is looked up by its bytes in place.
-    std::string marked_bytes;
-    marked_bytes.reserve(str.bytes() + 2);
-    std::vector<std::size_t> starts;
-    starts.reserve(marked.size() + 1);
+    word.bytes.reserve(str.bytes() + 2);
+    word.starts.reserve(marked.size() + 1);
     for (gunichar c : marked) {
-        starts.push_back(marked_bytes.size());
-        append_utf8(marked_bytes, c);
+        word.starts.push_back(word.bytes.size());
+        append_utf8(word.bytes, c);
     }
-    starts.push_back(marked_bytes.size());
+    word.starts.push_back(word.bytes.size());
+    return word;
+}
+
+double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unigrams, BigramMap& map_bigrams,
+                                  NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary) {
+    return score_marked(mark_word(str), map_unigrams, map_bigrams, map_trigrams, map_tetragrams, psuffix_boundary);
+}
+
+double Morvanel::score_marked(const MarkedWord& word, UnigramMap& map_unigrams, BigramMap& map_bigrams,
+                              NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary) {
+    if (!word.valid) {
+        if (psuffix_boundary != nullptr)
+            *psuffix_boundary = 1;
+        return NEG_INF;
+    }
+    const std::vector<gunichar>& marked = word.chars;
+    const std::string& marked_bytes = word.bytes;
+    const std::vector<std::size_t>& starts = word.starts;
+    const int length = static_cast<int>(marked.size());
 
     // Row r holds the bigram (column 1), trigram (2) and tetragram (3) that
     // begin at position r; 1.0 marks a missing value (log-probabilities never
@@ -255,11 +277,12 @@ int Morvanel::classify_lemma_generic(const Glib::ustring& lemma, bool use_thresh
     int best = -1;
     double best_score = NEG_INF;
     int result = -1;
+    const MarkedWord word = mark_word(lemma);
     for (std::size_t i = 0; i < vec_morvanel_data_types.size(); ++i) {
         MorvanelDataType* type = vec_morvanel_data_types[i];
         int boundary = 1;
-        const double score = calc_probability(lemma, type->map_unigrams, type->map_bigrams, type->map_trigrams,
-                                              type->map_tetragrams, &boundary);
+        const double score = score_marked(word, type->map_unigrams, type->map_bigrams, type->map_trigrams,
+                                          type->map_tetragrams, &boundary);
         log_score(m_main_cat, score, type->name);
         if (score != NEG_INF && (best == -1 || score > best_score)) {
             best = static_cast<int>(i);
@@ -275,10 +298,11 @@ void Morvanel::classify_lemma_generic_multiclass(const Glib::ustring& lemma, boo
                                                  std::vector<MorvanelDataType*>& vec_morvanel_data_types,
                                                  std::vector<int>& results, double tolerance) {
     SizeQueue<Entry> queue(2);
+    const MarkedWord word = mark_word(lemma);
     for (std::size_t i = 0; i < vec_morvanel_data_types.size(); ++i) {
         MorvanelDataType* type = vec_morvanel_data_types[i];
-        const double score = calc_probability(lemma, type->map_unigrams, type->map_bigrams, type->map_trigrams,
-                                              type->map_tetragrams, nullptr);
+        const double score = score_marked(word, type->map_unigrams, type->map_bigrams, type->map_trigrams,
+                                          type->map_tetragrams, nullptr);
         log_score(m_main_cat, score, type->name);
         if (!use_thresholds || type->quantil < score)
             queue.insert(Entry(score, static_cast<int>(i)));

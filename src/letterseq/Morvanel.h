@@ -188,6 +188,13 @@ public:
     // The command-line driver: loads the model index and its n-gram files;
     // mode 0 classifies params.input_lemma, mode 1 prints each class's quantil.
     void classify(const MorvanelParams& morvanel_params);
+
+private:
+    struct MarkedWord;
+    static MarkedWord mark_word(const Glib::ustring& str);
+    // calc_probability of a word marked once for all the classes.
+    double score_marked(const MarkedWord& word, UnigramMap& map_unigrams, BigramMap& map_bigrams,
+                        NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary);
 };
 
 }  // namespace quillan

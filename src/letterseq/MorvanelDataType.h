@@ -16,11 +16,24 @@ namespace quillan {
 // Orders histories by their UTF-8 bytes. Glib::ustring's own operator< collates
 // by the locale, which is slow in the counting loop and need not be byte order.
 // Histories are also looked up by their bytes alone, without making a string.
+// They are a few bytes long: compared here byte by byte (unsigned, then the
+// shorter first, as std::string orders them) rather than through a library
+// call apiece.
 struct ByteOrderLess {
     using is_transparent = void;
-    bool operator()(const Glib::ustring& a, const Glib::ustring& b) const { return a.raw() < b.raw(); }
-    bool operator()(const Glib::ustring& a, std::string_view b) const { return std::string_view(a.raw()) < b; }
-    bool operator()(std::string_view a, const Glib::ustring& b) const { return a < std::string_view(b.raw()); }
+    static bool less(std::string_view a, std::string_view b) {
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char x = static_cast<unsigned char>(a[i]);
+            const unsigned char y = static_cast<unsigned char>(b[i]);
+            if (x != y)
+                return x < y;
+        }
+        return a.size() < b.size();
+    }
+    bool operator()(const Glib::ustring& a, const Glib::ustring& b) const { return less(a.raw(), b.raw()); }
+    bool operator()(const Glib::ustring& a, std::string_view b) const { return less(a.raw(), b); }
+    bool operator()(std::string_view a, const Glib::ustring& b) const { return less(a, b.raw()); }
 };
 
 class MorvanelDataType {
