@@ -93,6 +93,31 @@ void LexicalEntry::operator delete(void* entry, std::size_t size) noexcept {
     ::operator delete(entry);
 }
 
+// Never destroyed, for the same reason as the entries' pool.
+FixedSizePool& LexicalEntry::RareValues::Values::pool() {
+    static FixedSizePool* values_pool = new FixedSizePool(sizeof(Values));
+    return *values_pool;
+}
+
+void* LexicalEntry::RareValues::Values::operator new(std::size_t size) {
+#if QUILLAN_LEXICAL_ENTRY_POOL
+    if (size == sizeof(Values))
+        return pool().allocate();
+#endif
+    return ::operator new(size);
+}
+
+void LexicalEntry::RareValues::Values::operator delete(void* block, std::size_t size) noexcept {
+#if QUILLAN_LEXICAL_ENTRY_POOL
+    if (size == sizeof(Values)) {
+        pool().deallocate(block);
+        return;
+    }
+#endif
+    (void)size;
+    ::operator delete(block);
+}
+
 std::string to_string(Time_val value) {
     switch (value) {
         case Time_val::present:

@@ -39,6 +39,8 @@ class Element;
 
 namespace quillan {
 
+class FixedSizePool;
+
 // Cells of conjugation and declension paradigms, for the paradigm constructors.
 enum class Time_val { present, perfect, plusquam, imperfect, future, future2 };
 enum class Mood { indicative, subjunctive, infinitive, imperative, gerund, gerundive, participle, supina };
@@ -226,18 +228,28 @@ private:
                 m_values = other.m_values ? std::make_unique<Values>(*other.m_values) : nullptr;
             return *this;
         }
-        InternedString get(RareField field) const { return m_values ? (*m_values)[field] : InternedString(); }
+        InternedString get(RareField field) const { return m_values ? m_values->fields[field] : InternedString(); }
         void set(RareField field, InternedString value) {
             if (!m_values) {
                 if (value.empty())
                     return;
                 m_values = std::make_unique<Values>();
             }
-            (*m_values)[field] = value;
+            m_values->fields[field] = value;
         }
 
     private:
-        using Values = std::array<InternedString, num_rare_fields>;
+        // Every line of the 31-field format sets one (its source), so a
+        // lexicon read in full has as many blocks as entries: they come from
+        // a pool of huge-page chunks as the entries do, rather than one
+        // malloc each and 4 KiB pages the kernel must supply one by one.
+        struct Values {
+            std::array<InternedString, num_rare_fields> fields;
+
+            static void* operator new(std::size_t size);
+            static void operator delete(void* block, std::size_t size) noexcept;
+            static FixedSizePool& pool();
+        };
         std::unique_ptr<Values> m_values;
     };
 
