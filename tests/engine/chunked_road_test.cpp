@@ -203,13 +203,8 @@ TEST(ChunkedRoad, ConllAndXmlRoadsAreChunkedWithoutChange) {
 TEST(ChunkedRoad, TheLemmatizerRunsOncePerReadAheadNotPerChunk) {
     test::TempDir dir;
     const std::string record = dir.file("calls");
-    dir.write("bin/.keep", "");
     // Answers nothing, and records every call.
-    test::write_recording_program(dir.file("bin/lemmatizer"), record, 6, "", 0);
-    QuillanParams params = fixture_params(fixture_models().model);
-    params.lemma_model = dir.write("lemmas.txt", "");
-    params.lemma_segmentation_model = dir.write("rules.txt", "");
-    params.lemmatizer_path = dir.file("bin/lemmatizer");
+    QuillanParams params = test::recording_lemmatizer_params(dir, record, "", "", "", 6);
     auto engine = test::started_engine(params);
     engine->set_chunk_size(20, 1000000);
     int index = 0;

@@ -21,6 +21,7 @@
 #include "engine/engine_lexicon.h"
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
+#include "lemmatizer/lemmatizer_test_support.h"
 #include "support/test_support.h"
 #include "training_tokens.h"
 
@@ -204,6 +205,22 @@ inline QuillanParams fixture_params(const std::string& model) {
     params.crf_model = model;
     params.features = kFixtureFeatures;
     params.selectors = kFixtureSelectors;
+    return params;
+}
+
+// Settings of an engine over the fixture whose outside lemmatizer is a
+// recording program in `dir` (write_recording_program: every call goes to
+// `record`, its word list is copied, and it answers `answer`), with `lemmas`
+// and `rules` as its lemma list and rule file.
+inline QuillanParams recording_lemmatizer_params(const TempDir& dir, const std::string& record,
+                                                 const std::string& answer, const std::string& lemmas,
+                                                 const std::string& rules, int word_list_arg = 1) {
+    dir.write("bin/.keep", "");
+    write_recording_program(dir.file("bin/lemmatizer"), record, word_list_arg, answer, 0);
+    QuillanParams params = fixture_params(fixture_models().model);
+    params.lemma_model = dir.write("lemmas", lemmas);
+    params.lemma_segmentation_model = dir.write("rules", rules);
+    params.lemmatizer_path = dir.file("bin/lemmatizer");
     return params;
 }
 

@@ -164,12 +164,7 @@ TEST(JsonRoad, BadRequestsGiveErrorTexts) {
 TEST(JsonRoad, FormsWithWhiteSpaceNeverReachTheLemmatizer) {
     test::TempDir dir;
     const std::string record = dir.file("lemmatizer");
-    dir.write("bin/.keep", "");
-    test::write_recording_program(dir.file("bin/lemmatizer"), record, 1, "", 0);
-    QuillanParams params = fixture_params(fixture_models().model);
-    params.lemma_model = dir.write("lemmas", "agricola\n");
-    params.lemma_segmentation_model = dir.write("rules", "am a\n");
-    params.lemmatizer_path = dir.file("bin/lemmatizer");
+    QuillanParams params = test::recording_lemmatizer_params(dir, record, "", "agricola\n", "am a\n");
     params.lemmatizer_hashdirectory = dir.file("cache");
     dir.write("cache/.keep", "");
     Quillan engine;
@@ -206,12 +201,7 @@ TEST(JsonRoad, TheLemmatizerGetsTheFormsTheRequestAsksFor) {
     for (const auto& c : cases) {
         test::TempDir dir;
         const std::string record = dir.file("lemmatizer");
-        dir.write("bin/.keep", "");
-        test::write_recording_program(dir.file("bin/lemmatizer"), record, 1, "", 0);
-        QuillanParams params = fixture_params(fixture_models().model);
-        params.lemma_model = dir.write("lemmas", "agricola\n");
-        params.lemma_segmentation_model = dir.write("rules", "am a\n");
-        params.lemmatizer_path = dir.file("bin/lemmatizer");
+        QuillanParams params = test::recording_lemmatizer_params(dir, record, "", "agricola\n", "am a\n");
         Quillan engine;
         ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
         const std::string response = engine.tag_json(
@@ -240,12 +230,8 @@ TEST(JsonRoad, TheLemmatizerGetsTheFormsTheRequestAsksFor) {
 TEST(JsonRoad, UnknownWordsAndPunctuationAsOnTheTextRoad) {
     test::TempDir dir;
     const std::string record = dir.file("lemmatizer");
-    dir.write("bin/.keep", "");
-    test::write_recording_program(dir.file("bin/lemmatizer"), record, 1, "gallias galli||0.9\n", 0);
-    QuillanParams params = fixture_params(fixture_models().model);
-    params.lemma_model = dir.write("lemmas", "galli\n");
-    params.lemma_segmentation_model = dir.write("rules", "as i\n");
-    params.lemmatizer_path = dir.file("bin/lemmatizer");
+    QuillanParams params =
+        test::recording_lemmatizer_params(dir, record, "gallias galli||0.9\n", "galli\n", "as i\n");
     Quillan engine;
     ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
     const std::string text = "Belgae incolunt Gallias: Hi omnes differunt.";

@@ -162,12 +162,7 @@ TEST(XmlInput, BrokenAndHostileDocumentsAreRefusedBeforeTagging) {
     test::TempDir dir;
     const std::string secret = dir.write("secret.txt", "TOP-SECRET-CONTENT");
     const std::string record = dir.file("lemmatizer");
-    dir.write("bin/.keep", "");
-    test::write_recording_program(dir.file("bin/lemmatizer"), record, 1, "", 0);
-    QuillanParams params = fixture_params(fixture_models().model);
-    params.lemma_model = dir.write("lemmas", "agricola\n");
-    params.lemma_segmentation_model = dir.write("rules", "am a\n");
-    params.lemmatizer_path = dir.file("bin/lemmatizer");
+    QuillanParams params = test::recording_lemmatizer_params(dir, record, "", "agricola\n", "am a\n");
     auto engine = started_engine(params);
 
     const std::string body = "<body>agricolam est.</body>";
