@@ -42,6 +42,30 @@ std::uint64_t short_tail(const char* p, std::size_t n) {
            static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
 }
 
+// True when the first `n` bytes (at most 16) of `a` and `b` are equal; read
+// with loads that may overlap, as short_tail does, not byte by byte.
+bool same_short_bytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8);
+        std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4) {
+        std::uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + n - 4, 4);
+        std::memcpy(&b1, b + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n == 0)
+        return true;
+    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+
 // A quarter of the slots stays free, so that a probe for an unknown form
 // ends after a few records.
 bool over_load(std::size_t forms, std::size_t slots) { return forms * 4 > slots * 3; }
@@ -153,12 +177,10 @@ void Lexicon::swap(Lexicon& other) noexcept {
     std::swap(m_forms, other.m_forms);
     std::swap(m_size, other.m_size);
     m_more.swap(other.m_more);
+    m_long_forms.swap(other.m_long_forms);
 }
 
 void Lexicon::release() {
-    for (std::size_t i = 0; i < m_slot_count; ++i)
-        if (m_tags[i] != 0)
-            m_table[i].~Record();
     Block().swap(m_block);
     m_table = nullptr;
     m_tags = nullptr;
@@ -166,6 +188,7 @@ void Lexicon::release() {
     m_forms = 0;
     m_size = 0;
     std::vector<MoreEntry>().swap(m_more);
+    std::vector<char>().swap(m_long_forms);
 }
 
 void Lexicon::clear() { release(); }
@@ -174,6 +197,19 @@ std::size_t Lexicon::find_slot(std::string_view key, std::uint64_t hash_value) c
     if (m_slot_count == 0)
         return kAbsent;
     const std::uint8_t tag = tag_of(hash_value);
+    const std::size_t size = key.size();
+    if (size <= kShortForm) {
+        for (std::size_t i = home_slot(hash_value, m_slot_count);; i = next_slot(i, m_slot_count)) {
+            const std::uint8_t slot_tag = m_tags[i];
+            if (slot_tag == 0)
+                return kAbsent;
+            if (slot_tag != tag)
+                continue;
+            const Record& r = m_table[i];
+            if ((flags_of(r) & (kLong | kLengthMask)) == size && same_short_bytes(r.form, key.data(), size))
+                return i;
+        }
+    }
     const std::uint32_t fingerprint = fingerprint_of(hash_value);
     for (std::size_t i = home_slot(hash_value, m_slot_count);; i = next_slot(i, m_slot_count)) {
         const std::uint8_t slot_tag = m_tags[i];
@@ -182,8 +218,8 @@ std::size_t Lexicon::find_slot(std::string_view key, std::uint64_t hash_value) c
         if (slot_tag != tag)
             continue;
         const Record& r = m_table[i];
-        if (r.fingerprint == fingerprint && r.form.size() == key.size() &&
-            std::memcmp(r.form.data(), key.data(), key.size()) == 0)
+        if ((flags_of(r) & kLong) != 0 && word_at(r.form + 8) == fingerprint && word_at(r.form + 4) == size &&
+            std::memcmp(m_long_forms.data() + word_at(r.form), key.data(), size) == 0)
             return i;
     }
 }
@@ -197,9 +233,13 @@ Lexicon::size_type Lexicon::count(std::string_view word_form) const {
     const std::size_t slot = find_slot(word_form, hash(word_form));
     if (slot == kAbsent)
         return 0;
-    size_type n = m_table[slot].inline_count;
-    for (std::uint32_t more = m_table[slot].more_head; more != 0; more = m_more[more - 1].next)
-        ++n;
+    const Record& r = m_table[slot];
+    if ((flags_of(r) & kPair) != 0)
+        return 2;
+    size_type n = 1;
+    if ((flags_of(r) & kChain) != 0)
+        for (std::uint32_t more = chain_head(r); more != 0; more = m_more[more - 1].next)
+            ++n;
     return n;
 }
 
@@ -224,14 +264,12 @@ void Lexicon::rehash(std::size_t slot_count) {
     for (std::size_t old = 0; old < m_slot_count; ++old) {
         if (m_tags[old] == 0)
             continue;
-        Record& r = m_table[old];
-        const std::uint64_t h = hash(r.form);
+        const std::uint64_t h = hash(form_at(old));
         std::size_t i = home_slot(h, slot_count);
         while (tags[i] != 0)
             i = next_slot(i, slot_count);
-        new (&table[i]) Record(std::move(r));
+        std::memcpy(&table[i], &m_table[old], sizeof(Record));
         tags[i] = tag_of(h);
-        r.~Record();
     }
     m_block.swap(block);
     m_table = table;
@@ -239,33 +277,70 @@ void Lexicon::rehash(std::size_t slot_count) {
     m_slot_count = slot_count;
 }
 
+std::uint32_t Lexicon::add_more(BaseLexicalEntry* entry) {
+    if (m_more.size() >= kFormEnd - 3)
+        throw std::length_error("Lexicon: too many entries");
+    m_more.push_back(MoreEntry{entry, 0});
+    return static_cast<std::uint32_t>(m_more.size());
+}
+
 Lexicon::const_iterator Lexicon::emplace(std::string_view word_form, BaseLexicalEntry* entry, std::uint64_t h) {
     const std::size_t slot = find_slot(word_form, h);
     if (slot != kAbsent) {
         Record& r = m_table[slot];
-        if (r.inline_count < kInline) {
-            r.entries[r.inline_count] = entry;
+        const std::uint8_t flags = flags_of(r);
+        if ((flags & (kPair | kChain)) == 0) {
+            std::memcpy(&r.second, &entry, sizeof entry);
+            r.form[15] = static_cast<char>(flags | kPair);
             ++m_size;
-            return const_iterator(this, slot, r.inline_count++, false);
+            return const_iterator(this, slot, 1, false);
         }
-        if (m_more.size() >= kFormEnd - kInline - 1)
-            throw std::length_error("Lexicon: too many entries");
-        m_more.push_back(MoreEntry{entry, 0});
-        const auto added = static_cast<std::uint32_t>(m_more.size());
-        if (r.more_tail == 0)
-            r.more_head = added;
-        else
-            m_more[r.more_tail - 1].next = added;
-        r.more_tail = added;
+        std::uint32_t added;
+        if ((flags & kPair) != 0) {
+            // The third entry: the second leaves the record for the side list.
+            const std::uint32_t second = add_more(pair_entry(r));
+            added = add_more(entry);
+            m_more[second - 1].next = added;
+            r.second = second | static_cast<std::uint64_t>(added) << 32;
+            r.form[15] = static_cast<char>((flags & ~kPair) | kChain);
+        } else {
+            added = add_more(entry);
+            m_more[chain_tail(r) - 1].next = added;
+            r.second = chain_head(r) | static_cast<std::uint64_t>(added) << 32;
+        }
         ++m_size;
-        return const_iterator(this, slot, added - 1 + kInline, false);
+        return const_iterator(this, slot, added + 1, false);
+    }
+    // The new record, made before the table may grow (`word_form` may be a
+    // view into a record of this table).
+    Record record{entry, 0, {}};
+    if (word_form.size() <= kShortForm) {
+        if (!word_form.empty())
+            std::memcpy(record.form, word_form.data(), word_form.size());
+        record.form[15] = static_cast<char>(word_form.size());
+    } else {
+        const std::size_t offset = m_long_forms.size();
+        if (word_form.size() > 0xFFFFFFFFu || offset + word_form.size() > 0xFFFFFFFFu)
+            throw std::length_error("Lexicon: word forms too long");
+        const std::uint32_t words[3] = {static_cast<std::uint32_t>(offset),
+                                        static_cast<std::uint32_t>(word_form.size()), fingerprint_of(h)};
+        // Copied through a string when it is a view into the buffer it grows.
+        const char* bytes = m_long_forms.data();
+        if (!m_long_forms.empty() && word_form.data() >= bytes && word_form.data() < bytes + m_long_forms.size()) {
+            const std::string copy(word_form);
+            m_long_forms.insert(m_long_forms.end(), copy.begin(), copy.end());
+        } else {
+            m_long_forms.insert(m_long_forms.end(), word_form.begin(), word_form.end());
+        }
+        std::memcpy(record.form, words, sizeof words);
+        record.form[15] = static_cast<char>(kLong);
     }
     if (over_load(m_forms + 1, m_slot_count))
         rehash(std::max<std::size_t>(16, m_slot_count * 2));
     std::size_t i = home_slot(h, m_slot_count);
     while (m_tags[i] != 0)
         i = next_slot(i, m_slot_count);
-    new (&m_table[i]) Record{std::string(word_form), {entry, nullptr}, fingerprint_of(h), 1, 0, 0};
+    std::memcpy(&m_table[i], &record, sizeof(Record));
     m_tags[i] = tag_of(h);
     ++m_forms;
     ++m_size;

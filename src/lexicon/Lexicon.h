@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -22,13 +23,15 @@ class BaseLexicalEntry;
 //
 // Why not std::unordered_multimap: it allocates a node per entry and a lookup
 // follows bucket -> previous node -> node, dependent cache misses on a big
-// lexicon. Here the table itself holds one 64-byte record per word form (the
-// form, a hash fingerprint and the form's first two entries) with open
-// addressing and linear probing, so a lookup of a typical form reads one
-// cache line, and loading allocates nothing per entry. Further entries of a
-// form go to a side list. Beside the records, one tag byte per slot (a few
-// bits of the hash, 0 for an empty slot) lets a probe walk past other forms
-// and end on an empty slot without reading their records: the tags of a
+// lexicon. Here the table itself holds one 32-byte record per word form (the
+// form when it has at most 15 bytes, and the form's first two entries) with
+// open addressing and linear probing, so a lookup of a typical form reads one
+// record, half a cache line, and loading allocates nothing per entry. Longer
+// forms go to one buffer of characters shared by the table (their record keeps
+// their place, length and a fingerprint of their hash); a form's third and
+// later entries go to a side list. Beside the records, one tag byte per slot
+// (a few bits of the hash, 0 for an empty slot) lets a probe walk past other
+// forms and end on an empty slot without reading their records: the tags of a
 // million forms take a megabyte and stay in the cache, so a lookup reads one
 // record from memory when the form is known and, as a rule, none when it is
 // not, and the processor can start the next lookup's read before this one's
@@ -41,11 +44,12 @@ class BaseLexicalEntry;
 //
 // Keys may be given as std::string, std::string_view or const char*; lookups
 // never allocate. Dereferencing an iterator gives a pair-like value_type whose
-// `first` is the form (const std::string&) and `second` the entry; it is kept
-// inside the iterator and overwritten when the same iterator is dereferenced
-// again. Adding a new form may grow the table, which moves the records:
-// iterators and references to forms are then invalid (reserve first, as the
-// loader does, to avoid it).
+// `first` is the form (const std::string&) and `second` the entry; both are
+// kept inside the iterator (the form as a copy, made once per form the
+// iterator visits) and overwritten when the same iterator is dereferenced
+// again, so a reference to either lives no longer than the iterator. Adding a
+// new form may grow the table, which moves the records: iterators are then
+// invalid (reserve first, as the loader does, to avoid it).
 class Lexicon {
 public:
     using key_type = std::string;
@@ -70,16 +74,25 @@ public:
         const_iterator(const const_iterator& other)
             : m_owner(other.m_owner), m_slot(other.m_slot), m_cursor(other.m_cursor), m_bounded(other.m_bounded) {}
         const_iterator& operator=(const const_iterator& other) {
-            m_owner = other.m_owner;
-            m_slot = other.m_slot;
-            m_cursor = other.m_cursor;
-            m_bounded = other.m_bounded;
-            m_value.reset();
+            if (this != &other) {
+                m_owner = other.m_owner;
+                m_slot = other.m_slot;
+                m_cursor = other.m_cursor;
+                m_bounded = other.m_bounded;
+                m_value.reset();
+                m_form_slot = kNoSlot;
+            }
             return *this;
         }
 
         reference operator*() const {
-            m_value.emplace(value_type{m_owner->m_table[m_slot].form, m_owner->entry_at(m_slot, m_cursor)});
+            if (m_form_slot != m_slot) {
+                m_value.reset();
+                const std::string_view form = m_owner->form_at(m_slot);
+                m_form.assign(form.data(), form.size());
+                m_form_slot = m_slot;
+            }
+            m_value.emplace(value_type{m_form, m_owner->entry_at(m_slot, m_cursor)});
             return *m_value;
         }
         pointer operator->() const { return &**this; }
@@ -114,6 +127,10 @@ public:
         // An iterator of equal_range stops after the form's last entry instead
         // of going on to the next form, so that the range end costs nothing.
         bool m_bounded = false;
+        // The form of slot m_form_slot, copied out of the table for `first`.
+        static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+        mutable std::size_t m_form_slot = kNoSlot;
+        mutable std::string m_form;
         mutable std::optional<value_type> m_value;
     };
     using iterator = const_iterator;
@@ -170,19 +187,29 @@ public:
     static std::uint64_t hash(std::string_view key);
 
 private:
-    static constexpr std::uint32_t kInline = 2;
     static constexpr std::uint32_t kFormEnd = 0xFFFFFFFFu;
     static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+    // Forms of up to this many bytes are kept in their record.
+    static constexpr std::size_t kShortForm = 15;
 
-    // A table slot: empty while its tag is 0 (then nothing else is constructed).
-    struct alignas(64) Record {
-        std::string form;
-        BaseLexicalEntry* entries[kInline];
-        std::uint32_t fingerprint;  // high half of the hash, never 0
-        std::uint32_t inline_count;
-        std::uint32_t more_head;  // 1-based index into m_more, 0: none
-        std::uint32_t more_tail;
+    // A table slot, all zero while its tag is 0. `form[15]` holds the length
+    // of a short form (whose bytes are form[0..15)) and the flags below; a
+    // long form's record holds, as three 32-bit words at the start of `form`,
+    // its offset in m_long_forms, its length and the high half of its hash.
+    // `second` is the form's second entry (kPair) or, once a form has three
+    // entries or more (kChain), the 1-based indexes into m_more of the first
+    // and the last entry after the first: low and high half.
+    struct alignas(32) Record {
+        BaseLexicalEntry* first;
+        std::uint64_t second;
+        char form[16];
     };
+    static_assert(sizeof(Record) == 32, "two records per cache line");
+    static constexpr std::uint8_t kLengthMask = 0x1F;
+    static constexpr std::uint8_t kLong = 0x80;
+    static constexpr std::uint8_t kPair = 0x40;
+    static constexpr std::uint8_t kChain = 0x20;
+
     struct MoreEntry {
         BaseLexicalEntry* entry;
         std::uint32_t next;  // 1-based index into m_more, 0: none
@@ -210,21 +237,57 @@ private:
         std::size_t m_length = 0;
     };
 
-    // A cursor below kInline names an entry of the record, any other but
-    // kFormEnd m_more[cursor - kInline].
+    static std::uint8_t flags_of(const Record& r) { return static_cast<std::uint8_t>(r.form[15]); }
+    static std::uint32_t word_at(const char* p) {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    static std::uint32_t chain_head(const Record& r) { return static_cast<std::uint32_t>(r.second); }
+    static std::uint32_t chain_tail(const Record& r) { return static_cast<std::uint32_t>(r.second >> 32); }
+    static BaseLexicalEntry* pair_entry(const Record& r) {
+        BaseLexicalEntry* entry;
+        std::memcpy(&entry, &r.second, sizeof entry);
+        return entry;
+    }
+
+    // The form of an occupied slot.
+    std::string_view form_at(std::size_t slot) const {
+        const Record& r = m_table[slot];
+        const std::uint8_t flags = flags_of(r);
+        if ((flags & kLong) == 0)
+            return std::string_view(r.form, flags & kLengthMask);
+        return std::string_view(m_long_forms.data() + word_at(r.form), word_at(r.form + 4));
+    }
+
+    // Cursor 0 names a form's first entry, 1 its second (in the record or at
+    // the head of the side list), any other but kFormEnd m_more[cursor - 2].
     BaseLexicalEntry* entry_at(std::size_t slot, std::uint32_t cursor) const {
-        return cursor < kInline ? m_table[slot].entries[cursor] : m_more[cursor - kInline].entry;
+        if (cursor == 0)
+            return m_table[slot].first;
+        if (cursor >= 2)
+            return m_more[cursor - 2].entry;
+        const Record& r = m_table[slot];
+        return (flags_of(r) & kPair) != 0 ? pair_entry(r) : m_more[chain_head(r) - 1].entry;
     }
     // The cursor after `cursor`; kFormEnd after the form's last entry.
     std::uint32_t next_cursor(std::size_t slot, std::uint32_t cursor) const {
-        if (cursor >= kInline) {
-            const std::uint32_t next = m_more[cursor - kInline].next;
-            return next == 0 ? kFormEnd : next - 1 + kInline;
-        }
         const Record& r = m_table[slot];
-        if (cursor + 1 < r.inline_count)
-            return cursor + 1;
-        return r.more_head == 0 ? kFormEnd : r.more_head - 1 + kInline;
+        const std::uint8_t flags = flags_of(r);
+        std::uint32_t next;
+        if (cursor == 0) {
+            if ((flags & (kPair | kChain)) == 0)
+                return kFormEnd;
+            return 1;
+        }
+        if (cursor == 1) {
+            if ((flags & kPair) != 0)
+                return kFormEnd;
+            next = m_more[chain_head(r) - 1].next;
+        } else {
+            next = m_more[cursor - 2].next;
+        }
+        return next == 0 ? kFormEnd : next + 1;
     }
     // The first occupied slot from `slot` on, or m_slot_count.
     std::size_t occupied_from(std::size_t slot) const {
@@ -241,6 +304,8 @@ private:
     // The slot of `key`, or kAbsent.
     std::size_t find_slot(std::string_view key, std::uint64_t hash_value) const;
     void rehash(std::size_t slot_count);
+    // Appends `entry` to m_more; its 1-based index.
+    std::uint32_t add_more(BaseLexicalEntry* entry);
     void release();
     void swap(Lexicon& other) noexcept;
 
@@ -251,6 +316,7 @@ private:
     std::size_t m_forms = 0;
     std::size_t m_size = 0;
     std::vector<MoreEntry> m_more;
+    std::vector<char> m_long_forms;  // the bytes of forms longer than kShortForm, one after another
 };
 
 // Adds `entry` under `word_form` after every entry already held for that form.

@@ -232,6 +232,43 @@ TEST(LexiconContainer, ReserveCopyMoveAndClear) {
     EXPECT_EQ(entries_of(copy, "form7"), std::vector<BaseLexicalEntry*>{fake_entry(9)});
 }
 
+// A form's second entry sits in its record until a third comes; then both
+// go to the side list. An iterator at the second entry still reads it, and
+// long forms (kept outside the records) read back after many have been added.
+TEST(LexiconContainer, SecondEntryAndLongFormsStayReachableAsTheLexiconGrows) {
+    Lexicon lexicon;
+    lexicon.reserve(4000);
+    lexicon.emplace("amicus", fake_entry(1));
+    const auto second = lexicon.emplace("amicus", fake_entry(2));
+    lexicon.emplace("amicus", fake_entry(3));
+    EXPECT_EQ(second->second, fake_entry(2));
+    EXPECT_EQ(second->first, "amicus");
+    auto after_second = second;
+    ++after_second;
+    ASSERT_NE(after_second, lexicon.end());
+    EXPECT_EQ(after_second->second, fake_entry(3));
+    std::vector<std::string> long_forms;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        long_forms.push_back(std::string(14 + i % 5, 'a' + i % 26) + std::to_string(i));
+        lexicon.emplace(long_forms.back(), fake_entry(10 + i));
+        if (i % 3 == 0)
+            lexicon.emplace(long_forms.back(), fake_entry(100000 + i));
+    }
+    EXPECT_EQ(entries_of(lexicon, "amicus"),
+              (std::vector<BaseLexicalEntry*>{fake_entry(1), fake_entry(2), fake_entry(3)}));
+    for (std::size_t i = 0; i < long_forms.size(); ++i) {
+        std::vector<BaseLexicalEntry*> expected{fake_entry(10 + i)};
+        if (i % 3 == 0)
+            expected.push_back(fake_entry(100000 + i));
+        ASSERT_EQ(entries_of(lexicon, long_forms[i]), expected) << long_forms[i];
+        ASSERT_EQ(lexicon.count(long_forms[i] + "x"), 0u);
+    }
+    // Adding a form read from the lexicon itself.
+    const std::string copied_from = long_forms[7];
+    lexicon.emplace(lexicon.find(copied_from)->first + "!", fake_entry(7));
+    EXPECT_EQ(entries_of(lexicon, copied_from + "!"), std::vector<BaseLexicalEntry*>{fake_entry(7)});
+}
+
 TEST(LexiconContainer, LargeTableUsesTheSameLookups) {
     // Big enough for the table to be mapped in huge-page blocks.
     Lexicon lexicon;
