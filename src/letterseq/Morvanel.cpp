@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "letterseq/MarkovParser.h"
+#include "letterseq/letter_score_table.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/library_output.h"
@@ -44,6 +45,34 @@ void for_each_child_element(xmlpp::Element* parent, Callback callback) {
     }
 }
 
+// Row r of `table` holds the bigram (column 1), trigram (2) and tetragram (3)
+// that begin at position r of the marked word; 1.0 marks a missing value
+// (log-probabilities never exceed 0). Scanning from the end, the boundary
+// lies just after the first row whose n-grams are markedly more probable
+// than those of the row after it; 1 when there is none.
+int suffix_boundary(const std::vector<std::array<double, 4>>& table) {
+    const int length = static_cast<int>(table.size());
+    int boundary = 1;
+    double last = 1.0;
+    for (int r = length - 1; r >= 0; --r) {
+        double sum = 0.0;
+        int count = 0;
+        for (double cell : table[static_cast<std::size_t>(r)]) {
+            if (cell < 0.5) {
+                sum += cell;
+                ++count;
+            }
+        }
+        const double mean = count > 0 ? sum / count : std::numeric_limits<double>::quiet_NaN();
+        if (last < 0.5 && mean > 2 * last) {
+            boundary = r + 2;
+            break;
+        }
+        last = mean;
+    }
+    return boundary;
+}
+
 // One free of a record vector that the driver made itself.
 struct DataTypeVector {
     std::vector<MorvanelDataType*> types;
@@ -65,6 +94,8 @@ void Morvanel::init_ngrams_generic(std::vector<MorvanelDataType*> morvanel_data_
         xmlpp::Element* root = markov_parser.read_XML(dom_parser, data_type->filename);
         parse_XML(root, data_type->map_unigrams, data_type->map_bigrams, data_type->map_trigrams,
                   data_type->map_tetragrams);
+        data_type->score_table = LetterScoreTable::build(data_type->map_unigrams, data_type->map_bigrams,
+                                                         data_type->map_trigrams, data_type->map_tetragrams);
     }
 }
 
@@ -133,7 +164,7 @@ struct Morvanel::MarkedWord {
     std::vector<std::size_t> starts;
 };
 
-Morvanel::MarkedWord Morvanel::mark_word(const Glib::ustring& str) {
+Morvanel::MarkedWord Morvanel::mark_word(const Glib::ustring& str, bool with_bytes) {
     MarkedWord word;
     // Text that is not UTF-8 has no letters to score.
     if (!str.validate())
@@ -146,6 +177,8 @@ Morvanel::MarkedWord Morvanel::mark_word(const Glib::ustring& str) {
     for (gunichar c : upper)
         marked.push_back(c);
     marked.push_back('$');
+    if (!with_bytes)
+        return word;
     word.bytes.reserve(str.bytes() + 2);
     word.starts.reserve(marked.size() + 1);
     for (gunichar c : marked) {
@@ -222,33 +255,70 @@ double Morvanel::score_marked(const MarkedWord& word, UnigramMap& map_unigrams, 
             total += best;
     }
 
-    if (psuffix_boundary != nullptr) {
-        // Scanning from the end, the boundary lies just after the first row
-        // whose n-grams are markedly more probable than those of the row after it.
-        int boundary = 1;
-        double last = 1.0;
-        for (int r = length - 1; r >= 0; --r) {
-            double sum = 0.0;
-            int count = 0;
-            for (double cell : table[r]) {
-                if (cell < 0.5) {
-                    sum += cell;
-                    ++count;
-                }
-            }
-            const double mean = count > 0 ? sum / count : std::numeric_limits<double>::quiet_NaN();
-            if (last < 0.5 && mean > 2 * last) {
-                boundary = r + 2;
-                break;
-            }
-            last = mean;
-        }
-        *psuffix_boundary = boundary;
-    }
-
+    if (psuffix_boundary != nullptr)
+        *psuffix_boundary = suffix_boundary(table);
     if (missing)
         return NEG_INF;
     return total / length;
+}
+
+double Morvanel::score_marked(const MarkedWord& word, const LetterScoreTable& scores, int* psuffix_boundary) {
+    if (!word.valid) {
+        if (psuffix_boundary != nullptr)
+            *psuffix_boundary = 1;
+        return NEG_INF;
+    }
+    using Letter = LetterScoreTable::Letter;
+    const std::vector<gunichar>& marked = word.chars;
+    const int length = static_cast<int>(marked.size());
+    std::vector<Letter> letters(marked.size());
+    for (std::size_t i = 0; i < marked.size(); ++i)
+        letters[i] = scores.letter(marked[i]);
+
+    // As score_marked with the maps: the same values, taken in the same order.
+    std::vector<std::array<double, 4>> table;
+    if (psuffix_boundary != nullptr)
+        table.assign(static_cast<std::size_t>(length), {1.0, 1.0, 1.0, 1.0});
+    double total = 0.0;
+    bool missing = false;
+    for (int i = 0; i < length; ++i) {
+        const Letter c = letters[static_cast<std::size_t>(i)];
+        double best = NEG_INF;
+        if (const double* unigram = scores.unigram(c))
+            best = *unigram;
+        auto take = [&](const double* value, int order) {
+            if (value == nullptr)
+                return;
+            if (psuffix_boundary != nullptr)
+                table[static_cast<std::size_t>(i - order + 1)][static_cast<std::size_t>(order - 1)] = *value;
+            best = std::max(best, *value);
+        };
+        const Letter* at = letters.data() + i;
+        if (i >= 1)
+            take(scores.bigram(c, at[-1]), 2);
+        if (i >= 2)
+            take(scores.trigram(c, at[-2], at[-1]), 3);
+        if (i >= 3)
+            take(scores.tetragram(c, at[-3], at[-2], at[-1]), 4);
+
+        if (best == NEG_INF)
+            missing = true;
+        else
+            total += best;
+    }
+
+    if (psuffix_boundary != nullptr)
+        *psuffix_boundary = suffix_boundary(table);
+    if (missing)
+        return NEG_INF;
+    return total / length;
+}
+
+double Morvanel::score_class(const MarkedWord& word, MorvanelDataType& type, int* psuffix_boundary) {
+    if (type.score_table)
+        return score_marked(word, *type.score_table, psuffix_boundary);
+    return score_marked(word, type.map_unigrams, type.map_bigrams, type.map_trigrams, type.map_tetragrams,
+                        psuffix_boundary);
 }
 
 namespace {
@@ -264,6 +334,13 @@ Glib::ustring stem_before(const Glib::ustring& word, int boundary) {
     return word.substr(0, stem_length);
 }
 
+bool all_have_score_tables(const std::vector<MorvanelDataType*>& types) {
+    for (const MorvanelDataType* type : types)
+        if (!type->score_table)
+            return false;
+    return true;
+}
+
 void log_score(log4cpp::Category& category, double score, const std::string& name) {
     if (category.isDebugEnabled())
         category.debug("probability: " + convert_to_string(score) + " name: " + name);
@@ -277,12 +354,11 @@ int Morvanel::classify_lemma_generic(const Glib::ustring& lemma, bool use_thresh
     int best = -1;
     double best_score = NEG_INF;
     int result = -1;
-    const MarkedWord word = mark_word(lemma);
+    const MarkedWord word = mark_word(lemma, !all_have_score_tables(vec_morvanel_data_types));
     for (std::size_t i = 0; i < vec_morvanel_data_types.size(); ++i) {
         MorvanelDataType* type = vec_morvanel_data_types[i];
         int boundary = 1;
-        const double score = score_marked(word, type->map_unigrams, type->map_bigrams, type->map_trigrams,
-                                          type->map_tetragrams, &boundary);
+        const double score = score_class(word, *type, &boundary);
         log_score(m_main_cat, score, type->name);
         if (score != NEG_INF && (best == -1 || score > best_score)) {
             best = static_cast<int>(i);
@@ -298,11 +374,10 @@ void Morvanel::classify_lemma_generic_multiclass(const Glib::ustring& lemma, boo
                                                  std::vector<MorvanelDataType*>& vec_morvanel_data_types,
                                                  std::vector<int>& results, double tolerance) {
     SizeQueue<Entry> queue(2);
-    const MarkedWord word = mark_word(lemma);
+    const MarkedWord word = mark_word(lemma, !all_have_score_tables(vec_morvanel_data_types));
     for (std::size_t i = 0; i < vec_morvanel_data_types.size(); ++i) {
         MorvanelDataType* type = vec_morvanel_data_types[i];
-        const double score = score_marked(word, type->map_unigrams, type->map_bigrams, type->map_trigrams,
-                                          type->map_tetragrams, nullptr);
+        const double score = score_class(word, *type, nullptr);
         log_score(m_main_cat, score, type->name);
         if (!use_thresholds || type->quantil < score)
             queue.insert(Entry(score, static_cast<int>(i)));

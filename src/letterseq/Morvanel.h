@@ -191,10 +191,16 @@ public:
 
 private:
     struct MarkedWord;
-    static MarkedWord mark_word(const Glib::ustring& str);
+    // `with_bytes`: also the UTF-8 bytes and character starts that scoring
+    // with the maps looks histories up by.
+    static MarkedWord mark_word(const Glib::ustring& str, bool with_bytes = true);
     // calc_probability of a word marked once for all the classes.
     double score_marked(const MarkedWord& word, UnigramMap& map_unigrams, BigramMap& map_bigrams,
                         NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary);
+    // The same score from the class's score table.
+    static double score_marked(const MarkedWord& word, const LetterScoreTable& scores, int* psuffix_boundary);
+    // score_marked with the class's score table when it has one.
+    double score_class(const MarkedWord& word, MorvanelDataType& type, int* psuffix_boundary);
 };
 
 }  // namespace quillan

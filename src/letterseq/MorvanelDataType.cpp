@@ -1,5 +1,7 @@
 #include "letterseq/MorvanelDataType.h"
 
+#include "letterseq/letter_score_table.h"
+
 namespace quillan {
 
 namespace {

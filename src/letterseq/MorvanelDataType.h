@@ -6,12 +6,15 @@
 #include <glibmm/ustring.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "letterseq/vmap.h"
 
 namespace quillan {
+
+class LetterScoreTable;
 
 // Orders histories by their UTF-8 bytes. Glib::ustring's own operator< collates
 // by the locale, which is slow in the counting loop and need not be byte order.
@@ -85,6 +88,13 @@ public:
     BigramMap map_bigrams;
     NgramMap map_trigrams;
     NgramMap map_tetragrams;
+
+    // The four log-probability maps laid out for scoring
+    // (letterseq/letter_score_table.h); Morvanel::init_ngrams_generic makes it
+    // when it has read the class's n-gram file, and the classifier scores
+    // with it when it is there, with the maps otherwise. Whoever changes the
+    // maps after that makes it anew (or resets it).
+    std::unique_ptr<LetterScoreTable> score_table;
 
     TrainUnigramMap map_train_unigrams;
     TrainBigramMap map_train_bigrams;
