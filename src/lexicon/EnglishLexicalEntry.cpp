@@ -30,8 +30,8 @@ EnglishLexicalEntry::EnglishLexicalEntry(const EnglishLexicalEntry& other)
       m_person(other.m_person),
       m_gender(other.m_gender),
       m_semtype(other.m_semtype),
-      m_num_tokens(other.m_num_tokens),
-      m_suffixes(other.m_suffixes ? std::make_unique<std::array<std::string, 3>>(*other.m_suffixes) : nullptr) {}
+      m_suffixes(other.m_suffixes ? std::make_unique<std::array<std::string, 3>>(*other.m_suffixes) : nullptr),
+      m_num_tokens(other.m_num_tokens) {}
 
 EnglishLexicalEntry& EnglishLexicalEntry::operator=(const EnglishLexicalEntry& other) {
     if (this != &other) {

@@ -94,7 +94,6 @@ protected:
     InternedString m_person;
     InternedString m_gender;
     InternedString m_semtype;
-    int m_num_tokens = 0;
 
 private:
     std::array<std::string, 3>& suffixes();
@@ -103,6 +102,11 @@ private:
     // Suffixes are set only on the tokens of a sentence, never on lexicon
     // entries: allocated on the first write.
     std::unique_ptr<std::array<std::string, 3>> m_suffixes;
+
+protected:
+    // Last, so that a derived class's 4-byte members can follow it without
+    // a gap.
+    int m_num_tokens = 0;
 };
 
 }  // namespace quillan

@@ -253,12 +253,14 @@ private:
         std::unique_ptr<Values> m_values;
     };
 
-    PackedStrings<num_open_fields> m_open_fields;
+    // The 4-byte members first: they fill the end of the base class after
+    // its last int, which the 8-byte aligned members could not use.
     InternedString m_superlemma_pos;
     InternedString m_voice;
-    RareValues m_rare;
     // No operation reads or changes it; kept for the record's completeness.
     bool m_is_sep = false;
+    PackedStrings<num_open_fields> m_open_fields;
+    RareValues m_rare;
 };
 
 // `entry` as a Latin entry (what dynamic_cast gives), for code that asks it
