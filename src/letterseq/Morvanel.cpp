@@ -9,6 +9,7 @@
 
 #include "letterseq/MarkovParser.h"
 #include "letterseq/letter_score_table.h"
+#include "letterseq/ngram_file_reader.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
 #include "util/library_output.h"
@@ -35,6 +36,39 @@ gunichar first_char(const xmlpp::Element* element, const char* name) {
 
 double locc_of(const xmlpp::Element* element) {
     return convert_string_to_double(element->get_attribute_value("locc").raw());
+}
+
+// The n-gram tables as both readers fill them: a later value for the same
+// keys replaces an earlier one.
+void set_unigram(MorvanelDataType::UnigramMap& unigrams, gunichar current, double locc) { unigrams[current] = locc; }
+
+void set_bigram(MorvanelDataType::BigramMap& bigrams, gunichar current, gunichar previous, double locc) {
+    std::map<gunichar, double>*& inner = bigrams[current];
+    if (inner == nullptr)
+        inner = new std::map<gunichar, double>();
+    (*inner)[previous] = locc;
+}
+
+void set_ngram(MorvanelDataType::NgramMap& ngrams, gunichar current, const Glib::ustring& history, double locc) {
+    MorvanelDataType::HistoryLogProbMap* inner = nullptr;
+    auto it = ngrams.find(current);
+    if (it != ngrams.end() && it->second != nullptr) {
+        inner = it->second;
+    } else {
+        inner = new MorvanelDataType::HistoryLogProbMap();
+        ngrams.insert(std::make_pair(current, inner));
+    }
+    (*inner)[history] = locc;
+}
+
+void add_ngram(const NgramFileEntry& entry, MorvanelDataType& type) {
+    switch (entry.order) {
+    case 1: set_unigram(type.map_unigrams, entry.current, entry.locc); break;
+    case 2: set_bigram(type.map_bigrams, entry.current, entry.previous, entry.locc); break;
+    case 3: set_ngram(type.map_trigrams, entry.current, Glib::ustring(entry.history), entry.locc); break;
+    case 4: set_ngram(type.map_tetragrams, entry.current, Glib::ustring(entry.history), entry.locc); break;
+    default: break;
+    }
 }
 
 template <typename Callback>
@@ -88,12 +122,23 @@ log4cpp::Category& Morvanel::m_main_cat = morvanel_logger();
 
 void Morvanel::init_ngrams_generic(std::vector<MorvanelDataType*> morvanel_data_types) {
     MarkovParser markov_parser;
-    xmlpp::DomParser dom_parser;
+    std::unique_ptr<xmlpp::DomParser> dom_parser;
+    std::string root_name;
+    std::vector<NgramFileEntry> entries;
     for (MorvanelDataType* data_type : morvanel_data_types) {
         library_output() << "filename: " << data_type->filename << std::endl;
-        xmlpp::Element* root = markov_parser.read_XML(dom_parser, data_type->filename);
-        parse_XML(root, data_type->map_unigrams, data_type->map_bigrams, data_type->map_trigrams,
-                  data_type->map_tetragrams);
+        if (read_ngram_file_streaming(data_type->filename, root_name, entries)) {
+            library_output() << root_name << std::endl;
+            for (const NgramFileEntry& entry : entries)
+                add_ngram(entry, *data_type);
+        } else {
+            // Whatever the streaming reader leaves is read, or refused, as it always was.
+            if (!dom_parser)
+                dom_parser = std::make_unique<xmlpp::DomParser>();
+            xmlpp::Element* root = markov_parser.read_XML(*dom_parser, data_type->filename);
+            parse_XML(root, data_type->map_unigrams, data_type->map_bigrams, data_type->map_trigrams,
+                      data_type->map_tetragrams);
+        }
         data_type->score_table = LetterScoreTable::build(data_type->map_unigrams, data_type->map_bigrams,
                                                          data_type->map_trigrams, data_type->map_tetragrams);
     }
@@ -118,7 +163,7 @@ void Morvanel::parse_XML(xmlpp::Element* prootElement, UnigramMap& map_unigrams,
 
 void Morvanel::parse_unigrams(xmlpp::Element* pElement, UnigramMap& map_unigrams) {
     for_each_child_element(pElement, [&](xmlpp::Element* entry) {
-        map_unigrams[first_char(entry, "char")] = locc_of(entry);
+        set_unigram(map_unigrams, first_char(entry, "char"), locc_of(entry));
     });
 }
 
@@ -126,11 +171,7 @@ void Morvanel::parse_bigrams(xmlpp::Element* pchildElement, BigramMap& map_bigra
     for_each_child_element(pchildElement, [&](xmlpp::Element* entry) {
         const gunichar previous = first_char(entry, "char");
         for_each_child_element(entry, [&](xmlpp::Element* subentry) {
-            const gunichar current = first_char(subentry, "char");
-            std::map<gunichar, double>*& inner = map_bigrams[current];
-            if (inner == nullptr)
-                inner = new std::map<gunichar, double>();
-            (*inner)[previous] = locc_of(subentry);
+            set_bigram(map_bigrams, first_char(subentry, "char"), previous, locc_of(subentry));
         });
     });
 }
@@ -139,16 +180,7 @@ void Morvanel::parse_ngrams(xmlpp::Element* pchildElement, NgramMap& ngrams_arg)
     for_each_child_element(pchildElement, [&](xmlpp::Element* entry) {
         const Glib::ustring history = entry->get_attribute_value("string");
         for_each_child_element(entry, [&](xmlpp::Element* subentry) {
-            const gunichar current = first_char(subentry, "char");
-            MorvanelDataType::HistoryLogProbMap* inner = nullptr;
-            auto it = ngrams_arg.find(current);
-            if (it != ngrams_arg.end() && it->second != nullptr) {
-                inner = it->second;
-            } else {
-                inner = new MorvanelDataType::HistoryLogProbMap();
-                ngrams_arg.insert(std::make_pair(current, inner));
-            }
-            (*inner)[history] = locc_of(subentry);
+            set_ngram(ngrams_arg, first_char(subentry, "char"), history, locc_of(subentry));
         });
     });
 }
