@@ -146,28 +146,73 @@ void parse_attachment_map(const std::string& filename, AttachmentMap& map_attach
 void extract_suffixes_from_lexical_entry(LetterTrieNode* pletter_trie_node, EnglishLexicalEntry* pentry) {
     if (!pletter_trie_node || !pentry)
         return;
-    Glib::ustring word_form(pentry->get_word_form());
-    if (!word_form.validate())
+    const std::string word_form = pentry->get_word_form();
+    if (!g_utf8_validate(word_form.data(), static_cast<gssize>(word_form.size()), nullptr))
         return;
-    Glib::ustring marked;
-    pletter_trie_node->find_suffix(revert(word_form), 0, marked);
-    const std::string ending = revert(marked).raw();
-    if (ending.empty() || !std::isalpha(static_cast<unsigned char>(ending[0])))
+    // The suffix trie holds the words reversed: walk it from the word's last
+    // letter back. A step marks a cut after its letter when the node's count
+    // drops below a third of its parent's; the cuts split the ending the trie
+    // knows into pieces, of which the last three give the suffixes.
+    thread_local std::vector<std::size_t> starts;  // where each letter begins, and the end
+    starts.clear();
+    for (std::size_t i = 0; i < word_form.size();
+         i = static_cast<std::size_t>(g_utf8_next_char(word_form.data() + i) - word_form.data()))
+        starts.push_back(i);
+    const std::size_t letters = starts.size();
+    starts.push_back(word_form.size());
+
+    // cuts: the byte offsets (in the word) after which a piece ends, from the
+    // end of the word towards its front.
+    thread_local std::vector<std::size_t> cuts;
+    cuts.clear();
+    std::size_t walked = 0;
+    const LetterTrieNode* node = pletter_trie_node;
+    for (std::size_t p = letters; p-- > 0;) {
+        const LetterTrieNode* child = node->look_for_node(g_utf8_get_char(word_form.data() + starts[p]));
+        if (!child)
+            break;
+        if (node->get_parent() != nullptr && node->get_num() / 3.0 > child->get_num())
+            cuts.push_back(starts[p + 1]);
+        node = child;
+        ++walked;
+    }
+    if (walked == 0)
         return;
-    std::vector<std::string> pieces;
-    tokenize_arg(ending, "|", pieces);
-    if (pieces.empty())
+    const std::size_t ending_begin = starts[letters - walked];
+    if (!std::isalpha(static_cast<unsigned char>(word_form[ending_begin])))
         return;
-    const std::size_t n = pieces.size();
-    const std::size_t limit = word_form.length() / 2;
-    std::string suffix1 = pieces[n - 1];
+    // The pieces from the end: each runs from the cut before it (or the
+    // ending's start) to its own cut (or the word's end); a cut at the very
+    // end leaves no piece.
+    std::size_t bounds[5];
+    std::size_t bound_count = 0;
+    bounds[bound_count++] = word_form.size();
+    for (std::size_t cut : cuts) {
+        if (cut == word_form.size())
+            continue;
+        bounds[bound_count++] = cut;
+        if (bound_count == 4)
+            break;
+    }
+    // The total number of pieces decides which suffixes there are.
+    std::size_t n = 1;
+    for (std::size_t cut : cuts)
+        if (cut != word_form.size())
+            ++n;
+    if (bound_count < 4)
+        bounds[bound_count++] = ending_begin;
+    auto piece = [&](std::size_t from_end) {  // 0: the last piece
+        return word_form.substr(bounds[from_end + 1], bounds[from_end] - bounds[from_end + 1]);
+    };
+    const std::size_t limit = g_utf8_strlen(word_form.data(), static_cast<gssize>(word_form.size())) / 2;
+    std::string suffix1 = piece(0);
     pentry->set_suffix1(suffix1);
     if (n > 2) {
-        std::string suffix2 = pieces[n - 2] + suffix1;
+        std::string suffix2 = piece(1) + suffix1;
         if (suffix2.size() < limit)
             pentry->set_suffix2(suffix2);
         if (n > 3) {
-            std::string suffix3 = pieces[n - 3] + suffix2;
+            std::string suffix3 = piece(2) + suffix2;
             if (suffix3.size() < limit)
                 pentry->set_suffix3(suffix3);
         }
