@@ -29,7 +29,7 @@ JsonLexicalEntry::JsonLexicalEntry() = default;
 
 JsonLexicalEntry::~JsonLexicalEntry() = default;
 
-std::string JsonLexicalEntry::get_word_form() const { return m_word_form; }
+std::string JsonLexicalEntry::get_word_form() const { return m_word_form.str(); }
 
 void JsonLexicalEntry::set_word_form(const std::string& word_form) { m_word_form = word_form; }
 

@@ -104,13 +104,13 @@ std::string BaseLexicalEntry::get_word_form() const {
     if (!m_word_form_literal && begins_with_dash(m_word_form)) {
         // Most often the form is the lemma itself: one copy.
         if (m_word_form.size() == 1)
-            return m_lemma;
+            return m_lemma.str();
         std::string full;
         full.reserve(m_lemma.size() + m_word_form.size() - 1);
-        full.append(m_lemma).append(m_word_form, 1, std::string::npos);
+        full.append(m_lemma.view()).append(m_word_form.view().substr(1));
         return full;
     }
-    return m_word_form;
+    return m_word_form.str();
 }
 
 void BaseLexicalEntry::abbreviate_word_form(const std::string& value, bool value_is_abbreviation) {
@@ -118,7 +118,11 @@ void BaseLexicalEntry::abbreviate_word_form(const std::string& value, bool value
         m_word_form = "-";
         m_word_form_literal = false;
     } else if (!m_lemma.empty() && value.compare(0, m_lemma.size(), m_lemma) == 0) {
-        m_word_form.assign("-").append(value, m_lemma.size(), std::string::npos);
+        const std::string_view rest = std::string_view(value).substr(m_lemma.size());
+        std::string stored;
+        stored.reserve(1 + rest.size());
+        stored.append(1, '-').append(rest);
+        m_word_form = stored;
         m_word_form_literal = false;
     } else {
         m_word_form = value;
@@ -141,18 +145,18 @@ void BaseLexicalEntry::store_abbreviated_word_form(std::string_view stored) {
 }
 
 void BaseLexicalEntry::set_lemma(const std::string& lemma) {
-    std::string stored = m_word_form;
+    std::string stored = m_word_form.str();
     bool abbreviation = !m_word_form_literal && begins_with_dash(stored);
     m_lemma = lemma;
     abbreviate_word_form(stored, abbreviation);
 }
 
 std::string BaseLexicalEntry::get_lemma() const {
-    return m_lemma;
+    return m_lemma.str();
 }
 
 std::string BaseLexicalEntry::get_abbreviated_word_form() const {
-    return m_word_form;
+    return m_word_form.str();
 }
 
 bool BaseLexicalEntry::same_stored_word_form(const BaseLexicalEntry& other) const {

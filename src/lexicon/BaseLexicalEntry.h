@@ -80,7 +80,7 @@ protected:
     // Empties word form, lemma, part of speech and lemma part of speech.
     void clear_base_fields();
 
-    std::string m_lemma;
+    CompactString m_lemma;
     InternedString m_pos;
     InternedString m_lemma_pos;
     // The stored word form is a full form although it begins with "-".

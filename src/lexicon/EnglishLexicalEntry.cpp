@@ -192,7 +192,7 @@ std::string EnglishLexicalEntry::combine(const std::string& l1, const std::strin
 bool EnglishLexicalEntry::merge(std::vector<BaseLexicalEntry*>& entries,
                                 std::multimap<std::string, BaseLexicalEntry*>& by_lemma, bool extended_comparison) {
     const std::string word_form = get_word_form();
-    auto range = by_lemma.equal_range(m_lemma);
+    auto range = by_lemma.equal_range(m_lemma.str());
     for (auto it = range.first; it != range.second; ++it) {
         auto* x = dynamic_cast<EnglishLexicalEntry*>(it->second);
         if (x == nullptr || x == this)
@@ -209,14 +209,14 @@ bool EnglishLexicalEntry::merge(std::vector<BaseLexicalEntry*>& entries,
         x->m_case = InternedString(combine(x->m_case.str(), m_case.str()));
         x->m_comparison_degree = InternedString(combine(x->m_comparison_degree.str(), m_comparison_degree.str()));
         x->m_number = InternedString(combine(x->m_number.str(), m_number.str()));
-        x->set_lemma(combine(x->m_lemma, m_lemma));
+        x->set_lemma(combine(x->m_lemma.str(), m_lemma.str()));
         x->m_mood = InternedString(combine(x->m_mood.str(), m_mood.str()));
         x->m_lemma_pos = InternedString(combine(x->m_lemma_pos.str(), m_lemma_pos.str()));
         x->m_semtype = InternedString(combine(x->m_semtype.str(), m_semtype.str()));
         return false;
     }
     entries.push_back(this);
-    by_lemma.emplace(m_lemma, this);
+    by_lemma.emplace(m_lemma.str(), this);
     return true;
 }
 

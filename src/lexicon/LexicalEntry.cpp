@@ -410,7 +410,7 @@ void LexicalEntry::export_latin(std::ostream& os) const {
 
 bool LexicalEntry::merge(std::vector<BaseLexicalEntry*>& entries,
                          std::multimap<std::string, BaseLexicalEntry*>& by_lemma, bool extended_comparison) {
-    auto range = by_lemma.equal_range(m_lemma);
+    auto range = by_lemma.equal_range(m_lemma.str());
     for (auto it = range.first; it != range.second; ++it) {
         auto* x = dynamic_cast<LexicalEntry*>(it->second);
         if (x == nullptr || x == this)
@@ -474,14 +474,14 @@ bool LexicalEntry::merge(std::vector<BaseLexicalEntry*>& entries,
         return false;
     }
     entries.push_back(this);
-    by_lemma.emplace(m_lemma, this);
+    by_lemma.emplace(m_lemma.str(), this);
     return true;
 }
 
 LexicalEntry* LexicalEntry::clone() const {
     auto* copy = new LexicalEntry();
     copy->m_pos = m_pos;
-    copy->set_lemma(m_lemma);
+    copy->set_lemma(m_lemma.str());
     copy->set_word_form(get_word_form());
     copy->m_comparison_degree = m_comparison_degree;
     copy->m_rare.set(rare_declension_type, m_rare.get(rare_declension_type));

@@ -110,7 +110,7 @@ void LexicalEntry::parse_german(const std::string& /*line*/) {
 
 void LexicalEntry::export_german(std::ostream& os) const {
     const std::string values[] = {
-        m_lemma,
+        m_lemma.str(),
         m_lemma_pos.str(),
         get_word_form(),
         m_case.str(),

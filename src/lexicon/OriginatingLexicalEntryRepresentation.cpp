@@ -110,7 +110,7 @@ void OriginatingLexicalEntryRepresentation::unite_source_sets(const OriginatingL
 bool OriginatingLexicalEntryRepresentation::merge(std::vector<BaseLexicalEntry*>& entries,
                                                   std::multimap<std::string, BaseLexicalEntry*>& by_lemma,
                                                   bool /*extended_comparison*/) {
-    auto range = by_lemma.equal_range(m_lemma);
+    auto range = by_lemma.equal_range(m_lemma.str());
     for (auto it = range.first; it != range.second; ++it) {
         auto* x = dynamic_cast<OriginatingLexicalEntryRepresentation*>(it->second);
         if (x == nullptr || x == this)
@@ -121,7 +121,7 @@ bool OriginatingLexicalEntryRepresentation::merge(std::vector<BaseLexicalEntry*>
         }
     }
     entries.push_back(this);
-    by_lemma.emplace(m_lemma, this);
+    by_lemma.emplace(m_lemma.str(), this);
     return true;
 }
 

@@ -40,7 +40,7 @@ WordFormContainer::TokenState& WordFormContainer::token() {
 }
 
 std::string WordFormContainer::get_word_form() const {
-    return m_word_form;
+    return m_word_form.str();
 }
 
 void WordFormContainer::set_word_form(const std::string& word_form) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "lexicon/CompactString.h"
+
 namespace quillan {
 
 class BaseLexicalEntry;
@@ -97,7 +99,7 @@ public:
 
 protected:
     // The word form as stored; lexical entries keep it abbreviated against the lemma.
-    std::string m_word_form;
+    CompactString m_word_form;
 
 private:
     struct TokenState {
