@@ -3,6 +3,7 @@
 #include <libxml++/libxml++.h>
 
 #include <cstddef>
+#include <string_view>
 
 #include "util/safe_xml.h"
 
@@ -10,9 +11,11 @@ namespace quillan {
 
 namespace {
 
-// The attributes of a "word" the readers use, each with its place in the record.
+// The attributes of a "word" the readers use, each with its place in the
+// record. Names are compared as views: their sizes first, without a library
+// call apiece.
 struct WordField {
-    const char* name;
+    std::string_view name;  // of a literal: data() ends with a NUL
     std::string TreebankWordAttributes::*value;
     bool TreebankWordAttributes::*present;
 };
@@ -23,14 +26,14 @@ const WordField kWordFields[] = {
     {"postag", &TreebankWordAttributes::postag, &TreebankWordAttributes::has_postag},
 };
 
-const char kArtificial[] = "artificial";
+constexpr std::string_view kArtificial = "artificial";
 
 }  // namespace
 
 TreebankWordAttributes read_treebank_word(const xmlpp::SaxParser::AttributeList& attributes) {
     TreebankWordAttributes word;
     for (const auto& attribute : attributes) {
-        const std::string& name = attribute.name.raw();
+        const std::string_view name = attribute.name.raw();
         if (name == kArtificial) {
             word.artificial = true;
             continue;
@@ -51,12 +54,12 @@ TreebankWordAttributes read_treebank_word(const xmlpp::SaxParser::AttributeList&
 TreebankWordAttributes read_treebank_word(const xmlpp::Element& element) {
     TreebankWordAttributes word;
     for (const WordField& field : kWordFields) {
-        if (const xmlpp::Attribute* attribute = element.get_attribute(field.name)) {
+        if (const xmlpp::Attribute* attribute = element.get_attribute(field.name.data())) {
             word.*field.present = true;
             word.*field.value = attribute->get_value().raw();
         }
     }
-    word.artificial = element.get_attribute(kArtificial) != nullptr;
+    word.artificial = element.get_attribute(kArtificial.data()) != nullptr;
     return word;
 }
 
@@ -78,13 +81,15 @@ void TreebankXmlReader::reset() {
 }
 
 TreebankXmlReader::Kind TreebankXmlReader::kind_of(const std::string& name) {
-    if (name == "word")
+    using namespace std::string_view_literals;
+    const std::string_view view = name;
+    if (view == "word"sv)
         return Kind::word;
-    if (name == "sentence")
+    if (view == "sentence"sv)
         return Kind::sentence;
-    if (name == "body")
+    if (view == "body"sv)
         return Kind::body;
-    if (name == "treebank")
+    if (view == "treebank"sv)
         return Kind::treebank;
     return Kind::other;
 }

@@ -4,6 +4,7 @@
 // choice of lemma, suffix and part of speech. The gold part of speech stays
 // each token's label.
 #include <cstdlib>
+#include <string_view>
 
 #include "Kandrith.h"
 #include "features/crf_utils.h"
@@ -26,8 +27,11 @@ const std::set<std::string> kOpenClassTags = {"NN", "V", "ADJ", "NP", "NE"};
 const std::set<std::string> kLemmatizerTags = {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE",
                                                "NN",  "NP",  "NUM", "ORD", "PRO", "PTC", "V"};
 
-bool is_markup_or_blank(const std::string& w) {
-    return w == "<p>" || w == "</p>" || w == "\n" || w == "\r" || w == " " || w == "-" || w == "|" || w == "/";
+// Compared as views: their sizes first, without a library call apiece.
+bool is_markup_or_blank(std::string_view w) {
+    using namespace std::string_view_literals;
+    return w == "<p>"sv || w == "</p>"sv || w == "\n"sv || w == "\r"sv || w == " "sv || w == "-"sv || w == "|"sv ||
+           w == "/"sv;
 }
 
 bool is_separator_text(const std::string& w) { return SEPARATORS.raw().find(w) != std::string::npos; }
