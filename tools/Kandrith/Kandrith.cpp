@@ -217,6 +217,12 @@ bool has_two_tabs(const std::string& text) {
 
 std::string Kandrith::filter(const std::string& buffer, const std::set<std::string>& excluded) {
     std::string out;
+    filter_into(buffer, excluded, out);
+    return out;
+}
+
+void Kandrith::filter_into(const std::string& buffer, const std::set<std::string>& excluded, std::string& out) {
+    out.clear();
     out.reserve(buffer.size() + 2);
     // The common case, one line whose attributes are all kept and none
     // empty: the line less its first tab, with a tab before the line feed.
@@ -225,7 +231,7 @@ std::string Kandrith::filter(const std::string& buffer, const std::set<std::stri
         !has_two_tabs(buffer)) {
         out.append(buffer, 1, buffer.size() - 2);
         out += "\t\n";
-        return out;
+        return;
     }
     std::string attribute;
     std::size_t line_start = 0;
@@ -252,7 +258,6 @@ std::string Kandrith::filter(const std::string& buffer, const std::set<std::stri
         out += '\n';
         line_start = line_end + 1;
     }
-    return out;
 }
 
 std::ostream& Kandrith::write_feature(std::ostream& os, const std::string& value) {

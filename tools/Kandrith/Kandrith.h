@@ -195,6 +195,8 @@ public:
     // attributes removed: every remaining attribute followed by a tab, every
     // line (a last line without one included) ended by a line feed.
     static std::string filter(const std::string& buffer, const std::set<std::string>& excluded);
+    // The same into `out` (replaced), whose buffer a caller keeps from line to line.
+    static void filter_into(const std::string& buffer, const std::set<std::string>& excluded, std::string& out);
     // Writes `value`, or "NONE" when it is empty.
     static std::ostream& write_feature(std::ostream& os, const std::string& value);
 

@@ -234,6 +234,7 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     std::string attributes;
     AppendBuffer attribute_buffer(attributes);
     std::ostream attribute_stream(&attribute_buffer);
+    std::string filtered;
     std::string pos_attribute;
     std::string joint;
     const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
@@ -253,7 +254,7 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             if (i == length - 1)
                 attributes += "\t__EOS__";
             attributes += '\n';
-            const std::string filtered = filter(attributes, excluded);
+            filter_into(attributes, excluded, filtered);
             const LexicalEntry& token = *(*sentence)[static_cast<std::size_t>(i)];
             // Every file gets the same attributes after its own label: the
             // main file the POS, the others their category and the POS as
