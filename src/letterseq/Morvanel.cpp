@@ -1,5 +1,6 @@
 #include "letterseq/Morvanel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iostream>
@@ -205,9 +206,16 @@ Morvanel::MarkedWord Morvanel::mark_word(const Glib::ustring& str, bool with_byt
     std::vector<gunichar>& marked = word.chars;
     marked.reserve(str.bytes() + 2);
     marked.push_back('^');
-    const Glib::ustring upper = str.uppercase();
-    for (gunichar c : upper)
-        marked.push_back(c);
+    const std::string& raw = str.raw();
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // ASCII text upper-cases alike by the Unicode rules and byte by byte.
+        for (char c : raw)
+            marked.push_back(c >= 'a' && c <= 'z' ? gunichar(c - 'a' + 'A') : gunichar(c));
+    } else {
+        const Glib::ustring upper = str.uppercase();
+        for (gunichar c : upper)
+            marked.push_back(c);
+    }
     marked.push_back('$');
     if (!with_bytes)
         return word;

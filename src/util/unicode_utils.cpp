@@ -146,6 +146,15 @@ Glib::ustring downcase_rest_unicode(const Glib::ustring& s) {
     if (raw.empty() || !s.validate())
         return s;
     const size_t n = first_char_length(raw);
+    // ASCII text lower-cases alike by the Unicode rules and byte by byte.
+    if (std::all_of(raw.begin() + static_cast<std::ptrdiff_t>(n), raw.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out = raw;
+        for (std::size_t i = n; i < out.size(); ++i)
+            if (out[i] >= 'A' && out[i] <= 'Z')
+                out[i] = static_cast<char>(out[i] - 'A' + 'a');
+        return Glib::ustring(std::move(out));
+    }
     return Glib::ustring(raw.substr(0, n)) + Glib::ustring(raw.substr(n)).lowercase();
 }
 
