@@ -229,6 +229,28 @@ TEST(CaseChanges, RestWholeAndMultiWord) {
     EXPECT_EQ(capitalize_multi_token_expression("").raw(), "");
 }
 
+// ASCII text changes case byte by byte in the fast paths (downcase_rest_unicode
+// here, the letter-sequence classifier's upper-casing): the same letters as
+// glib's Unicode case tables give, for every ASCII character.
+TEST(CaseChanges, AsciiChangesCaseAsTheUnicodeTablesDo) {
+    for (int c = 1; c < 0x80; ++c) {
+        const std::string one(1, static_cast<char>(c));
+        const std::string lower(1, static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+        const std::string upper(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+        EXPECT_EQ(Glib::ustring(one).lowercase().raw(), lower) << c;
+        EXPECT_EQ(Glib::ustring(one).uppercase().raw(), upper) << c;
+        EXPECT_EQ(downcase_rest_unicode(Glib::ustring("Q" + one + "Z" + one)).raw(), "Q" + lower + "z" + lower) << c;
+    }
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"GALLIA", "Gallia"}, {"\xC3\x84RGER \xC3\x96L", "\xC3\x84rger \xC3\xb6l"}, {"A", "A"}, {"\xC3\x84", "\xC3\x84"},
+        {"Q\xC3\x9C", "Q\xC3\xbc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(downcase_rest_unicode(Glib::ustring(c.text)).raw(), c.expected) << c.text;
+}
+
 TEST(CaseChanges, MalformedUtf8IsLeftAlone) {
     const std::string bad = "\xff\xfe" "abc";
     EXPECT_EQ(capitalize_first_unicode(bad), bad);
