@@ -254,13 +254,17 @@ void Kandrith::gather_lemmatizer_words(const KandrithParams& params, const Lexic
             }
             // The entries found here are among those the token holds already.
             bool open_class = false;
-            lemmas.clear();
-            for (BaseLexicalEntry* entry : found) {
+            for (BaseLexicalEntry* entry : found)
                 if (kOpenClassTags.count(entry->get_pos()) != 0)
                     open_class = true;
-                lemmas.insert(entry->get_lemma());
-            }
-            if (log != nullptr && log->isDebugEnabled()) {
+            // The distinct lemmas only where they are asked for: the debug
+            // log, and the test for an ambiguous word.
+            const bool debug = log != nullptr && log->isDebugEnabled();
+            lemmas.clear();
+            if (debug || (with_lemma_model && found.size() >= 2 && open_class))
+                for (BaseLexicalEntry* entry : found)
+                    lemmas.insert(entry->get_lemma());
+            if (debug) {
                 log->debug("lemmas: ");
                 for (const std::string& lemma : lemmas)
                     log->debug(lemma);
