@@ -30,7 +30,6 @@ EnglishLexicalEntry::EnglishLexicalEntry(const EnglishLexicalEntry& other)
       m_person(other.m_person),
       m_gender(other.m_gender),
       m_semtype(other.m_semtype),
-      m_suffixes(other.m_suffixes ? std::make_unique<std::array<std::string, 3>>(*other.m_suffixes) : nullptr),
       m_num_tokens(other.m_num_tokens) {}
 
 EnglishLexicalEntry& EnglishLexicalEntry::operator=(const EnglishLexicalEntry& other) {
@@ -45,7 +44,6 @@ EnglishLexicalEntry& EnglishLexicalEntry::operator=(const EnglishLexicalEntry& o
         m_gender = other.m_gender;
         m_semtype = other.m_semtype;
         m_num_tokens = other.m_num_tokens;
-        m_suffixes = other.m_suffixes ? std::make_unique<std::array<std::string, 3>>(*other.m_suffixes) : nullptr;
     }
     return *this;
 }
@@ -92,34 +90,29 @@ QUILLAN_FEATURE_ACCESSORS(get_semtype, set_semtype, m_semtype)
 
 #undef QUILLAN_FEATURE_ACCESSORS
 
-std::array<std::string, 3>& EnglishLexicalEntry::suffixes() {
-    if (!m_suffixes)
-        m_suffixes = std::make_unique<std::array<std::string, 3>>();
-    return *m_suffixes;
-}
-
 const std::string& EnglishLexicalEntry::suffix(std::size_t index) const {
     static const std::string empty;
-    return m_suffixes ? (*m_suffixes)[index] : empty;
+    const std::array<std::string, 3>* suffixes = token_suffixes_or_null();
+    return suffixes ? (*suffixes)[index] : empty;
 }
 
 std::string EnglishLexicalEntry::get_suffix1() const {
     return suffix(0);
 }
 void EnglishLexicalEntry::set_suffix1(const std::string& value) {
-    suffixes()[0] = value;
+    token_suffixes()[0] = value;
 }
 std::string EnglishLexicalEntry::get_suffix2() const {
     return suffix(1);
 }
 void EnglishLexicalEntry::set_suffix2(const std::string& value) {
-    suffixes()[1] = value;
+    token_suffixes()[1] = value;
 }
 std::string EnglishLexicalEntry::get_suffix3() const {
     return suffix(2);
 }
 void EnglishLexicalEntry::set_suffix3(const std::string& value) {
-    suffixes()[2] = value;
+    token_suffixes()[2] = value;
 }
 
 int EnglishLexicalEntry::get_num_tokens() const {

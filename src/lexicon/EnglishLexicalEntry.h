@@ -95,18 +95,14 @@ protected:
     InternedString m_gender;
     InternedString m_semtype;
 
-private:
-    std::array<std::string, 3>& suffixes();
-    const std::string& suffix(std::size_t index) const;
-
-    // Suffixes are set only on the tokens of a sentence, never on lexicon
-    // entries: allocated on the first write.
-    std::unique_ptr<std::array<std::string, 3>> m_suffixes;
-
-protected:
     // Last, so that a derived class's 4-byte members can follow it without
     // a gap.
     int m_num_tokens = 0;
+
+private:
+    // Suffixes are set only on the tokens of a sentence, never on lexicon
+    // entries: they live with the rest of a token's working state.
+    const std::string& suffix(std::size_t index) const;
 };
 
 }  // namespace quillan

@@ -10,6 +10,7 @@
 // empty strings, vectors and maps. Readers of an unset value get the empty value.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -98,6 +99,13 @@ public:
     static void set_word_embeddings_size(int size);
 
 protected:
+    // The three suffixes of a token (EnglishLexicalEntry's suffix1-3); the
+    // const form gives null while none was ever set.
+    std::array<std::string, 3>& token_suffixes() { return token().m_suffixes; }
+    const std::array<std::string, 3>* token_suffixes_or_null() const {
+        return m_token ? &m_token->m_suffixes : nullptr;
+    }
+
     // The word form as stored; lexical entries keep it abbreviated against the lemma.
     CompactString m_word_form;
 
@@ -119,6 +127,7 @@ private:
         int* m_pword_embeddings = nullptr;
         std::map<std::string, std::string> m_map_feature_values;
         std::string m_em_predicted_pos;
+        std::array<std::string, 3> m_suffixes;
     };
 
     TokenState& token();
