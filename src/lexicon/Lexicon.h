@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,11 +43,11 @@ class BaseLexicalEntry;
 //
 // Keys may be given as std::string, std::string_view or const char*; lookups
 // never allocate. Dereferencing an iterator gives a pair-like value_type whose
-// `first` is the form (const std::string&) and `second` the entry; both are
-// kept inside the iterator (the form as a copy, made once per form the
-// iterator visits) and overwritten when the same iterator is dereferenced
-// again, so a reference to either lives no longer than the iterator. Adding a
-// new form may grow the table, which moves the records: iterators are then
+// `first` is the form (a view of the table's bytes) and `second` the entry;
+// the value is kept inside the iterator and overwritten when the same iterator
+// is dereferenced again, so a reference to it lives no longer than the
+// iterator, and the view no longer than the table's records. Adding a new form
+// may grow the table, which moves the records: iterators and views are then
 // invalid (reserve first, as the loader does, to avoid it).
 class Lexicon {
 public:
@@ -58,8 +57,8 @@ public:
     using difference_type = std::ptrdiff_t;
 
     struct value_type {
-        const std::string& first;
-        BaseLexicalEntry* const second;
+        std::string_view first;
+        BaseLexicalEntry* second;
     };
 
     class const_iterator {
@@ -71,29 +70,10 @@ public:
         using reference = const value_type&;
 
         const_iterator() = default;
-        const_iterator(const const_iterator& other)
-            : m_owner(other.m_owner), m_slot(other.m_slot), m_cursor(other.m_cursor), m_bounded(other.m_bounded) {}
-        const_iterator& operator=(const const_iterator& other) {
-            if (this != &other) {
-                m_owner = other.m_owner;
-                m_slot = other.m_slot;
-                m_cursor = other.m_cursor;
-                m_bounded = other.m_bounded;
-                m_value.reset();
-                m_form_slot = kNoSlot;
-            }
-            return *this;
-        }
 
         reference operator*() const {
-            if (m_form_slot != m_slot) {
-                m_value.reset();
-                const std::string_view form = m_owner->form_at(m_slot);
-                m_form.assign(form.data(), form.size());
-                m_form_slot = m_slot;
-            }
-            m_value.emplace(value_type{m_form, m_owner->entry_at(m_slot, m_cursor)});
-            return *m_value;
+            m_value = value_type{m_owner->form_at(m_slot), m_owner->entry_at(m_slot, m_cursor)};
+            return m_value;
         }
         pointer operator->() const { return &**this; }
 
@@ -127,11 +107,8 @@ public:
         // An iterator of equal_range stops after the form's last entry instead
         // of going on to the next form, so that the range end costs nothing.
         bool m_bounded = false;
-        // The form of slot m_form_slot, copied out of the table for `first`.
-        static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
-        mutable std::size_t m_form_slot = kNoSlot;
-        mutable std::string m_form;
-        mutable std::optional<value_type> m_value;
+        // What the last dereference gave.
+        mutable value_type m_value{};
     };
     using iterator = const_iterator;
 

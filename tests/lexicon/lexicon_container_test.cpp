@@ -190,7 +190,7 @@ TEST(LexiconContainer, AgreesWithAMultimapOnRandomData) {
     std::map<std::string, std::vector<BaseLexicalEntry*>> visited;
     std::size_t pairs = 0;
     for (const auto& [form, entry] : lexicon) {
-        visited[form].push_back(entry);
+        visited[std::string(form)].push_back(entry);
         ++pairs;
     }
     EXPECT_EQ(pairs, reference.size());
@@ -265,7 +265,7 @@ TEST(LexiconContainer, SecondEntryAndLongFormsStayReachableAsTheLexiconGrows) {
     }
     // Adding a form read from the lexicon itself.
     const std::string copied_from = long_forms[7];
-    lexicon.emplace(lexicon.find(copied_from)->first + "!", fake_entry(7));
+    lexicon.emplace(std::string(lexicon.find(copied_from)->first) + "!", fake_entry(7));
     EXPECT_EQ(entries_of(lexicon, copied_from + "!"), std::vector<BaseLexicalEntry*>{fake_entry(7)});
 }
 

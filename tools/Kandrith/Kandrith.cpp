@@ -116,7 +116,7 @@ void Kandrith::init(const KandrithParams& params, const Lexicon* lexicon) {
                 }
             }
             if (params.use_trie && entry != nullptr) {
-                words.insert(word_form);
+                words.insert(std::string(word_form));
                 words.insert(entry->get_lemma());
             }
         }
