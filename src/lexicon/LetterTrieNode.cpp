@@ -11,19 +11,6 @@
 #include <cstdint>
 #include <typeinfo>
 
-// Under AddressSanitizer every node comes from the heap, so that a node used
-// after delete_tree or never deleted is reported as such.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLAN_LETTER_TRIE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLAN_LETTER_TRIE_POOL 0
-#endif
-#endif
-#ifndef QUILLAN_LETTER_TRIE_POOL
-#define QUILLAN_LETTER_TRIE_POOL 1
-#endif
-
 namespace quillan {
 
 namespace {
@@ -82,35 +69,22 @@ void LetterTrieChildren::clear() {
 
 namespace {
 
-#if QUILLAN_LETTER_TRIE_POOL
 // Never destroyed: a trie held by a static object may be deleted after it.
 FixedSizePool& node_pool() {
     static FixedSizePool* pool = new FixedSizePool(sizeof(LetterTrieNode));
     return *pool;
 }
-#endif
 
 }  // namespace
 
 static_assert(sizeof(LetterTrieNode) <= 32 || sizeof(void*) != 8, "a letter trie node takes 32 bytes");
 
 void* LetterTrieNode::operator new(std::size_t size) {
-#if QUILLAN_LETTER_TRIE_POOL
-    if (size == sizeof(LetterTrieNode))
-        return node_pool().allocate();
-#endif
-    return ::operator new(size);
+    return pooled_new(node_pool(), sizeof(LetterTrieNode), size);
 }
 
 void LetterTrieNode::operator delete(void* node, std::size_t size) noexcept {
-#if QUILLAN_LETTER_TRIE_POOL
-    if (size == sizeof(LetterTrieNode)) {
-        node_pool().deallocate(node);
-        return;
-    }
-#endif
-    (void)size;
-    ::operator delete(node);
+    pooled_delete(node_pool(), sizeof(LetterTrieNode), node, size);
 }
 
 LetterTrieNode::LetterTrieNode() : LetterTrieNode(0) {}

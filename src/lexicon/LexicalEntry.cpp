@@ -6,19 +6,6 @@
 #include "lexicon/line_fields.h"
 #include "util/fixed_size_pool.h"
 
-// Under AddressSanitizer every entry comes from the heap, so that an entry
-// used after delete or never deleted is reported as such.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLAN_LEXICAL_ENTRY_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLAN_LEXICAL_ENTRY_POOL 0
-#endif
-#endif
-#ifndef QUILLAN_LEXICAL_ENTRY_POOL
-#define QUILLAN_LEXICAL_ENTRY_POOL 1
-#endif
-
 namespace quillan {
 
 using lexicon_detail::trim_field;
@@ -64,33 +51,20 @@ const InternedString& gerundive() {
     return value;
 }
 
-#if QUILLAN_LEXICAL_ENTRY_POOL
 // Never destroyed: entries held by static objects may be deleted after it.
 FixedSizePool& entry_pool() {
     static FixedSizePool* pool = new FixedSizePool(sizeof(LexicalEntry));
     return *pool;
 }
-#endif
 
 }  // namespace
 
 void* LexicalEntry::operator new(std::size_t size) {
-#if QUILLAN_LEXICAL_ENTRY_POOL
-    if (size == sizeof(LexicalEntry))
-        return entry_pool().allocate();
-#endif
-    return ::operator new(size);
+    return pooled_new(entry_pool(), sizeof(LexicalEntry), size);
 }
 
 void LexicalEntry::operator delete(void* entry, std::size_t size) noexcept {
-#if QUILLAN_LEXICAL_ENTRY_POOL
-    if (size == sizeof(LexicalEntry)) {
-        entry_pool().deallocate(entry);
-        return;
-    }
-#endif
-    (void)size;
-    ::operator delete(entry);
+    pooled_delete(entry_pool(), sizeof(LexicalEntry), entry, size);
 }
 
 // Never destroyed, for the same reason as the entries' pool.
@@ -100,22 +74,11 @@ FixedSizePool& LexicalEntry::RareValues::Values::pool() {
 }
 
 void* LexicalEntry::RareValues::Values::operator new(std::size_t size) {
-#if QUILLAN_LEXICAL_ENTRY_POOL
-    if (size == sizeof(Values))
-        return pool().allocate();
-#endif
-    return ::operator new(size);
+    return pooled_new(pool(), sizeof(Values), size);
 }
 
 void LexicalEntry::RareValues::Values::operator delete(void* block, std::size_t size) noexcept {
-#if QUILLAN_LEXICAL_ENTRY_POOL
-    if (size == sizeof(Values)) {
-        pool().deallocate(block);
-        return;
-    }
-#endif
-    (void)size;
-    ::operator delete(block);
+    pooled_delete(pool(), sizeof(Values), block, size);
 }
 
 std::string to_string(Time_val value) {

@@ -16,6 +16,21 @@
 
 #include <cstddef>
 #include <mutex>
+#include <new>
+
+// Whether classes that take their objects from a FixedSizePool do so. Under
+// AddressSanitizer every object comes from the heap instead, so that an object
+// used after delete or never deleted is reported as such.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLAN_OBJECT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLAN_OBJECT_POOLS 0
+#endif
+#endif
+#ifndef QUILLAN_OBJECT_POOLS
+#define QUILLAN_OBJECT_POOLS 1
+#endif
 
 namespace quillan {
 
@@ -53,5 +68,33 @@ private:
     Chunk* m_with_room = nullptr;
     std::size_t m_chunks = 0;
 };
+
+// The bodies of operator new and delete of a class whose objects come from
+// `pool`: an object of `object_size` bytes (the class's own size) from the
+// pool, any other (a derived class's) from the heap.
+inline void* pooled_new(FixedSizePool& pool, std::size_t object_size, std::size_t size) {
+#if QUILLAN_OBJECT_POOLS
+    if (size == object_size)
+        return pool.allocate();
+#else
+    (void)pool;
+    (void)object_size;
+#endif
+    return ::operator new(size);
+}
+
+inline void pooled_delete(FixedSizePool& pool, std::size_t object_size, void* object, std::size_t size) noexcept {
+#if QUILLAN_OBJECT_POOLS
+    if (size == object_size) {
+        pool.deallocate(object);
+        return;
+    }
+#else
+    (void)pool;
+    (void)object_size;
+    (void)size;
+#endif
+    ::operator delete(object);
+}
 
 }  // namespace quillan
