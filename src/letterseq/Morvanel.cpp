@@ -207,8 +207,7 @@ Morvanel::MarkedWord Morvanel::mark_word(const Glib::ustring& str, bool with_byt
     marked.reserve(str.bytes() + 2);
     marked.push_back('^');
     const std::string& raw = str.raw();
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        // ASCII text upper-cases alike by the Unicode rules and byte by byte.
+    if (is_ascii(raw)) {
         for (char c : raw)
             marked.push_back(c >= 'a' && c <= 'z' ? gunichar(c - 'a' + 'A') : gunichar(c));
     } else {

@@ -146,32 +146,33 @@ Glib::ustring downcase_rest_unicode(const Glib::ustring& s) {
     if (raw.empty() || !s.validate())
         return s;
     const size_t n = first_char_length(raw);
-    // ASCII text lower-cases alike by the Unicode rules and byte by byte.
-    if (std::all_of(raw.begin() + static_cast<std::ptrdiff_t>(n), raw.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (is_ascii(std::string_view(raw).substr(n))) {
         std::string out = raw;
-        for (std::size_t i = n; i < out.size(); ++i)
-            if (out[i] >= 'A' && out[i] <= 'Z')
-                out[i] = static_cast<char>(out[i] - 'A' + 'a');
+        ascii_lowercase(out, n);
         return Glib::ustring(std::move(out));
     }
     return Glib::ustring(raw.substr(0, n)) + Glib::ustring(raw.substr(n)).lowercase();
 }
 
+bool is_ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void ascii_lowercase(std::string& s, std::size_t from) {
+    for (std::size_t i = from; i < s.size(); ++i)
+        if (s[i] >= 'A' && s[i] <= 'Z')
+            s[i] = static_cast<char>(s[i] - 'A' + 'a');
+}
+
 std::string convert_lowercase(std::string s) {
-    // ASCII text lower-cases alike by the Unicode rules and byte by byte.
-    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+    if (is_ascii(s)) {
+        ascii_lowercase(s);
         return s;
     }
     Glib::ustring u(s);
     if (u.validate())
         return u.lowercase().raw();
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    ascii_lowercase(s);
     return s;
 }
 

@@ -51,6 +51,11 @@ Glib::ustring downcase_first_unicode_glib(const Glib::ustring& s);
 // First code point unchanged, every following one lower-cased.
 Glib::ustring downcase_rest_unicode(const Glib::ustring& s);
 std::string convert_lowercase(std::string s);
+// True when every byte of `s` is ASCII: such text changes case alike by the
+// Unicode rules and byte by byte.
+bool is_ascii(std::string_view s);
+// The ASCII capitals of `s` from byte `from` on made small; other bytes kept.
+void ascii_lowercase(std::string& s, std::size_t from = 0);
 // Every space-separated word capitalised, joined by single spaces.
 Glib::ustring capitalize_multi_token_expression(const Glib::ustring& str);
 
