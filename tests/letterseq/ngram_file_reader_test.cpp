@@ -211,7 +211,7 @@ TEST(LetterScoreTable, ScoresAreThoseOfTheMaps) {
         without_tables.push_back(copy.get());
         bare.push_back(std::move(copy));
     }
-    std::vector<std::string> words = {"", "A", "amo", "\xC3\xA6quus", "\xC3\x86QUUS", "ma\xC3\xB1ana", "x-y",
+    std::vector<std::string> words = {"", "A", "amo", "\xC3\xA6quus", "\xC3\x86QUUS", "ma\xC3\xB1" "ana", "x-y",
                                       "^amo$", "AMARE", "\xE2\x82\xAC" "uro", std::string("do\xff", 3)};
     for (const char* name : {"NN", "V", "ADJ", "ADV"}) {
         std::vector<std::string> list;
