@@ -134,7 +134,7 @@ bool write_config(const std::string& folder) {
                      "python3 " + shell_quote(kSourceDir + "/scripts/demo-config") + " " +
                          shell_quote(kDemoData + "/quillan_la.cfg") + " " + shell_quote(folder + "/home/.quillan_la.cfg") +
                          " --base-directory " + shell_quote(folder) + " --model " + shell_quote(folder + "/la.crf") +
-                         " --bin " + shell_quote(kProgramDir),
+                         " --bin " + shell_quote(kProgramDir) + " --force",
                      folder + "/config.out");
 }
 

@@ -162,7 +162,7 @@ bool make_resources(const std::string& work, const std::string& fold) {
     if (!run("scripts/demo-config",
              py + shell_quote(kSourceDir + "/scripts/demo-config") + " " + shell_quote(fold + "/quillan_la.cfg") +
                  " " + shell_quote(fold + "/home/.quillan_la.cfg") + " --base-directory " + shell_quote(fold) +
-                 " --model " + shell_quote(fold + "/la.crf") + " --bin " + shell_quote(kProgramDir),
+                 " --model " + shell_quote(fold + "/la.crf") + " --bin " + shell_quote(kProgramDir) + " --force",
              fold + "/config.out"))
         return false;
     if (!run("Tallowick", in_folder(fold, shell_quote(kProgramDir + "/Tallowick") + " -x markov/la_markov.xml"),

@@ -121,7 +121,7 @@ bool write_shipped_configuration(const std::string& work, const std::string& hom
                "python3 " + shell_quote(kSourceDir + "/scripts/demo-config") + " " +
                    shell_quote(bench::demo_dir() + "/quillan_la.cfg") + " " + shell_quote(home + "/.quillan_la.cfg") +
                    " --base-directory " + shell_quote(bench::demo_dir()) + " --model " +
-                   shell_quote(work + "/la.crf") + " --bin " + shell_quote(kProgramDir),
+                   shell_quote(work + "/la.crf") + " --bin " + shell_quote(kProgramDir) + " --force",
                work + "/config.out");
 }
 
