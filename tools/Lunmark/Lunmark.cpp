@@ -100,6 +100,9 @@ bool Lunmark::convert_format(const LunmarkParams& params, std::ostream& messages
         any_corpus_file = true;
     }
     if (!any_corpus_file) {
+        // Every path that is no folder is traced, as the walk would have.
+        for (const std::string& file : files)
+            std::cout << "input filename: " << file << '\n';
         messages << "no file ending in \".tei\" or \".xml\" at " << params.input_directory << ": nothing to convert\n";
         return false;
     }

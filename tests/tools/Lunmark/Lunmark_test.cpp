@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_support.h"
@@ -75,19 +76,30 @@ TEST(LunmarkProgram, TokenLinesOfEverySentenceInPathOrder) {
 }
 
 // An input in which no file passes the ".tei"/".xml" filter is refused,
-// saying so, and no output is written.
+// saying so, and no output is written. Every path that is not a folder is
+// traced first, as the walk traces it.
 TEST(LunmarkProgram, AnInputWithoutCorpusFilesIsRefused) {
     Corpus corpus;
     corpus.dir.write("empty/.keep", "");
     corpus.dir.write("texts/a.txt", "x");
     corpus.dir.write("texts/sub/b.TEI", "<TEI/>");
-    for (const char* input : {"corpus/c.txt", "corpus/d.TEI", "empty", "texts"}) {
-        const std::string path = corpus.dir.file(input);
+    const std::pair<const char*, std::vector<std::string>> inputs[] = {
+        {"corpus/c.txt", {"corpus/c.txt"}},
+        {"corpus/d.TEI", {"corpus/d.TEI"}},
+        {"empty", {"empty/.keep"}},
+        {"texts", {"texts/a.txt", "texts/sub/b.TEI"}},
+    };
+    for (const auto& input : inputs) {
+        const std::string path = corpus.dir.file(input.first);
         const std::string output = corpus.dir.file("out.txt");
         ProgramResult r = run({"-i", path, "-o", output});
-        EXPECT_EQ(r.status, 1) << input;
+        EXPECT_EQ(r.status, 1) << input.first;
         EXPECT_EQ(r.err, "no file ending in \".tei\" or \".xml\" at " + path + ": nothing to convert\n");
-        EXPECT_FALSE(std::filesystem::exists(output)) << input;
+        std::string traced;
+        for (const std::string& file : input.second)
+            traced += "input filename: " + corpus.dir.file(file) + "\n";
+        EXPECT_EQ(quillan::test::without_log_paths(r.out), traced) << input.first;
+        EXPECT_FALSE(std::filesystem::exists(output)) << input.first;
     }
 }
 
