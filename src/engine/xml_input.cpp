@@ -184,6 +184,45 @@ void add_raw_region(const std::string& text, std::size_t from, std::size_t to, X
     }
 }
 
+// The TEI result of a region without its blank sentences: an "s" element
+// that holds nothing but white-space "c" elements loses its "<s>" and "</s>"
+// lines and keeps the white space. The sentence detector opens such a
+// sentence for the white space before markup that begins the text (before the
+// first "<p>" of a body); nothing in it is tagged, and the road writes it as
+// it writes the white space between two paragraphs, outside any sentence.
+std::string without_blank_sentences(const std::string& tei) {
+    static const std::string kOpen = "<s>\n";
+    static const std::string kClose = "</s>\n";
+    static const std::string kSpace = "<c type=\"\">";
+    static const std::string kSpaceEnd = "</c>\n";
+    std::string out;
+    out.reserve(tei.size());
+    std::size_t from = 0;
+    for (std::size_t at = tei.find(kOpen); at != std::string::npos; at = tei.find(kOpen, from)) {
+        const std::size_t inside = at + kOpen.size();
+        const bool line_start = at == 0 || tei[at - 1] == '\n';
+        std::size_t end = inside;
+        while (line_start && tei.compare(end, kSpace.size(), kSpace) == 0) {
+            std::size_t text_end = end + kSpace.size();
+            while (text_end < tei.size() && is_xml_space(tei[text_end]))
+                ++text_end;
+            if (text_end == end + kSpace.size() || tei.compare(text_end, kSpaceEnd.size(), kSpaceEnd) != 0)
+                break;
+            end = text_end + kSpaceEnd.size();
+        }
+        if (line_start && tei.compare(end, kClose.size(), kClose) == 0) {
+            out.append(tei, from, at - from);
+            out.append(tei, inside, end - inside);
+            from = end + kClose.size();
+        } else {
+            out.append(tei, from, inside - from);
+            from = inside;
+        }
+    }
+    out.append(tei, from, std::string::npos);
+    return out;
+}
+
 }  // namespace
 
 std::string Quillan::tag_xml_region(const XmlRegion& region, bool /*debug_info*/, int& current_sentence_index) {
@@ -191,7 +230,7 @@ std::string Quillan::tag_xml_region(const XmlRegion& region, bool /*debug_info*/
         throw std::logic_error("the engine has not been started (Quillan::init)");
     std::ostringstream result;
     tag_text_to(region.text(), true, false, current_sentence_index, result);
-    return region.restore(result.str(), m_conll_format);
+    return region.restore(m_conll_format ? result.str() : without_blank_sentences(result.str()), m_conll_format);
 }
 
 std::string Quillan::tag_xml(const std::string& xml, bool debug_info, bool use_lemmatizer) {

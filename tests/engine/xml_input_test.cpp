@@ -77,6 +77,44 @@ TEST(XmlInput, BodyTextIsTaggedInPlaceAndTheRestCopied) {
               "\nGallia est omnis divisa in partes tres.\nBelgae  incolunt <cdata> .\n");
 }
 
+// The white space before a body's first paragraph (or a body of white space
+// alone) is no sentence: it comes back as it was, outside any "s" element, as
+// the white space between two paragraphs does; both roads alike.
+TEST(XmlInput, WhiteSpaceBeforeTheFirstParagraphIsNoSentence) {
+    auto engine = fixture_engine();
+    const struct {
+        const char* body;
+        int sentences;
+    } cases[] = {
+        {"\n  <p>Gallia est.</p>\n<p>Belgae incolunt.</p>\n", 2},
+        {"\n", 0},
+        {"", 0},
+        {"<p>Gallia est.</p>", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string document = std::string("<TEI><text><body>") + c.body + "</body></text></TEI>";
+        test::TempDir dir;
+        std::ostringstream file_output;
+        engine->tag_xml_file(dir.write("d.xml", document), file_output, false, {"body"}, {});
+        for (const std::string& output : {engine->tag_xml(document, false), file_output.str()}) {
+            auto parser = parsed(output);
+            xmlpp::Element* root = parser->get_document()->get_root_node();
+            const auto sentences = root->find("//s");
+            EXPECT_EQ(static_cast<int>(sentences.size()), c.sentences) << output;
+            for (xmlpp::Node* sentence : sentences)
+                EXPECT_FALSE(sentence->find("w").empty()) << output;
+            EXPECT_EQ(root->find("/TEI/text/body/s").size(), 0u) << output;
+            // The white space is all there, in its place.
+            std::string text = c.body;
+            for (const std::string tag : {"<p>", "</p>"}) {
+                for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag))
+                    text.erase(at, tag.size());
+            }
+            EXPECT_EQ(token_text(*parser, "/TEI/text/body"), text) << output;
+        }
+    }
+}
+
 // Texts with markup characters come back through the road as they went in:
 // the tokens of the result hold exactly the characters of the input text.
 TEST(XmlInput, TextRoundTripsAndDocumentsWithoutBodyAreCopied) {
