@@ -2,8 +2,9 @@
 //
 //   Vorstelle -o TEXT -V VOCABULARY (-i TEI_FILE_OR_FOLDER [-l -L LEXICON] | -c CONLL_FILE) [-x EXCLUSIONS]
 //
-// Exit status 0 after the work or -h; 10 when -o or -V is missing; 1 when a
-// file cannot be read or written (a message says which).
+// Exit status 0 after the work or -h; 10 when -o or -V is missing, or both -i
+// and -c (nothing to read); 1 when a file cannot be read or written (a message
+// says which).
 #include <iostream>
 #include <string>
 
@@ -59,6 +60,12 @@ int run(int argc, char** argv) {
                                  {},
                                  false}))
         return 10;
+    if (params.input_filename.empty() && params.conll_input_filename.empty()) {
+        std::cerr << "Vorstelle: no input is given: name a TEI file or folder (-i) or a CoNLL file (-c); "
+                     "nothing is written"
+                  << std::endl;
+        return 10;
+    }
     return vorstelle.create_model_data(params, std::cerr) ? 0 : 1;
 }
 

@@ -30,6 +30,19 @@ int crfsuite_usage_error(std::ostream& messages, const std::string& message) {
     return 1;
 }
 
+int crfsuite_status(CrfCommandLine read) {
+    switch (read) {
+    case CrfCommandLine::work:
+    case CrfCommandLine::help:
+        return 0;
+    case CrfCommandLine::no_input:
+        return 10;
+    case CrfCommandLine::refused:
+        break;
+    }
+    return 1;
+}
+
 namespace {
 
 CrfCommandLine refused_with_usage(std::ostream& messages, const std::string& message) {
@@ -76,6 +89,10 @@ CrfCommandLine read_learn_command(const std::vector<std::string>& args, CrfLearn
     }
     if (settings.model_path.empty())
         return refused_with_usage(messages, "learn needs the model file (-m MODEL)");
+    if (files.empty()) {
+        crfsuite_usage_error(messages, "learn needs exactly one training file");
+        return CrfCommandLine::no_input;
+    }
     if (files.size() != 1)
         return refused_with_usage(messages, "learn needs exactly one training file");
     settings.data_path = files[0];
@@ -104,6 +121,10 @@ CrfCommandLine read_tag_command(const std::vector<std::string>& args, CrfTagSett
     }
     if (settings.model_path.empty())
         return refused_with_usage(messages, "tag needs the model file (-m MODEL)");
+    if (files.empty()) {
+        crfsuite_usage_error(messages, "tag needs exactly one input file");
+        return CrfCommandLine::no_input;
+    }
     if (files.size() != 1)
         return refused_with_usage(messages, "tag needs exactly one input file");
     settings.data_path = files[0];

@@ -31,8 +31,13 @@ struct CrfTagSettings {
 };
 
 // How reading a command's words ended: with settings to work on; after -h,
-// the usage text printed (status 0); or refused, after a message (status 1).
-enum class CrfCommandLine { work, help, refused };
+// the usage text printed (status 0); refused, after a message (status 1); or
+// refused for want of the file to read, after a message (status 10, as every
+// program given no input).
+enum class CrfCommandLine { work, help, refused, no_input };
+
+// The exit status of a command line that was not read for work.
+int crfsuite_status(CrfCommandLine read);
 
 // The usage text, the parameters of learn included.
 void print_crfsuite_usage(std::ostream& out);

@@ -3,8 +3,9 @@
 //   crfsuite learn [-p NAME=VALUE | --set=NAME=VALUE]... -m MODEL FILE
 //   crfsuite tag -m MODEL [-t] FILE
 //
-// FILE is CRF training text (src/crf/README.md). Exit status 0 on success, 1 on any
-// error (a message on standard error says which); on error no model is written.
+// FILE is CRF training text (src/crf/README.md). Exit status 0 on success, 10
+// when no FILE is given, 1 on any other error (a message on standard error says
+// which); on error no model is written.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -27,14 +28,14 @@ int run(int argc, char** argv) {
             CrfLearnSettings settings;
             const CrfCommandLine read = read_learn_command(args, settings, std::cout, std::cerr);
             if (read != CrfCommandLine::work)
-                return read == CrfCommandLine::help ? 0 : 1;
+                return crfsuite_status(read);
             return CrfLearnCommand().run(settings, std::cout, std::cerr) ? 0 : 1;
         }
         if (command == "tag") {
             CrfTagSettings settings;
             const CrfCommandLine read = read_tag_command(args, settings, std::cout, std::cerr);
             if (read != CrfCommandLine::work)
-                return read == CrfCommandLine::help ? 0 : 1;
+                return crfsuite_status(read);
             return CrfTagCommand().run(settings, std::cout, std::cerr) ? 0 : 1;
         }
         if (command == "-h" || command == "--help" || command == "help") {

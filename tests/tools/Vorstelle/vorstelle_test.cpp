@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,11 +245,14 @@ TEST(VorstelleProgram, CommandLineAndFailures) {
               "-V (--vocabulary_output_filename) vocabulary output filename\n"
               "Description: creates an SRILM language model\n");
 
+    // Neither -i nor -c: nothing to read, so nothing is written either (no
+    // empty text and vocabulary that look like a result).
     auto empty = run_program("Vorstelle", {"-v", "3", "--output_filename", text, "-V", vocabulary});
-    EXPECT_EQ(empty.status, 0) << empty.err;
-    EXPECT_EQ(without_log_paths(empty.out), "use lemma: 0\n");
-    EXPECT_EQ(read_file(text), "");
-    EXPECT_EQ(read_file(vocabulary), "");
+    EXPECT_EQ(empty.status, 10);
+    EXPECT_EQ(empty.err, "Vorstelle: no input is given: name a TEI file or folder (-i) or a CoNLL file (-c); "
+                         "nothing is written\n");
+    EXPECT_FALSE(std::filesystem::exists(text));
+    EXPECT_FALSE(std::filesystem::exists(vocabulary));
 
     auto ok = run_program("Vorstelle", {"-c", input, "-o", text, "--vocabulary_output_filename", vocabulary});
     EXPECT_EQ(ok.status, 0) << ok.err;

@@ -107,6 +107,16 @@ TEST(CrfsuiteProgram, RefusesBadInvocationsWithoutWritingAModel) {
     }
     // The training file given as the model path is left as it was.
     EXPECT_EQ(quillan::test::read_file(data), kTraining);
+    // No file to read at all: status 10, as every program given no input.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"learn", "-m", model}, std::vector<std::string>{"tag", "-m", data}}) {
+        Result r = run(dir, args);
+        EXPECT_EQ(r.status, 10) << args[0];
+        EXPECT_NE(r.err.find("needs exactly one"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(model));
+    Result two = run(dir, {"learn", "-m", model, data, data});
+    EXPECT_EQ(two.status, 1);
 }
 
 TEST(CrfsuiteProgram, AnOverflowingObjectiveFailsAndKeepsTheOldModel) {

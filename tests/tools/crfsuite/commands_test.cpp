@@ -28,7 +28,7 @@ TEST(CrfsuiteCommandLine, LearnWordsFillTheSettings) {
     const std::vector<Case> cases = {
         {{"-p", "c2=0.5", "--set=max_iterations=7", "-m", "m.crf", "train.txt"}, CrfCommandLine::work, "", ""},
         {{"-m", "m.crf", "-h", "train.txt"}, CrfCommandLine::help, "usage: crfsuite learn", ""},
-        {{"-m", "m.crf"}, CrfCommandLine::refused, "", "crfsuite: learn needs exactly one training file\nusage: "},
+        {{"-m", "m.crf"}, CrfCommandLine::no_input, "", "crfsuite: learn needs exactly one training file\nusage: "},
         {{"train.txt"}, CrfCommandLine::refused, "", "crfsuite: learn needs the model file (-m MODEL)\n"},
         {{"-p", "c2=-1", "-m", "m.crf", "train.txt"}, CrfCommandLine::refused, "", "c2 must be zero or positive"},
         {{"-q", "-m", "m.crf", "train.txt"}, CrfCommandLine::refused, "", "crfsuite: unknown option -q\n"},
