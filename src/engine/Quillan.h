@@ -136,9 +136,12 @@ public:
     // --- Settings and loading -------------------------------------------
 
     // Sets params.language and overlays the first existing configuration file
-    // of the language: $HOME/.quillan_<host>_<language>.cfg,
-    // $HOME/.quillan_<language>.cfg, then the system configuration directory's
-    // quillan_<language>.cfg (an unset HOME skips the first two). A missing or
+    // of the language (find_language_config, util/config_file.h:
+    // $HOME/.quillan_<host>_<language>.cfg, $HOME/.quillan_<language>.cfg,
+    // then the system configuration directory's quillan_<language>.cfg; an
+    // unset HOME skips the first two); no file, nothing more. A language that
+    // is not a language code (letters only) throws std::invalid_argument,
+    // with no field but `language` changed. A missing or
     // mistyped key keeps the field's value (a mistyped one with a warning
     // naming the file, line, key and the type expected: util/config_file.h);
     // the letter-sequence index, lexicon, CRF model, hierarchy and temporary

@@ -29,13 +29,10 @@
 //
 // Keys marked * are read only while their setting is still empty, so a value
 // given on the command line wins; every other key replaces the setting.
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 
 #include "engine/Quillan.h"
-#include "engine/engine_names.h"
 #include "util/config_file.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
@@ -45,21 +42,6 @@
 namespace quillan {
 
 namespace {
-
-std::string host_name() {
-    char buffer[256] = {0};
-    if (::gethostname(buffer, sizeof(buffer) - 1) != 0)
-        return "";
-    return buffer;
-}
-
-// The first existing of $HOME/.quillan_<host>_<language>.cfg,
-// $HOME/.quillan_<language>.cfg and the system folder's quillan_<language>.cfg.
-std::string find_engine_config_file(const std::string& language) {
-    const std::string name = engine_detail::safe_file_name_part(language);
-    const std::string host = host_name();
-    return find_config_file("quillan_" + name + ".cfg", host.empty() ? "" : "quillan_" + host + "_" + name + ".cfg");
-}
 
 // A present key of the wrong type keeps the field's value; ConfigFile warns
 // about it.
@@ -91,7 +73,8 @@ void lookup_size(const ConfigFile& config, const char* key, unsigned long long& 
 void Quillan::read_config(const std::string& language, QuillanParams& params) {
     params.language = language;
 
-    const std::string filename = find_engine_config_file(language);
+    // Throws for a language that is no language code: it names the file.
+    const std::string filename = find_language_config(language).path;
     if (filename.empty())
         return;
 

@@ -1,6 +1,7 @@
 #include "util/config_file.h"
 
 #include <libconfig.h++>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <limits>
@@ -158,6 +159,57 @@ bool ConfigFile::lookup(const std::string& path, bool& value) const {
     }
     value = static_cast<bool>(*setting);
     return true;
+}
+
+namespace {
+
+std::string host_name() {
+    char buffer[256] = {0};
+    if (::gethostname(buffer, sizeof(buffer) - 1) != 0)
+        return "";
+    return buffer;
+}
+
+}  // namespace
+
+std::string LanguageConfig::not_found_message() const {
+    std::string message = "no configuration file for the language \"" + language + "\": looked for ";
+    for (std::size_t i = 0; i < looked_for.size(); ++i) {
+        if (i > 0)
+            message += i + 1 == looked_for.size() ? " and " : ", ";
+        message += looked_for[i];
+    }
+    if (home_file_path("").empty())
+        message += " (HOME is not set, so none in a home folder)";
+    return message;
+}
+
+std::string language_code_problem(const std::string& language) {
+    if (language.empty())
+        return "no language is given";
+    for (const char c : language) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return "the language \"" + language + "\" is not a language code (letters only, such as la or en)";
+    }
+    return "";
+}
+
+LanguageConfig find_language_config(const std::string& language) {
+    const std::string problem = language_code_problem(language);
+    if (!problem.empty())
+        throw std::invalid_argument(problem);
+    LanguageConfig config;
+    config.language = language;
+    const std::string host = host_name();
+    config.looked_for = config_file_candidates("quillan_" + language + ".cfg",
+                                               host.empty() ? "" : "quillan_" + host + "_" + language + ".cfg");
+    for (const std::string& candidate : config.looked_for) {
+        if (file_exists(candidate)) {
+            config.path = candidate;
+            break;
+        }
+    }
+    return config;
 }
 
 std::string home_file_path(const std::string& suffix) {

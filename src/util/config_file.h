@@ -1,8 +1,9 @@
 // Configuration files in libconfig syntax: the per-language files of the
-// engine and the programs (found with find_config_file, util/file_utils.h)
-// and the per-user file that the letter-sequence tools read from the home
-// folder. One reader, so that every program names the file and the line of a
-// syntax error in the same words.
+// engine and the programs (found with find_language_config below) and the
+// per-user file that the letter-sequence tools read from the home folder. One
+// lookup and one reader, so that every program finds the same file, and names
+// the files it looked for, the file and the line of a syntax error in the same
+// words.
 #pragma once
 
 #include <log4cpp/Category.hh>
@@ -11,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace libconfig {
 class Config;
@@ -86,6 +88,37 @@ private:
     std::unique_ptr<libconfig::Config> m_config;
     mutable std::set<std::string> m_warned;
 };
+
+// The configuration of a language, "quillan_<language>.cfg": the engine and
+// every program that reads the engine's settings take the first that exists of
+//   $HOME/.quillan_<host>_<language>.cfg     one user's settings for one machine
+//   $HOME/.quillan_<language>.cfg
+//   $QUILLAN_CONFIG_DIR/quillan_<language>.cfg   (/etc/quillan by default)
+// (the two in the home folder only when HOME is set and not empty; <host> as
+// gethostname gives it).
+struct LanguageConfig {
+    std::string language;
+    // Every name tried, in that order.
+    std::vector<std::string> looked_for;
+    // The first of them that exists; "" when none does.
+    std::string path;
+
+    bool found() const { return !path.empty(); }
+    // What a program says when it needs the file and there is none:
+    //   no configuration file for the language "la": looked for
+    //   /home/u/.quillan_box_la.cfg, /home/u/.quillan_la.cfg and
+    //   /etc/quillan/quillan_la.cfg
+    std::string not_found_message() const;
+};
+
+// "" when `language` may name a configuration (and log) file: one or more
+// ASCII letters, such as "la" or "en". Otherwise why it may not:
+//   the language "../la" is not a language code (letters only, such as la or en)
+std::string language_code_problem(const std::string& language);
+
+// The configuration of `language`. Throws std::invalid_argument with the text
+// of language_code_problem when `language` is not a language code.
+LanguageConfig find_language_config(const std::string& language);
 
 // The value of HOME followed by `suffix` (such as "/.tessivane.cfg"); "" when
 // HOME is unset or empty, so that callers skip the home file instead of

@@ -83,41 +83,45 @@ std::string get_system_config_dir() {
 
 namespace {
 
-// $HOME/.<config_filename> when HOME is set and the file exists, else "".
-std::string home_config_file(const std::string& config_filename) {
+// $HOME/.<name> when HOME is set and not empty, else "".
+std::string home_config_candidate(const std::string& name) {
     const char* home = std::getenv("HOME");
-    if (home && *home) {
-        const std::string candidate = std::string(home) + "/." + config_filename;
-        if (file_exists(candidate))
-            return candidate;
-    }
-    return std::string();
+    return home && *home ? std::string(home) + "/." + name : std::string();
 }
 
-// get_system_config_dir()/<config_filename> when it exists, else "".
-std::string system_config_file(const std::string& config_filename) {
-    const std::string candidate = get_system_config_dir() + "/" + config_filename;
-    return file_exists(candidate) ? candidate : std::string();
+// The candidate when it exists, else "".
+std::string existing(const std::string& candidate) {
+    return !candidate.empty() && file_exists(candidate) ? candidate : std::string();
 }
 
 }  // namespace
 
 std::string get_config_path(const std::string& config_filename) {
-    const std::string home = home_config_file(config_filename);
+    const std::string home = existing(home_config_candidate(config_filename));
     if (!home.empty())
         return home;
     library_output() << "Warning: configuration file " << config_filename << " was not found!" << std::endl;
-    return system_config_file(config_filename);
+    return existing(get_system_config_dir() + "/" + config_filename);
+}
+
+std::vector<std::string> config_file_candidates(const std::string& config_filename,
+                                                const std::string& host_config_filename) {
+    std::vector<std::string> candidates;
+    for (const std::string* name : {&host_config_filename, &config_filename}) {
+        const std::string candidate = name->empty() ? std::string() : home_config_candidate(*name);
+        if (!candidate.empty())
+            candidates.push_back(candidate);
+    }
+    candidates.push_back(get_system_config_dir() + "/" + config_filename);
+    return candidates;
 }
 
 std::string find_config_file(const std::string& config_filename, const std::string& host_config_filename) {
-    if (!host_config_filename.empty()) {
-        const std::string host = home_config_file(host_config_filename);
-        if (!host.empty())
-            return host;
+    for (const std::string& candidate : config_file_candidates(config_filename, host_config_filename)) {
+        if (file_exists(candidate))
+            return candidate;
     }
-    const std::string home = home_config_file(config_filename);
-    return home.empty() ? system_config_file(config_filename) : home;
+    return std::string();
 }
 
 bool file_exists(const std::string& filename) {

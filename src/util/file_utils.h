@@ -41,6 +41,11 @@ std::string get_config_path(const std::string& config_filename);
 // home folder only ($HOME/.<host_config_filename>): one user's setting for
 // one machine.
 std::string find_config_file(const std::string& config_filename, const std::string& host_config_filename = "");
+// The names find_config_file tries, in that order: $HOME/.<host_config_filename>
+// (when that name is not empty), $HOME/.<config_filename> (both only when HOME
+// is set and not empty), then get_system_config_dir()/<config_filename>.
+std::vector<std::string> config_file_candidates(const std::string& config_filename,
+                                                const std::string& host_config_filename = "");
 
 // True when stat succeeds on the name (files and directories alike).
 bool file_exists(const std::string& filename);

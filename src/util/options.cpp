@@ -92,16 +92,4 @@ bool check_options(const OptionRows& options) {
     return true;
 }
 
-bool is_valid_language_code(const std::string& language) {
-    if (language.empty())
-        return false;
-    for (const char c : language) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        const bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && c != '_' && c != '-')
-            return false;
-    }
-    return true;
-}
-
 }  // namespace quillan

@@ -83,9 +83,4 @@ using OptionRows = std::vector<std::pair<std::string, std::string>>;
 // The same check over rows, without the end row.
 bool check_options(const OptionRows& options);
 
-// True when `language` may become part of a file name (configuration and log
-// files are named after the language): one or more ASCII letters, digits,
-// '_' and '-', so that it can neither leave its folder nor hide the file.
-bool is_valid_language_code(const std::string& language);
-
 }  // namespace quillan

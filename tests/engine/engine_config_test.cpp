@@ -5,6 +5,7 @@
 
 #include <libconfig.h++>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -215,14 +216,18 @@ TEST_F(ReadConfigTest, AMalformedFileThrowsWithOnlyTheLanguageChanged) {
 }
 
 // A language code cannot lead the lookup out of the configuration folders:
-// unescaped, "x/../evil" would name HOME/.quillan_x/../evil.cfg.
+// "x/../evil" would name HOME/.quillan_x/../evil.cfg. Letters only are a
+// language code; anything else is refused.
 TEST_F(ReadConfigTest, LanguageCodeStaysInsideTheFolder) {
     home.write(".quillan_x/.keep", "");
     home.write("evil.cfg", "quillan: { features = \"escaped\"; };\n");
-    QuillanParams params;
-    Quillan::read_config("x/../evil", params);
-    EXPECT_EQ(params.features, "");
-    EXPECT_EQ(params.language, "x/../evil");
+    home.write(".quillan_la-2.cfg", "quillan: { features = \"not a code\"; };\n");
+    for (const char* language : {"x/../evil", "la-2", ""}) {
+        QuillanParams params;
+        EXPECT_THROW(Quillan::read_config(language, params), std::invalid_argument) << language;
+        EXPECT_EQ(params.features, "") << language;
+        EXPECT_EQ(params.language, language);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // that cannot be read differs from one that does not parse.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
+#include <unistd.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "env_guard.h"
 #include "support/test_support.h"
 #include "util/config_file.h"
 #include "util/logging_utils.h"
@@ -138,6 +144,59 @@ TEST(ConfigFile, ErrorsNameTheFileAndTellUnreadableFromMalformed) {
         EXPECT_EQ(e.reason(), ConfigFileError::Reason::unreadable);
         EXPECT_EQ(std::string(e.what()), "configuration file " + dir.path() + ": cannot be read");
     }
+}
+
+// A language code becomes part of file names: letters only.
+TEST(LanguageCode, LettersOnly) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"la", true},      {"en", true},     {"latin", true},    {"LA", true},   {"", false},
+        {"en_GB", false},  {"la-2", false},  {"-", false},       {"../la", false}, {"la/x", false},
+        {"la.x", false},   {"l a", false},   {"la\n", false},    {"l'a", false}, {"\xc3\xa9", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(language_code_problem(c.first).empty(), c.second) << '"' << c.first << '"';
+    EXPECT_EQ(language_code_problem("../la"),
+              "the language \"../la\" is not a language code (letters only, such as la or en)");
+    EXPECT_EQ(language_code_problem(""), "no language is given");
+    EXPECT_THROW(find_language_config("../la"), std::invalid_argument);
+    EXPECT_THROW(find_language_config(""), std::invalid_argument);
+}
+
+// The three files of a language, in the order the engine tries them; the
+// first that exists is the one, and a program that finds none can name all.
+TEST(FindLanguageConfig, TriesHostHomeAndSystemFilesInOrder) {
+    char buffer[256] = {0};
+    ASSERT_EQ(gethostname(buffer, sizeof(buffer) - 1), 0);
+    const std::string host = buffer;
+    ASSERT_FALSE(host.empty());
+    TempDir home;
+    TempDir etc;
+    test::EnvGuard home_guard("HOME", home.path());
+    test::EnvGuard etc_guard("QUILLAN_CONFIG_DIR", etc.path());
+    const std::vector<std::string> all = {home.file(".quillan_" + host + "_la.cfg"), home.file(".quillan_la.cfg"),
+                                          etc.file("quillan_la.cfg")};
+
+    LanguageConfig config = find_language_config("la");
+    EXPECT_EQ(config.language, "la");
+    EXPECT_EQ(config.looked_for, all);
+    EXPECT_FALSE(config.found());
+    EXPECT_EQ(config.not_found_message(), "no configuration file for the language \"la\": looked for " + all[0] +
+                                              ", " + all[1] + " and " + all[2]);
+
+    for (std::size_t i = all.size(); i-- > 0;) {
+        test::write_file(all[i], "");
+        config = find_language_config("la");
+        EXPECT_EQ(config.path, all[i]) << i;
+        EXPECT_EQ(config.looked_for, all);
+    }
+
+    // Without HOME only the system folder is looked in, and the message says why.
+    test::EnvGuard no_home("HOME", std::nullopt);
+    config = find_language_config("en");
+    EXPECT_EQ(config.looked_for, std::vector<std::string>{etc.file("quillan_en.cfg")});
+    EXPECT_EQ(config.not_found_message(), "no configuration file for the language \"en\": looked for " +
+                                              etc.file("quillan_en.cfg") +
+                                              " (HOME is not set, so none in a home folder)");
 }
 
 }  // namespace

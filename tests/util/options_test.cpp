@@ -98,16 +98,6 @@ TEST(CheckFilenames, StopsAtTheFirstMissingFile) {
     EXPECT_EQ(GetCapturedStdout(), "File with name first does not exist! (Filename: /nonexistent/one)\n");
 }
 
-TEST(LanguageCode, OnlyNamesThatStayInTheirFolder) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"la", true},      {"en", true},       {"en_GB", true},  {"la-2", true}, {"", false},
-        {"../la", false},  {"la/x", false},    {"la.x", false},  {"l a", false}, {"la\n", false},
-        {"l'a", false},    {"\xc3\xa9", false}, {"-", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(is_valid_language_code(c.first), c.second) << '"' << c.first << '"';
-}
-
 // The command-line reader of the programs' read_cmd: what getopt_long reads
 // is applied in order, short-only, long-only and ignored options behave as
 // getopt's tables say, -h prints the usage and stops, and every call reads

@@ -29,21 +29,19 @@ void append_number(std::string& out, int n) {
 Caldroven::~Caldroven() = default;
 
 bool Caldroven::read_config(CaldrovenParams& /*params*/, const std::string& language, std::ostream& messages) {
-    if (!is_valid_language_code(language)) {
-        messages << "Caldroven: the language \"" << language
-                 << "\" is not a language code (letters, digits, '_' and '-')\n";
+    const std::string bad_language = language_code_problem(language);
+    if (!bad_language.empty()) {
+        messages << "Caldroven: " << bad_language << '\n';
         return false;
     }
-    const std::string name = "quillan_" + language + ".cfg";
-    const std::string path = get_config_path(name);
-    std::cout << "reading config from: " << path << std::endl;
-    if (path.empty()) {
-        messages << "no configuration file " << name << " in the home directory or in " << get_system_config_dir()
-                 << '\n';
+    const LanguageConfig found = find_language_config(language);
+    std::cout << "reading config from: " << found.path << std::endl;
+    if (!found.found()) {
+        messages << found.not_found_message() << '\n';
         return false;
     }
     try {
-        const ConfigFile config(path);
+        const ConfigFile config(found.path);
     } catch (const ConfigFileError& e) {
         messages << e.what() << '\n';
         return false;

@@ -49,11 +49,11 @@ public:
     bool create_training_set(CaldrovenParams& params, std::ostream& messages = std::cerr);
 
     // Finds "quillan_<language>.cfg" as the other programs find their
-    // configuration (get_config_path), prints "reading config from: " and
-    // its path, and reads the file; it sets nothing, since no key of that
+    // configuration (find_language_config), prints "reading config from: "
+    // and its path, and reads the file; it sets nothing, since no key of that
     // file concerns this program. False, said on `messages`, when the
-    // language is no language code or the file is missing or cannot be read
-    // or parsed.
+    // language is no language code or the file is missing (naming the files
+    // looked for) or cannot be read or parsed.
     static bool read_config(CaldrovenParams& params, const std::string& language, std::ostream& messages = std::cerr);
 
     // The number of `attribute`, which is added with the next free number

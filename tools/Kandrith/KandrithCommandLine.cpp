@@ -4,9 +4,9 @@
 
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
-#include "lemmatizer/lemmatizer_cache.h"
 #include "util/common_utils.h"
 #include "util/config_file.h"
 #include "util/file_utils.h"
@@ -65,8 +65,22 @@ std::string kandrith_usage() {
            "Description: creates crf training data\n";
 }
 
-std::string kandrith_config_path(const std::string& language) {
-    return find_config_file("quillan_" + safe_file_name_part(language) + ".cfg");
+std::string missing_configuration_problem(const KandrithParams& params, const LanguageConfig& config) {
+    if (config.found())
+        return "";
+    const std::string reason = params.language.empty() ? "no language is given (-l), so no configuration file is read"
+                                                       : config.not_found_message();
+    struct Setting {
+        const std::string& value;
+        const std::string& name;
+        const char* option;
+    };
+    for (const Setting& setting : {Setting{params.lexicon_filename, OPTION_LEXICON_FILENAME, "-L"},
+                                   Setting{params.xml_markov_filename, OPTION_MARKOV_XML_FILENAME, "-x"}}) {
+        if (setting.value.empty())
+            return "option " + setting.name + " (" + setting.option + ") is missing: " + reason;
+    }
+    return "";
 }
 
 }  // namespace quillan
@@ -105,12 +119,20 @@ bool read_cmd(quillan::KandrithParams& params, int argc, char** argv) {
         kandrith_usage());
 }
 
-void read_config(quillan::KandrithParams& params) {
+quillan::LanguageConfig read_config(quillan::KandrithParams& params) {
     using namespace quillan;
-    const std::string path = kandrith_config_path(params.language);
+    LanguageConfig found;
+    if (!params.language.empty()) {
+        try {
+            found = find_language_config(params.language);
+        } catch (const std::invalid_argument& e) {
+            throw TrainingSetError(TrainingSetError::Kind::input, e.what());
+        }
+    }
+    const std::string path = found.path;
     log4cpp::Category::getInstance(KANDRITH_LOGPATH).info("Config filename: " + path);
     if (path.empty())
-        return;
+        return found;
 
     std::unique_ptr<ConfigFile> file;
     try {
@@ -159,4 +181,5 @@ void read_config(quillan::KandrithParams& params) {
     engine_file_name("lemmatization.srilm_vocab", params.ngram_model_lexicon_filename);
     engine_file_name("quillan.stemming_model_filename", params.stemming_model_filename);
     engine_file_name("quillan.corpus_statistics_attachment_filename", params.corpus_statistics_attachment_filename);
+    return found;
 }

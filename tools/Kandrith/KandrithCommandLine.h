@@ -1,9 +1,8 @@
 // The command line and the configuration file of the Kandrith program.
 //
-// Configuration: the first existing of $HOME/.quillan_<language>.cfg and the
-// system configuration directory's quillan_<language>.cfg (the engine's own
-// per-language files; the language is written file-name safe). Keys, in the
-// order they are read:
+// Configuration: the engine's own per-language file, found as the engine
+// finds it (find_language_config, util/config_file.h); none without -l. Keys,
+// in the order they are read:
 //
 //   quillan.lexicon_filename         lexicon_filename (replaces -L)
 //   quillan.xml_markov_filename      xml_markov_filename (replaces -x)
@@ -35,6 +34,7 @@
 #include <string>
 
 #include "Kandrith.h"
+#include "util/config_file.h"
 
 // Fills the settings from the command line. Prints the synopsis and gives
 // false for -h; true otherwise. An unknown option draws getopt's own message
@@ -42,14 +42,18 @@
 bool read_cmd(quillan::KandrithParams& params, int argc, char** argv);
 
 // Overlays the settings with the configuration file of params.language (see
-// above). Throws quillan::TrainingSetError naming the file (and line) when it
-// exists but cannot be read or parsed.
-void read_config(quillan::KandrithParams& params);
+// above) and gives what was looked for and found (nothing looked for without a
+// language). Throws quillan::TrainingSetError naming the file (and line) when
+// it exists but cannot be read or parsed, and for a language that is not a
+// language code.
+quillan::LanguageConfig read_config(quillan::KandrithParams& params);
 
 namespace quillan {
 
-// The configuration file read_config reads for `language`, "" when none exists.
-std::string kandrith_config_path(const std::string& language);
+// "" when the configuration `config` was found or the settings give the
+// lexicon and the letter-sequence model index themselves; otherwise the
+// message naming the first missing one and the configuration files looked for.
+std::string missing_configuration_problem(const KandrithParams& params, const LanguageConfig& config);
 
 // The synopsis printed for -h.
 std::string kandrith_usage();

@@ -1,10 +1,11 @@
 // Kandrith: CRF training files from annotated corpora (KandrithCommandLine.h
 // for the command line and the configuration, Kandrith.h for the files).
-// Exit status: 0 after the work and after -h; 10 for a missing option or
-// lexicon and for a configuration file that cannot be read; 1 when the work
-// could not be done (a corpus, model or rules file that cannot be read or does
-// not parse, an output that cannot be written) or the outside lemmatizer
-// failed in some of its runs, after a message naming it.
+// Exit status: 0 after the work and after -h; 10 for a missing option,
+// lexicon or configuration file (naming the files looked for), a
+// language that is not a language code and a configuration file that cannot
+// be read; 1 when the work could not be done (a corpus, model or rules file
+// that cannot be read or does not parse, an output that cannot be written) or
+// the outside lemmatizer failed in some of its runs, after a message naming it.
 #include <iostream>
 
 #include "Kandrith.h"
@@ -29,13 +30,23 @@ int run(int argc, char** argv) {
     KandrithParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
+    LanguageConfig config;
     try {
-        read_config(params);
+        config = read_config(params);
     } catch (const TrainingSetError& e) {
         std::cerr << "Kandrith: " << e.what() << std::endl;
         return 10;
     }
 
+    if (!check_options(OptionRows{{OPTION_OUTPUT_FILENAME, params.output_filename}}))
+        return 10;
+    // Without a configuration file the lexicon and the index must come from
+    // the command line; when they do not, the missing file is the news.
+    const std::string unconfigured = missing_configuration_problem(params, config);
+    if (!unconfigured.empty()) {
+        std::cerr << "Kandrith: " << unconfigured << std::endl;
+        return 10;
+    }
     if (!check_program({{{OPTION_OUTPUT_FILENAME, params.output_filename},
                          {OPTION_LEXICON_FILENAME, params.lexicon_filename},
                          {OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}},

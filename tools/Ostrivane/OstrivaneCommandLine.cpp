@@ -3,7 +3,6 @@
 #include "OstrivaneParams.h"
 #include "util/config_file.h"
 #include "util/common_utils.h"
-#include "util/file_utils.h"
 #include "util/options.h"
 
 namespace quillan {
@@ -45,13 +44,10 @@ bool read_cmd(quillan::OstrivaneParams& params, int argc, char** argv) {
         ostrivane_usage());
 }
 
-bool read_config(quillan::OstrivaneParams& params, std::ostream& messages) {
+bool read_config(quillan::OstrivaneParams& params, const std::string& config_path, std::ostream& messages) {
     using namespace quillan;
-    const std::string path = find_config_file("quillan_" + params.language + ".cfg");
-    if (path.empty())
-        return true;
     try {
-        const ConfigFile config(path);
+        const ConfigFile config(config_path);
         if (params.lexicon_filename.empty())
             config.lookup("quillan.lexicon_filename", params.lexicon_filename);
     } catch (const ConfigFileError& e) {

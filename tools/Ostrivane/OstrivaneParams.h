@@ -34,9 +34,9 @@ std::string ostrivane_usage();
 // Unknown options draw getopt's complaint and are otherwise ignored.
 bool read_cmd(quillan::OstrivaneParams& params, int argc, char** argv);
 
-// Fills `lexicon_filename` from quillan.lexicon_filename of the first existing
-// of $HOME/.quillan_<language>.cfg (skipped when HOME is unset) and
-// <system configuration directory>/quillan_<language>.cfg, when the command
-// line left it empty; no file, nothing read. False, with a message naming the
-// file (and line), when the file cannot be read or does not parse.
-bool read_config(quillan::OstrivaneParams& params, std::ostream& messages);
+// Fills `lexicon_filename` from quillan.lexicon_filename of the configuration
+// file `config_path` (the language's, find_language_config in
+// util/config_file.h) when the command line left it empty. False, with a
+// message naming the file (and line), when the file cannot be read or does not
+// parse.
+bool read_config(quillan::OstrivaneParams& params, const std::string& config_path, std::ostream& messages);

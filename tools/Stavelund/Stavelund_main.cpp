@@ -14,6 +14,7 @@
 
 #include "Stavelund.h"
 #include "util/common_utils.h"
+#include "util/config_file.h"
 #include "util/file_utils.h"
 #include "util/options.h"
 #include "util/program_main.h"
@@ -35,9 +36,8 @@ int run(int argc, char** argv) {
                                   {OPTION_TRAINING_FILENAME, params.training_filename}}))
         return 10;
     // The language names the engine's configuration file.
-    if (!params.language.empty() && !is_valid_language_code(params.language)) {
-        std::cerr << "Stavelund: the language \"" << params.language
-                  << "\" is not a language code (letters, digits, '_' and '-')" << std::endl;
+    if (!params.language.empty() && !language_code_problem(params.language).empty()) {
+        std::cerr << "Stavelund: " << language_code_problem(params.language) << std::endl;
         return 10;
     }
     if (!check_program({{},

@@ -65,16 +65,19 @@ bool read_cross_validation_cmd(CrossValidator program, CrossValidationParams& pa
 
 bool read_cross_validation_config(CrossValidationParams& params, const std::string& language,
                                   std::ostream& messages) {
-    const std::string name = "quillan_" + language + ".cfg";
-    const std::string path = get_config_path(name);
-    std::cout << "reading config from: " << path << std::endl;
-    if (path.empty()) {
-        messages << "no configuration file " << name << " in the home directory or in " << get_system_config_dir()
-                 << '\n';
+    const std::string bad_language = language_code_problem(language);
+    if (!bad_language.empty()) {
+        messages << bad_language << '\n';
+        return false;
+    }
+    const LanguageConfig found = find_language_config(language);
+    std::cout << "reading config from: " << found.path << std::endl;
+    if (!found.found()) {
+        messages << found.not_found_message() << '\n';
         return false;
     }
     try {
-        const ConfigFile config(path);
+        const ConfigFile config(found.path);
         const std::pair<const char*, std::string*> keys[] = {
             {"quillan.xml_markov_filename", &params.xml_markov_filename},
             {"quillan.lexicon_filename", &params.lexicon_filename},
@@ -106,9 +109,9 @@ int run_cross_validation_program(CrossValidator program, int argc, char** argv,
     }
     // The language names the configuration file, the engine's and the
     // creator's log files.
-    if (!is_valid_language_code(params.language)) {
-        messages << cross_validator_name(program) << ": the language \"" << params.language
-                 << "\" is not a language code (letters, digits, '_' and '-')\n";
+    const std::string bad_language = language_code_problem(params.language);
+    if (!bad_language.empty()) {
+        messages << cross_validator_name(program) << ": " << bad_language << '\n';
         return 10;
     }
     if (!read_cross_validation_config(params, params.language, messages))

@@ -1,17 +1,17 @@
 // The command line, configuration file and order of checks that Brisolde and
 // Tamvoris share. Each program's main hands over its own work method.
 //
-// Configuration: the first existing of $HOME/.quillan_<language>.cfg and
-// <system configuration directory>/quillan_<language>.cfg (libconfig), from
-// which the string keys quillan.xml_markov_filename, quillan.lexicon_filename,
+// Configuration: the language's file, found as the engine finds it
+// (find_language_config, util/config_file.h), from which the string keys quillan.xml_markov_filename, quillan.lexicon_filename,
 // quillan.crf_model_filename, quillan.pos_hierarchy_filename, quillan.basedir,
 // quillan.pos_mapping, quillan.abbreviations_filename and quillan.rules_filename
 // are read. The engine reads the same file for its own settings.
 //
 // Exit statuses: 0 after -h and after a run that did all its work; 10 when -l
 // is missing or is not a language code; 1 when the configuration file is
-// missing or does not parse, when a required option is missing, and when the
-// run failed somewhere (its messages say where).
+// missing (naming the files looked for) or does not parse, when a required
+// option is missing, and when the run failed somewhere (its messages say
+// where).
 #pragma once
 
 #include <functional>
@@ -44,8 +44,9 @@ bool read_cross_validation_cmd(CrossValidator program, CrossValidationParams& pa
 
 // Prints "reading config from: <path>" and reads the language's configuration
 // file into `params`. False, with a message on `messages` naming the file
-// (and the line where it does not parse), when no file exists or it cannot be
-// read or parsed; `params` is then unchanged.
+// (and the line where it does not parse), or the files looked for when none
+// exists, when it cannot be read or parsed, and when `language` is not a
+// language code; `params` is then unchanged.
 bool read_cross_validation_config(CrossValidationParams& params, const std::string& language,
                                   std::ostream& messages);
 

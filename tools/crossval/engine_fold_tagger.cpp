@@ -3,6 +3,7 @@
 #include <libconfig.h++>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/Quillan.h"
 #include "util/config_file.h"
@@ -11,7 +12,16 @@ namespace quillan {
 
 bool read_engine_config(const std::string& language, QuillanParams& params, std::ostream& messages) {
     try {
+        // The engine takes its resources from the file alone.
+        const LanguageConfig config = find_language_config(language);
+        if (!config.found()) {
+            messages << config.not_found_message() << '\n';
+            return false;
+        }
         Quillan::read_config(language, params);
+    } catch (const std::invalid_argument& e) {
+        messages << e.what() << '\n';
+        return false;
     } catch (const libconfig::ParseException& e) {
         messages << config_parse_error_text(e.getFile() ? e.getFile() : "of the language \"" + language + "\"", e)
                  << '\n';

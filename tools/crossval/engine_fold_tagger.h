@@ -42,7 +42,8 @@ private:
 
 // Reads the engine configuration of `language` into `params`
 // (Quillan::read_config); false, with a message naming the file (and the line
-// where it does not parse), when it cannot be read.
+// where it does not parse), when it cannot be read, and naming the files
+// looked for when there is none or the language is not a language code.
 bool read_engine_config(const std::string& language, QuillanParams& params, std::ostream& messages);
 
 // The lines of an engine's start-up problems (Quillan::get_init_error) that are

@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/engine_names.h"
 #include "util/config_file.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
@@ -61,12 +60,12 @@ bool read_cmd(PelmoraParams& params, int argc, char** argv) {
 }
 
 void read_config(PelmoraParams& params, const std::string& language) {
-    const std::string name = "quillan_" + quillan::engine_detail::safe_file_name_part(language) + ".cfg";
-    const std::string path = quillan::get_config_path(name);
+    // The file the engine reads too.
+    const quillan::LanguageConfig found = quillan::find_language_config(language);
+    const std::string& path = found.path;
     std::cout << "reading config from: " << path << std::endl;
-    if (path.empty())
-        throw std::runtime_error("configuration file " + name + " not found (looked for $HOME/." + name + " and " +
-                                 quillan::get_system_config_dir() + "/" + name + ")");
+    if (!found.found())
+        throw std::runtime_error(found.not_found_message());
     std::unique_ptr<quillan::ConfigFile> file;
     try {
         file = std::make_unique<quillan::ConfigFile>(path);

@@ -3,8 +3,8 @@
 // them.
 //
 // Configuration file: the language's engine file, "quillan_<language>.cfg",
-// found by get_config_path ($HOME/.quillan_<language>.cfg, else the system
-// configuration directory). The server's keys, all optional:
+// found as the engine finds it (find_language_config, util/config_file.h).
+// The server's keys, all optional:
 //
 //   pelmora: {
 //     port_number = 9000;                 # replaces -r
@@ -47,6 +47,7 @@ bool read_cmd(quillan::PelmoraParams& params, int argc, char** argv);
 
 // Reads the server's keys from the language's configuration file (printing
 // "reading config from: " and its path). Throws std::runtime_error naming the
-// file, and the line for a syntax error, when the file is missing, cannot be
-// read or does not parse.
+// files looked for when there is none, naming the file, and the line for a
+// syntax error, when it cannot be read or does not parse, and
+// std::invalid_argument when `language` is not a language code.
 void read_config(quillan::PelmoraParams& params, const std::string& language);

@@ -7,6 +7,7 @@
 
 #include "Pelmora.h"
 #include "PelmoraParams.h"
+#include "util/config_file.h"
 #include "util/program_main.h"
 
 namespace {
@@ -17,6 +18,12 @@ int run(int argc, char** argv) {
         return 0;
     if (params.language.empty()) {
         std::cerr << "option language is missing!" << std::endl;
+        return 10;
+    }
+    // The language names the configuration and log files.
+    const std::string bad_language = quillan::language_code_problem(params.language);
+    if (!bad_language.empty()) {
+        std::cerr << "pelmora: " << bad_language << std::endl;
         return 10;
     }
     const std::string bad_port = quillan::check_port_option(params);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -121,7 +122,7 @@ TEST(Caldroven, ReadsTheLanguagesConfigurationFile) {
     const Case cases[] = {
         {"the home file", "la", "quillan = { lexicon_filename = \"x\"; };", "a = 1;", true, "home", ""},
         {"the system file", "en", nullptr, "a = 1;", true, "system", ""},
-        {"a missing file", "de", nullptr, nullptr, false, "", "no configuration file quillan_de.cfg"},
+        {"a missing file", "de", nullptr, nullptr, false, "", "no configuration file for the language \"de\": looked for "},
         {"a file that does not parse", "fr", "quillan = {", nullptr, false, "home", "configuration file "},
         {"no language code", "../la", nullptr, nullptr, false, nullptr, "Caldroven: the language \"../la\""},
     };
@@ -182,6 +183,7 @@ TEST(CaldrovenProgram, RunsAndReportsEveryFailure) {
         std::vector<std::string> args;
         std::string out;
         std::string err;
+        int status = 1;
     };
     const std::vector<Case> cases = {
         {{"-i", input, "-o", data}, "", "Option hash_output_filename is missing!\n"},
@@ -199,7 +201,7 @@ TEST(CaldrovenProgram, RunsAndReportsEveryFailure) {
     };
     for (const Case& c : cases) {
         auto r = run_program("Caldroven", c.args);
-        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_EQ(r.err, c.err);
         if (!c.out.empty()) {
             EXPECT_EQ(without_log_paths(r.out), c.out);

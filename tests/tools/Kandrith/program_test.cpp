@@ -1,6 +1,7 @@
 // The Kandrith program: its command line, its configuration table, and runs
 // as a user makes them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -186,13 +187,15 @@ TEST_F(ConfigurationTest, KeysFillTheSettingsAsTheEngineReadsThem) {
     EXPECT_EQ(english.lexicon_filename, "lex.txt");
     EXPECT_FALSE(english.use_skip_grams);
 
-    // No file for the language: nothing changes.
+    // No file for the language: nothing changes, and what was looked for is told.
     KandrithParams none;
     none.language = "xx";
     none.lexicon_filename = "kept";
-    read_config(none);
+    const LanguageConfig looked = read_config(none);
     EXPECT_EQ(none.lexicon_filename, "kept");
-    EXPECT_EQ(kandrith_config_path("xx"), "");
+    EXPECT_FALSE(looked.found());
+    EXPECT_EQ(looked.looked_for.size(), 3u);
+    EXPECT_EQ(looked.looked_for[1], home_dir.file(".quillan_xx.cfg"));
 }
 
 TEST_F(ConfigurationTest, SystemFileAndErrors) {
@@ -202,18 +205,23 @@ TEST_F(ConfigurationTest, SystemFileAndErrors) {
     TempDir unused;
     const std::string system_file = std::string(system_dir) + "/quillan_zz.cfg";
     test::write_file(system_file, "quillan: { features = \"symbol\"; };\n");
-    EXPECT_EQ(kandrith_config_path("zz"), system_file);
     KandrithParams p;
     p.language = "zz";
-    read_config(p);
+    EXPECT_EQ(read_config(p).path, system_file);
     EXPECT_EQ(p.features, "symbol");
     std::filesystem::remove(system_file);
 
-    // A language cannot make the path leave the configuration folders; no
-    // language at all names ".quillan_.cfg".
-    EXPECT_EQ(kandrith_config_path("../quillan_zz"), "");
+    // A language that is no language code (letters only) is refused; no
+    // language at all reads no file.
+    KandrithParams outside;
+    outside.language = "../quillan_zz";
+    EXPECT_THROW(read_config(outside), TrainingSetError);
     write_config("", "quillan: { features = \"none given\"; };\n");
-    EXPECT_EQ(kandrith_config_path(""), home_dir.file(".quillan_.cfg"));
+    KandrithParams no_language;
+    const LanguageConfig nothing = read_config(no_language);
+    EXPECT_FALSE(nothing.found());
+    EXPECT_TRUE(nothing.looked_for.empty());
+    EXPECT_EQ(no_language.features, "");
 
     write_config("la", "quillan: {\n  features = \"ngram\"\n  broken = ;\n};\n");
     p.language = "la";
@@ -247,9 +255,36 @@ TEST_F(ProgramTest, ChecksAndHelp) {
     EXPECT_EQ(r.status, 10);
     EXPECT_NE(r.err.find("Option output_filename is missing!"), std::string::npos) << r.err;
 
-    r = run({"-l", "la", "-o", "out.crf", "-L", "lex.txt"});
-    EXPECT_EQ(r.status, 10);
-    EXPECT_NE(r.err.find("Option xml_markov_filename is missing!"), std::string::npos) << r.err;
+    // A setting that only the configuration could give, and no configuration
+    // file: the message names every file looked for.
+    const char* etc = std::getenv("QUILLAN_CONFIG_DIR");
+    ASSERT_NE(etc, nullptr);
+    char host[256] = {0};
+    ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case unconfigured[] = {
+        {{"-l", "la", "-o", "out.crf", "-L", "lex.txt"},
+         "Kandrith: option xml_markov_filename (-x) is missing: no configuration file for the language \"la\": "
+         "looked for " + dir.file("home/.quillan_" + std::string(host) + "_la.cfg") + ", " +
+             dir.file("home/.quillan_la.cfg") + " and " + etc + "/quillan_la.cfg\n"},
+        {{"-l", "latin", "-o", "out.crf", "-M", "corpus.xml"},
+         "Kandrith: option lexicon_filename (-L) is missing: no configuration file for the language \"latin\": "
+         "looked for " + dir.file("home/.quillan_" + std::string(host) + "_latin.cfg") + ", " +
+             dir.file("home/.quillan_latin.cfg") + " and " + etc + "/quillan_latin.cfg\n"},
+        {{"-o", "out.crf", "-M", "corpus.xml", "-x", "m.xml"},
+         "Kandrith: option lexicon_filename (-L) is missing: no language is given (-l), so no configuration file is "
+         "read\n"},
+        {{"-l", "la_x", "-o", "out.crf", "-M", "corpus.xml"},
+         "Kandrith: the language \"la_x\" is not a language code (letters only, such as la or en)\n"},
+    };
+    for (const Case& c : unconfigured) {
+        r = run(c.args);
+        EXPECT_EQ(r.status, 10) << c.message;
+        EXPECT_EQ(r.err, c.message);
+    }
 
     r = run({"-l", "la", "-o", "out.crf", "-L", "missing.txt", "-x", "m.xml", "-q"});
     EXPECT_EQ(r.status, 10);

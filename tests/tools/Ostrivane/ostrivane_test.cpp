@@ -2,6 +2,7 @@
 // with a model trained on the same sentences, and the report it prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,9 +123,19 @@ TEST(OstrivaneProgram, ChecksAndFailures) {
               std::string::npos);
     r = run({"-l", "la/..", "-t", dir.file("work"), "-o", "out", "-L", engine.lexicon()});
     EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(r.err, "Ostrivane: the language \"la/..\" is not a language code (letters only, such as la or en); "
+                     "the engine's configuration file is named after the language (-l)\n");
+    // The engine takes its resources from the language's configuration file
+    // alone: without one the run cannot evaluate, and says which files it
+    // looked for.
+    write_treebank(dir);
+    r = run({"-l", "xx", "-d", dir.file("ldt"), "-t", dir.file("work"), "-o", "out", "-L", engine.lexicon()});
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(r.err.rfind("Ostrivane: no configuration file for the language \"xx\": looked for ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("/quillan_xx.cfg\n"), std::string::npos) << r.err;
 
     // No model yet: the engine does not start, and the run says so.
-    r = run({"-l", "la", "-t", dir.file("work"), "-o", dir.file("out")});
+    r = run({"-l", "la", "-d", dir.file("ldt"), "-t", dir.file("work"), "-o", dir.file("out")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("the tagging engine did not start: cannot open the CRF model: cannot open " + model),
               std::string::npos)
@@ -132,7 +143,6 @@ TEST(OstrivaneProgram, ChecksAndFailures) {
 
     // A treebank file that does not parse stops the run, named.
     engine.train({dir.write("corpus/mini.xml", test::mini_tei(test::mini_sentences()))}, model, dir);
-    write_treebank(dir);
     dir.write("ldt/sub/broken.xml", "<treebank><sentence>");
     r = run({"-l", "la", "-d", dir.file("ldt"), "-t", dir.file("work"), "-o", dir.file("out")});
     EXPECT_EQ(r.status, 1);

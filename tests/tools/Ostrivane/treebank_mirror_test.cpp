@@ -13,6 +13,7 @@
 #include "Ostrivane/OstrivaneParams.h"
 #include "Ostrivane/treebank_mirror.h"
 #include "support/test_support.h"
+#include "util/config_file.h"
 #include "util/env_guard.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
@@ -204,31 +205,27 @@ TEST(OstrivaneConfiguration, LexiconFromTheFileUnlessGiven) {
     system.write("quillan_la.cfg", "quillan: { lexicon_filename = \"system-lexicon.txt\"; };\n");
     std::ostringstream messages;
 
+    // The file is the one the engine reads.
     OstrivaneParams p;
     p.language = "la";
-    ASSERT_TRUE(read_config(p, messages));
+    ASSERT_TRUE(read_config(p, find_language_config("la").path, messages));
     EXPECT_EQ(p.lexicon_filename, "home-lexicon.txt");
 
     p.lexicon_filename = "given.txt";
-    ASSERT_TRUE(read_config(p, messages));
+    ASSERT_TRUE(read_config(p, find_language_config("la").path, messages));
     EXPECT_EQ(p.lexicon_filename, "given.txt");
 
     {
         test::EnvGuard no_home("HOME", std::nullopt);
         p.lexicon_filename = "";
-        ASSERT_TRUE(read_config(p, messages));
+        ASSERT_TRUE(read_config(p, find_language_config("la").path, messages));
         EXPECT_EQ(p.lexicon_filename, "system-lexicon.txt");
     }
-
-    p.language = "en";  // no file at all: nothing read, nothing said
-    p.lexicon_filename = "";
-    ASSERT_TRUE(read_config(p, messages));
-    EXPECT_EQ(p.lexicon_filename, "");
     EXPECT_EQ(messages.str(), "");
 
     home.write(".quillan_de.cfg", "quillan: {\n lexicon_filename = \"x\";\n rules = ;\n};\n");
     p.language = "de";
-    EXPECT_FALSE(read_config(p, messages));
+    EXPECT_FALSE(read_config(p, find_language_config("de").path, messages));
     EXPECT_EQ(messages.str().rfind("configuration file " + home.file(".quillan_de.cfg") + ", line 3: ", 0), 0u)
         << messages.str();
 }

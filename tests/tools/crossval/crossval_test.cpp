@@ -367,7 +367,9 @@ TEST(CrossValidationFrontEnd, ConfigurationProblemsNameTheFile) {
     // No file for the language at all.
     FrontEndRun r = run_front_end({"-l", "zz", "-i", "in", "-t", "tmp", "-o", "out", "-e", "err"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.messages.find("no configuration file quillan_zz.cfg"), std::string::npos) << r.messages;
+    EXPECT_NE(r.messages.find("no configuration file for the language \"zz\": looked for "), std::string::npos)
+        << r.messages;
+    EXPECT_NE(r.messages.find(home.file(".quillan_zz.cfg") + " and "), std::string::npos) << r.messages;
     EXPECT_FALSE(r.worked);
 
     const std::string config = home.file(".quillan_yy.cfg");
@@ -386,6 +388,14 @@ TEST(CrossValidationFrontEnd, ConfigurationProblemsNameTheFile) {
     messages.str("");
     EXPECT_FALSE(read_engine_config("ww", engine_params, messages));
     EXPECT_EQ(messages.str(), "the engine's configuration file for \"ww\" cannot be read\n");
+    // No file at all: the engine would load nothing, and the files looked for are named.
+    messages.str("");
+    EXPECT_FALSE(read_engine_config("zz", engine_params, messages));
+    EXPECT_EQ(messages.str().rfind("no configuration file for the language \"zz\": looked for ", 0), 0u)
+        << messages.str();
+    messages.str("");
+    EXPECT_FALSE(read_engine_config("z/z", engine_params, messages));
+    EXPECT_EQ(messages.str(), "the language \"z/z\" is not a language code (letters only, such as la or en)\n");
 }
 
 }  // namespace

@@ -104,12 +104,20 @@ TEST(PelmoraSettings, MissingOrBrokenFileIsAnErrorNamingIt) {
         read_config(params, "la");
         ADD_FAILURE() << "no file, no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("quillan_la.cfg not found"), std::string::npos) << e.what();
+        // Every file the engine would read, named.
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("no configuration file for the language \"la\": looked for " + home.path() + "/.quillan_",
+                             0),
+                  0u)
+            << what;
+        EXPECT_NE(what.find(", " + home.file(".quillan_la.cfg") + " and " + etc.file("quillan_la.cfg")),
+                  std::string::npos)
+            << what;
     }
     // The language cannot lead the file name out of its folder.
     etc.write("x.cfg", "pelmora: { port_number = 1; };\n");
     etc.write("quillan_/.keep", "");
-    EXPECT_THROW(read_config(params, "/../x"), std::runtime_error);
+    EXPECT_THROW(read_config(params, "/../x"), std::invalid_argument);
     EXPECT_EQ(params.port_number, -1);
 
     etc.write("quillan_la.cfg", "pelmora:\n{\n  port_number = ;\n};\n");
