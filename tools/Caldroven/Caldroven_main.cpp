@@ -2,8 +2,9 @@
 //
 //   Caldroven -i TRAINING_FILE -o SVM_DATA -E ATTRIBUTE_TABLE [-v LEVEL]
 //
-// Exit status 0 after the work or -h; 1 when an option is missing, the input
-// does not exist, or a file cannot be read or written (a message says which).
+// Exit status 0 after the work or -h; 10 when -i is missing (nothing to read);
+// 1 when another option is missing, the input does not exist, or a file cannot
+// be read or written (a message says which).
 #include <iostream>
 #include <string>
 
@@ -47,6 +48,9 @@ int run(int argc, char** argv) {
     CaldrovenParams params;
     if (!read_cmd(params, argc, argv))
         return 0;
+    // A run given nothing to read.
+    if (!quillan::check_options(quillan::OptionRows{{quillan::OPTION_INPUT_FILENAME, params.input_filename}}))
+        return 10;
     if (!quillan::check_program({{{quillan::OPTION_INPUT_FILENAME, params.input_filename},
                                   {quillan::OPTION_OUTPUT_FILENAME, params.output_filename},
                                   {quillan::OPTION_HASH_OUTPUT_FILENAME, params.hash_output_filename}},

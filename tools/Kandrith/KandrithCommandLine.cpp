@@ -65,6 +65,16 @@ std::string kandrith_usage() {
            "Description: creates crf training data\n";
 }
 
+std::string missing_corpus_problem(const KandrithParams& params) {
+    for (const std::string* corpus :
+         {&params.tei_training_set_filenames, &params.ldt_training_set_filenames, &params.oanc_training_filenames,
+          &params.susanne_training_filenames, &params.penn_treebank_filenames, &params.conll_filename}) {
+        if (!corpus->empty())
+            return "";
+    }
+    return "no corpus is given: name one with -i (TEI), -M (LDT), -O (OANC) or -s (SUSANNE); nothing is written";
+}
+
 std::string missing_configuration_problem(const KandrithParams& params, const LanguageConfig& config) {
     if (config.found())
         return "";

@@ -50,6 +50,10 @@ quillan::LanguageConfig read_config(quillan::KandrithParams& params);
 
 namespace quillan {
 
+// "" when the settings name a corpus (TEI, LDT, OANC, SUSANNE, Penn Treebank
+// or CoNLL); otherwise the message for a run that has nothing to train from.
+std::string missing_corpus_problem(const KandrithParams& params);
+
 // "" when the configuration `config` was found or the settings give the
 // lexicon and the letter-sequence model index themselves; otherwise the
 // message naming the first missing one and the configuration files looked for.

@@ -1,7 +1,7 @@
 // Kandrith: CRF training files from annotated corpora (KandrithCommandLine.h
 // for the command line and the configuration, Kandrith.h for the files).
 // Exit status: 0 after the work and after -h; 10 for a missing option,
-// lexicon or configuration file (naming the files looked for), a
+// lexicon, corpus or configuration file (naming the files looked for), a
 // language that is not a language code and a configuration file that cannot
 // be read; 1 when the work could not be done (a corpus, model or rules file
 // that cannot be read or does not parse, an output that cannot be written) or
@@ -52,6 +52,11 @@ int run(int argc, char** argv) {
                          {OPTION_MARKOV_XML_FILENAME, params.xml_markov_filename}},
                         {{OPTION_LEXICON_FILENAME, params.lexicon_filename}}}))
         return 10;
+    const std::string no_corpus = missing_corpus_problem(params);
+    if (!no_corpus.empty()) {
+        std::cerr << "Kandrith: " << no_corpus << std::endl;
+        return 10;
+    }
 
     try {
         Kandrith creator;

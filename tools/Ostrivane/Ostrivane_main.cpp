@@ -1,12 +1,12 @@
 // Ostrivane: the tagger measured against a gold treebank in LDT XML.
 //
-//   Ostrivane -l LANGUAGE -o OUTPUT -t TEMPORARY_DIRECTORY [-d TREEBANK_DIRECTORY]
+//   Ostrivane -l LANGUAGE -d TREEBANK_DIRECTORY -o OUTPUT -t TEMPORARY_DIRECTORY
 //             [-L LEXICON] [-a] [-w DIRECTORY] [-O DIRECTORY] [-v N]
 //
 // The engine takes its resources from the language's configuration file. The
 // report goes to standard output; OUTPUT names the three error files. Exit
-// status 0 after the evaluation (and after -h); 10 when an option or the
-// language's configuration file is missing (naming the files
+// status 0 after the evaluation (and after -h); 10 when an option, the
+// treebank or the language's configuration file is missing (naming the files
 // looked for), a named file does not exist or the language is not a language
 // code; 1 when the evaluation could not be done (a message on standard error
 // says why).
@@ -52,6 +52,10 @@ int run(int argc, char** argv) {
                          {OPTION_LEXICON_FILENAME, params.lexicon_filename},
                          {OPTION_TEMPORARY_DIRECTORY, params.temporary_directory}}}))
         return 10;
+    if (params.ldt_directory.empty()) {
+        std::cerr << "Ostrivane: no treebank is given (-d): nothing to evaluate; nothing is written" << std::endl;
+        return 10;
+    }
     return Ostrivane().evaluate(params, std::cerr) ? 0 : 1;
 }
 

@@ -116,6 +116,9 @@ int run_cross_validation_program(CrossValidator program, int argc, char** argv,
     }
     if (!read_cross_validation_config(params, params.language, messages))
         return 1;
+    // A run given nothing to validate on.
+    if (!check_options(OptionRows{{OPTION_INPUT_DIRECTORY, params.input_directory}}))
+        return 10;
     std::string options[][2] = {{OPTION_INPUT_DIRECTORY, params.input_directory},
                                 {OPTION_LANGUAGE, params.language},
                                 {OPTION_TEMPORARY_DIRECTORY, params.temporary_directory},

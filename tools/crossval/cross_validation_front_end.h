@@ -8,10 +8,10 @@
 // are read. The engine reads the same file for its own settings.
 //
 // Exit statuses: 0 after -h and after a run that did all its work; 10 when -l
-// is missing or is not a language code; 1 when the configuration file is
-// missing (naming the files looked for) or does not parse, when a required
-// option is missing, and when the run failed somewhere (its messages say
-// where).
+// is missing or is not a language code, and when -i is missing (nothing to
+// validate on); 1 when the configuration file is missing (naming the files
+// looked for) or does not parse, when another required option is missing, and
+// when the run failed somewhere (its messages say where).
 #pragma once
 
 #include <functional>

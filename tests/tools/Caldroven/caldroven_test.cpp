@@ -187,7 +187,8 @@ TEST(CaldrovenProgram, RunsAndReportsEveryFailure) {
     };
     const std::vector<Case> cases = {
         {{"-i", input, "-o", data}, "", "Option hash_output_filename is missing!\n"},
-        {{"-o", data, "-E", table}, "", "Option input_filename is missing!\n"},
+        // Nothing to read at all: refused as every program given no input.
+        {{"-o", dir.file("new.txt"), "-E", dir.file("new_table.txt")}, "", "Option input_filename is missing!\n", 10},
         {{"-i", dir.file("none.txt"), "-o", data, "-E", table},
          "File with name input_filename does not exist! (Filename: " + dir.file("none.txt") + ")\n", ""},
         {{"-i", dir.path(), "-o", data, "-E", table}, "", dir.path() + ": is a directory\n"},
@@ -208,6 +209,8 @@ TEST(CaldrovenProgram, RunsAndReportsEveryFailure) {
         }
     }
     EXPECT_EQ(read_file(input), "AP\tb\ta\t\nADV\ta\tc\t\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new_table.txt")));
 }
 
 }  // namespace

@@ -293,6 +293,31 @@ TEST_F(ProgramTest, ChecksAndHelp) {
         << r.out;
 }
 
+// A run with no corpus at all (here the LDT option misspelt, which getopt
+// reports and passes over) has nothing to train from: refused, and no empty
+// training file is left as if it were a result.
+TEST_F(ProgramTest, NoCorpusIsRefusedAndNothingIsWritten) {
+    dir.write("data/lexicon.txt", test::latin_lexicon({{"Gallia", "Gallia", "NE", "1"}}));
+    dir.write("data/markov.xml", "<markov alphabetic=\"true\" upper_char=\"true\" tolerance=\"0.01\"/>\n");
+    dir.write("home/.quillan_la.cfg", "quillan: {\n  lexicon_filename = \"" + dir.file("data/lexicon.txt") +
+                                          "\";\n  xml_markov_filename = \"" + dir.file("data/markov.xml") + "\";\n};\n");
+    dir.write("corpus.xml", "<treebank><sentence><word form=\"Gallia\" lemma=\"Gallia1\" postag=\"n-s---fn-\"/>"
+                            "</sentence></treebank>");
+    test::ProgramResult r = run({"-l", "la", "--ldt", "corpus.xml", "-o", "train.txt"});
+    EXPECT_EQ(r.status, 10);
+    EXPECT_NE(r.err.find("unrecognized option '--ldt'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Kandrith: no corpus is given: name one with -i (TEI), -M (LDT), -O (OANC) or -s "
+                         "(SUSANNE); nothing is written\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("train.txt")));
+
+    // With the corpus named, the same run works.
+    r = run({"-l", "la", "--ltd_training_set_filenames", "corpus.xml", "-o", "train.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("train.txt")));
+}
+
 TEST_F(ProgramTest, ConfigurationGivesTheFeaturesAndTheTrainerReadsTheFile) {
     dir.write("data/lexicon.txt", test::latin_lexicon({{"Gallia", "Gallia", "NE", "1"}, {"est", "sum", "V", "2"}}));
     dir.write("data/markov.xml", "<markov alphabetic=\"true\" upper_char=\"true\" tolerance=\"0.01\"/>\n");

@@ -149,12 +149,13 @@ TEST(OstrivaneProgram, ChecksAndFailures) {
     EXPECT_NE(r.err.find(dir.file("ldt/sub/broken.xml")), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("evaluation: "), std::string::npos);
 
-    // Without -d: the engine is loaded and nothing is compared.
-    r = run({"-l", "la", "-t", dir.file("work"), "-o", dir.file("out")});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("size: 0\nOANC size: 0\ntagger size: 0\nevaluation: correct lemmas: 0\n"),
-              std::string::npos)
-        << r.out;
+    // Without -d there is nothing to evaluate: refused, and nothing is written.
+    TempDir fresh;
+    r = run({"-l", "la", "-t", fresh.path(), "-o", fresh.file("out")});
+    EXPECT_EQ(r.status, 10);
+    EXPECT_EQ(r.err, "Ostrivane: no treebank is given (-d): nothing to evaluate; nothing is written\n");
+    EXPECT_EQ(r.out.find("evaluation: "), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(fresh.path()));
 }
 
 }  // namespace

@@ -336,9 +336,10 @@ TEST(CrossValidationFrontEnd, OrderOfChecksAndStatuses) {
     EXPECT_EQ(r.status, 10);
     EXPECT_NE(r.messages.find("\"../xx\" is not a language code"), std::string::npos) << r.messages;
 
-    // -l without -i: the configuration is read first, then -i is missing.
+    // -l without -i: the configuration is read first, then -i is missing:
+    // nothing to validate on, refused as every program given no input.
     r = run_front_end({"-l", "xx"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 10);
     EXPECT_NE(r.out.find("reading config from: " + config + "\n"), std::string::npos) << r.out;
     // The key of the wrong type is named, once.
     EXPECT_EQ(r.err, "warning: configuration file " + config +
