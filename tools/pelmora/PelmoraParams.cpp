@@ -66,6 +66,7 @@ void read_config(PelmoraParams& params, const std::string& language) {
     std::cout << "reading config from: " << path << std::endl;
     if (!found.found())
         throw std::runtime_error(found.not_found_message());
+    params.config_path = path;
     std::unique_ptr<quillan::ConfigFile> file;
     try {
         file = std::make_unique<quillan::ConfigFile>(path);
@@ -75,7 +76,7 @@ void read_config(PelmoraParams& params, const std::string& language) {
         throw;
     }
     const quillan::ConfigFile& config = *file;
-    config.lookup("pelmora.port_number", params.port_number);
+    params.port_from_config = config.lookup("pelmora.port_number", params.port_number);
     if (params.internet_address.empty())
         config.lookup("pelmora.internet_address", params.internet_address);
     long long max_request_bytes = params.max_request_bytes;
@@ -101,4 +102,15 @@ std::string quillan::check_port_option(const PelmoraParams& params) {
     if (digits.size() <= 5 && std::stol(digits) >= 1 && std::stol(digits) <= 65535)
         return "";
     return "port " + digits + " is outside 1-65535 (option -r " + text + ")";
+}
+
+std::string quillan::listening_message(const PelmoraParams& params) {
+    std::string message = "pelmora: serving on " + params.internet_address + " port " +
+                          std::to_string(params.port_number) + " once the engine has loaded";
+    // The file wins over -r: said, so that nobody waits on the port asked for.
+    if (!params.port_option.empty() && params.port_from_config && check_port_option(params).empty() &&
+        std::stol(params.port_option) != params.port_number)
+        message += "\npelmora: option -r " + params.port_option + " is overridden by pelmora.port_number = " +
+                   std::to_string(params.port_number) + " of " + params.config_path;
+    return message;
 }

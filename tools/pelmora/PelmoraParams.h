@@ -31,7 +31,18 @@ const std::string OPTION_PORT = "";
 struct PelmoraParams : QuillanParams, PelmoraServerSettings {
     // The text given with -r, "" without -r.
     std::string port_option;
+    // The configuration file read_config read.
+    std::string config_path;
+    // True when its pelmora.port_number set port_number (over -r).
+    bool port_from_config = false;
 };
+
+// What the server says on standard error before it loads the engine: the
+// address and port it serves on, and, when the configuration file's
+// pelmora.port_number replaced the port -r asked for, that it did:
+//   pelmora: serving on 127.0.0.1 port 8788 once the engine has loaded
+//   pelmora: option -r 8787 is overridden by pelmora.port_number = 8788 of /home/u/.quillan_la.cfg
+std::string listening_message(const PelmoraParams& params);
 
 // "" when -r was not given or gives a port (its leading digits) of 1-65535;
 // otherwise the message for it. A bad -r ends the program whatever the

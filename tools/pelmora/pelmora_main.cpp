@@ -42,6 +42,7 @@ int run(int argc, char** argv) {
         std::cerr << "pelmora: " << problem << std::endl;
         return 10;
     }
+    std::cerr << quillan::listening_message(params) << std::endl;
     quillan::Pelmora server;
     return server.tag_socket(params);
 }

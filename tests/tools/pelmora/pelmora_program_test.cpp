@@ -145,6 +145,18 @@ quillan::test::PelmoraProcess* ServingPelmora::process = nullptr;
 int ServingPelmora::port = 0;
 bool ServingPelmora::listening = false;
 
+// Started with -r 1 and a file that names its own port: the server says on
+// standard error where it serves, and that the file's port replaced -r.
+TEST_F(ServingPelmora, SaysWhereItServesAndThatTheFileReplacedR) {
+    const std::string err = process->err();
+    EXPECT_NE(err.find("pelmora: serving on 127.0.0.1 port " + std::to_string(port) +
+                       " once the engine has loaded\n"
+                       "pelmora: option -r 1 is overridden by pelmora.port_number = " +
+                       std::to_string(port) + " of " + sandbox->path("home/.quillan_la.cfg") + "\n"),
+              std::string::npos)
+        << err;
+}
+
 TEST_F(ServingPelmora, TextRequestGetsTheEnginesTeiDocument) {
     const std::string golden = quillan::test::read_file(engine_data("gallia.tei"));
     ASSERT_FALSE(golden.empty());

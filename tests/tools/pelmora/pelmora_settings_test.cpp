@@ -84,11 +84,23 @@ TEST(PelmoraSettings, FilePortBeatsTheCommandLineCommandLineAddressBeatsTheFile)
     read_config(from_file, "la");
     EXPECT_EQ(from_file.internet_address, "10.0.0.1");
 
+    // What the server says before it loads: where it serves, and that the
+    // file's port replaced the one -r asked for.
+    EXPECT_EQ(listening_message(from_command_line),
+              "pelmora: serving on 127.0.0.1 port 9100 once the engine has loaded\n"
+              "pelmora: option -r 9000 is overridden by pelmora.port_number = 9100 of " +
+                  home.file(".quillan_la.cfg"));
+    EXPECT_EQ(listening_message(from_file), "pelmora: serving on 10.0.0.1 port 9100 once the engine has loaded");
+    PelmoraParams same_port = parse({"-l", "la", "-r", "9100"});
+    read_config(same_port, "la");
+    EXPECT_EQ(listening_message(same_port), "pelmora: serving on 10.0.0.1 port 9100 once the engine has loaded");
+
     // Without the keys, the command line and the defaults stand.
     home.write(".quillan_la.cfg", "quillan: { features = \"ngram\"; };\n");
     PelmoraParams without_keys = parse({"-r", "9000", "-i", "127.0.0.1"});
     read_config(without_keys, "la");
     EXPECT_EQ(without_keys.port_number, 9000);
+    EXPECT_EQ(listening_message(without_keys), "pelmora: serving on 127.0.0.1 port 9000 once the engine has loaded");
     EXPECT_EQ(without_keys.max_request_bytes, 16 * 1024 * 1024);
     EXPECT_DOUBLE_EQ(without_keys.request_deadline_seconds, 60.0);
     EXPECT_EQ(without_keys.max_connections, 32);
