@@ -125,7 +125,7 @@ private:
 };
 
 // The request in `text`: one JSON object, bare or as the one element of an
-// array ("[{...}]"). False, after a line on standard error, when the text is
+// array ("[{...}]", white space around it allowed). False, after a line on standard error, when the text is
 // no JSON; throws std::invalid_argument for text that is not UTF-8 and
 // InvalidRequest for JSON that is no request.
 bool read_json_request(const std::string& text, Json::Value& root) {
@@ -135,14 +135,19 @@ bool read_json_request(const std::string& text, Json::Value& root) {
 
     const char* begin = text.data();
     const char* end = begin + text.size();
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-        ++begin;
-        --end;
+    // The brackets may stand inside white space ("[{...}]\n", as a file
+    // ends), which the server counts as a JSON request too.
+    const std::size_t first = text.find_first_not_of(" \t\n\r");
+    const std::size_t last = text.find_last_not_of(" \t\n\r");
+    const bool bracketed = first != std::string::npos && last > first && text[first] == '[' && text[last] == ']';
+    if (bracketed) {
+        begin += first + 1;
+        end = text.data() + last;
     }
     if (!parse_json_text(begin, end, root)) {
         std::cerr << "Failed to parse " << text_excerpt(text) << "\n";
         Json::Value whole;
-        if (begin != text.data() && parse_json_text(text.data(), text.data() + text.size(), whole) && whole.isArray())
+        if (bracketed && parse_json_text(text.data(), text.data() + text.size(), whole) && whole.isArray())
             throw InvalidRequest("a JSON array is no request; send one object");
         return false;
     }

@@ -81,8 +81,10 @@ TEST(JsonRoad, RequestGivesGoldenResponse) {
     EXPECT_EQ(first[4]["pos"].asString(), "$,");
     EXPECT_EQ(first[4]["lemma"].asString(), ",");
     EXPECT_EQ(root["sentences"][1]["elements"][2]["word_form"].asString(), "-que");
-    // The same request in brackets is the same request.
-    EXPECT_EQ(engine->tag_json(std::string("[") + kRequest + "]", true, false), response);
+    // The same request in brackets is the same request, also with white
+    // space around them (a file's last line break).
+    for (const std::string& bracketed : {"[" + kRequest + "]", "[" + kRequest + "]\n", " \t[ " + kRequest + " ]\r\n"})
+        EXPECT_EQ(engine->tag_json(bracketed, true, false), response) << bracketed;
 }
 
 // Every request that is no request gives a text beginning "Error: ", and the
@@ -99,6 +101,7 @@ TEST(JsonRoad, BadRequestsGiveErrorTexts) {
         {R"({"sentences":[{"elements":[{"word_form":"Gal)", "Error: parse failure"},
         {R"({"sentences":[]} {"sentences":[]})", "Error: parse failure"},
         {R"([{"sentences":[]},{"sentences":[]}])", "Error: invalid request: a JSON array is no request..."},
+        {"[{\"sentences\":[]},{\"sentences\":[]}]\n", "Error: invalid request: a JSON array is no request..."},
         {R"([[{"sentences":[]}]])", "Error: invalid request: a JSON array is no request..."},
         {"5", "Error: invalid request: the root is not a JSON object"},
         {R"("text")", "Error: invalid request: the root is not a JSON object"},

@@ -170,7 +170,8 @@ TEST_F(ServingPelmora, TextRequestGetsTheEnginesTeiDocument) {
 }
 
 // An XML document and a JSON token list go down the engine's XML and JSON
-// roads and come back as the engine writes them.
+// roads and come back as the engine writes them; the JSON request also as the
+// one element of an array, as a file holding it ends (with a line break).
 TEST_F(ServingPelmora, XmlAndJsonRequestsGetTheEnginesReplies) {
     using quillan::test::read_file;
     const std::string xml_golden = read_file(engine_data("document.xml.out"));
@@ -179,6 +180,7 @@ TEST_F(ServingPelmora, XmlAndJsonRequestsGetTheEnginesReplies) {
     ASSERT_FALSE(json_golden.empty());
     EXPECT_EQ(request_reply(port, ":" + read_file(engine_data("document.xml"))), xml_golden);
     EXPECT_EQ(request_reply(port, "lemmatizer=yes:" + read_file(engine_data("request.json"))), json_golden);
+    EXPECT_EQ(request_reply(port, "lemmatizer=yes:[" + read_file(engine_data("request.json")) + "]\n"), json_golden);
 }
 
 TEST_F(ServingPelmora, BadClientsGetAnErrorOrNothingAndTheServerGoesOn) {
