@@ -121,7 +121,11 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
         "/usr/bin/env", {"python3", scripts + "/train-demo-model", "--bin", test::binary_dir() + "/bin", "--work", work,
                          "--keep", data, model});
     ASSERT_EQ(trained.status, 0) << trained.out << trained.err;
-    EXPECT_NE(trained.out.find("from 3 works"), std::string::npos) << trained.out;
+    // One line says what was trained; what the programs it runs say goes to
+    // the work folder.
+    EXPECT_EQ(trained.out.rfind("train-demo-model: " + model + " from 3 works", 0), 0u) << trained.out;
+    EXPECT_EQ(std::count(trained.out.begin(), trained.out.end(), '\n'), 1) << trained.out;
+    EXPECT_NE(test::read_file(work + "/demo-config-alpha.out").find("demo-config: wrote "), std::string::npos);
 
     // "gladium" is alpha's alone: its lexicon and its letter-sequence word
     // list lack it; "rosa", which beta holds too, stays. Beta's lexicon keeps
