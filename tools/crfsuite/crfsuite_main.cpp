@@ -4,8 +4,8 @@
 //   crfsuite tag -m MODEL [-t] FILE
 //
 // FILE is CRF training text (src/crf/README.md). Exit status 0 on success, 10
-// when no FILE is given, 1 on any other error (a message on standard error says
-// which); on error no model is written.
+// when no command or no FILE is given, 1 on any other error (a message on
+// standard error says which); on error no model is written.
 #include <exception>
 #include <iostream>
 #include <string>
@@ -19,8 +19,10 @@ namespace {
 
 int run(int argc, char** argv) {
     using namespace quillan;
-    if (argc < 2)
-        return crfsuite_usage_error(std::cerr, "no command given");
+    if (argc < 2) {
+        crfsuite_usage_error(std::cerr, "no command given");
+        return crfsuite_status(CrfCommandLine::no_input);
+    }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     try {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crf_training_fixture.h"
@@ -107,12 +108,17 @@ TEST(CrfsuiteProgram, RefusesBadInvocationsWithoutWritingAModel) {
     }
     // The training file given as the model path is left as it was.
     EXPECT_EQ(quillan::test::read_file(data), kTraining);
-    // No file to read at all: status 10, as every program given no input.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"learn", "-m", model}, std::vector<std::string>{"tag", "-m", data}}) {
+    // No file to read at all, or nothing at all: status 10, as every program
+    // given no input.
+    const std::pair<std::vector<std::string>, const char*> no_input[] = {
+        {{"learn", "-m", model}, "needs exactly one"},
+        {{"tag", "-m", data}, "needs exactly one"},
+        {{}, "no command given"},
+    };
+    for (const auto& [args, message] : no_input) {
         Result r = run(dir, args);
-        EXPECT_EQ(r.status, 10) << args[0];
-        EXPECT_NE(r.err.find("needs exactly one"), std::string::npos) << r.err;
+        EXPECT_EQ(r.status, 10) << message;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(model));
     Result two = run(dir, {"learn", "-m", model, data, data});
