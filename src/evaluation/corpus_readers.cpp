@@ -154,4 +154,35 @@ std::string oanc_text_filename(const std::string& annotation_filename) {
     return annotation_filename.substr(0, dash) + ".txt";
 }
 
+void OancCorpusReader::read(const std::string& filename, CorpusSentences& sentences) {
+    const std::string text_filename = oanc_text_filename(filename);
+    if (text_filename.empty())
+        return;
+    require_readable_corpus_file(filename, kind());
+    const std::string text = read_corpus_text(text_filename, "OANC text");
+    std::vector<LexicalEntry*> entries;
+    std::string error;
+    if (!read_oanc_file(filename, Glib::ustring(text), entries, error)) {
+        if (error.rfind(filename + ": ", 0) == 0)
+            error.erase(0, filename.size() + 2);
+        throw CorpusReadError("OANC file " + filename + " does not parse: " + xml_error_text(error));
+    }
+    CorpusSentence* sentence = new CorpusSentence();
+    sentences.push_back(sentence);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        sentence->push_back(entries[i]);
+        if (entries[i]->get_pos() == "." && i + 1 < entries.size()) {
+            sentence = new CorpusSentence();
+            sentences.push_back(sentence);
+        }
+    }
+}
+
+std::vector<std::string> OancCorpusReader::companion_files(const std::string& filename) const {
+    const std::string text_filename = oanc_text_filename(filename);
+    if (text_filename.empty())
+        return {};
+    return {text_filename};
+}
+
 }  // namespace quillan

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "lexicon/LexicalEntry.h"
+#include "lexicon/corpus_reader.h"
 
 namespace xmlpp {
 class Element;
@@ -62,5 +63,21 @@ bool read_oanc_file(const std::string& filename, const Glib::ustring& text, std:
 // gives "a-b/x.txt"); "" when the file's own name holds no '-' (a '-' in a
 // folder name does not count).
 std::string oanc_text_filename(const std::string& annotation_filename);
+
+// The reader of OANC stand-off annotation in the shape of
+// lexicon/corpus_reader.h. An annotation file NAME-hepple.xml reads its
+// primary text from NAME.txt (oanc_text_filename); a file whose own name
+// holds no '-' has none and gives nothing. The tokens of one file are cut into
+// sentences on their own: each token is appended to the open sentence, and a
+// token of part of speech "." ends it (the next token, if any, opens a new
+// one); every sentence of the file, the first included, is listed, so a file
+// without any "." gives one sentence.
+class OancCorpusReader : public CorpusReader {
+public:
+    const char* kind() const override { return "OANC"; }
+    void read(const std::string& filename, CorpusSentences& sentences) override;
+    // The primary text file.
+    std::vector<std::string> companion_files(const std::string& filename) const override;
+};
 
 }  // namespace quillan

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <exception>
+#include <sstream>
 
 #include "util/common_utils.h"
 #include "util/file_utils.h"
@@ -231,5 +232,27 @@ void append_escaped(std::string& out, const std::string& text, bool attribute_va
 void append_parsed_text_escaped(std::string& out, const std::string& text) { append_escaped(out, text, false); }
 
 void append_parsed_attribute_escaped(std::string& out, const std::string& value) { append_escaped(out, value, true); }
+
+std::string xml_error_text(const std::string& what) {
+    std::istringstream in(what);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
+            line.pop_back();
+        if (line.empty() || line == "Document not well-formed.")
+            continue;
+        if (line.rfind("File ", 0) == 0) {
+            const std::string::size_type at = line.find(", line ");
+            if (at != std::string::npos)
+                line.erase(0, at + 2);
+        } else if (line.rfind("Line ", 0) == 0) {
+            line[0] = 'l';
+        }
+        if (!text.empty())
+            text += ' ';
+        text += line;
+    }
+    return text.empty() ? "not well-formed" : text;
+}
 
 }  // namespace quillan

@@ -73,6 +73,12 @@ protected:
 // that declares entities included, when `parser` is a SafeSaxParser).
 std::string parse_xml_file(xmlpp::SaxParser& parser, const std::string& filename);
 
+// The XML library's error text on one line, for messages that already name
+// the file: without its "Document not well-formed." line and without a
+// leading "File <name>, ", so that what remains starts with the line
+// ("line 4, column 1 (fatal): ..."); "not well-formed" when nothing remains.
+std::string xml_error_text(const std::string& what);
+
 // How a SAX handler that keeps a log reports what the parser calls an error:
 // "Error occurred during parsing! " and then the text at ERROR, or "Fatal
 // error occurred during parsing! " and then the text at FATAL; nothing when

@@ -51,6 +51,7 @@
 #include "lexicon/LetterTrieNode.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/Lexicon.h"
+#include "lexicon/corpus_reader.h"
 #include "lexicon/lexicon_utils.h"
 #include "rules/TaggerRules.h"
 
@@ -142,10 +143,24 @@ private:
     Kind m_kind;
 };
 
+// One corpus kind of a run (a row of Kandrith::corpus_sources): the setting
+// that names its files, which files of a named directory are read (those with
+// one of the extensions, the text after the last '.', or a name of exactly
+// `name_length` bytes, or a name ending with `name_ending`), and its reader.
+// A name that is not a directory is read as it is.
+struct CorpusSource {
+    std::string files;                 // comma-separated names
+    bool single_file = false;          // `files` is one file name, not a list
+    std::set<std::string> extensions;
+    int name_length = -1;              // -1: any
+    std::string name_ending;           // "": none
+    std::unique_ptr<CorpusReader> reader;
+};
+
 class Kandrith {
 public:
-    using Sentence = std::vector<LexicalEntry*>;
-    using SentenceList = std::vector<Sentence*>;
+    using Sentence = CorpusSentence;
+    using SentenceList = CorpusSentences;
 
     Kandrith();
     virtual ~Kandrith();
@@ -200,7 +215,15 @@ public:
     // Writes `value`, or "NONE" when it is empty.
     static std::ostream& write_feature(std::ostream& os, const std::string& value);
 
-    // Corpus readers; the sentences and entries they append belong to the caller.
+    // The corpus kinds a run reads, in reading order: TEI, LDT, SUSANNE,
+    // OANC, Penn Treebank (the settings' sentence limit applies to each
+    // file), CoNLL (one file). The readers log to the creator's logger; the
+    // TEI reader gives its words the parts of speech of the word-form id map.
+    std::vector<CorpusSource> corpus_sources(const KandrithParams& params);
+
+    // The creator's entry points to the Penn Treebank and CoNLL readers
+    // (lexicon/text_corpus_readers.h); the sentences and entries they append
+    // belong to the caller.
     // The position of the first '/' that is neither the token's first byte
     // nor preceded by a backslash; npos when there is none.
     static std::string::size_type find_penn_treebank_separator(const std::string& token);
@@ -222,8 +245,10 @@ public:
     void create_suffixes(std::ostream& os, LetterTrieNode* trie, std::vector<LexicalEntry*>* entries);
 
 private:
-    // Appends the sentences of every corpus the settings name, and the names
-    // of the files read to `inputs`.
+    // Appends the sentences of every corpus the settings name, read through
+    // the table of corpus_sources, and the names of the files read to
+    // `inputs`. A file that cannot be read or does not parse is reported and
+    // reading goes on; the run then fails naming every such file.
     void gather(const KandrithParams& params, SentenceList& sentences, std::vector<std::string>& inputs);
     void load_markov_model(const std::string& filename);
     void load_language_model(const KandrithParams& params);

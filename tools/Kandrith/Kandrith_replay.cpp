@@ -14,7 +14,6 @@
 #include "lm/Vocab.h"
 #include "text/Separators.h"
 #include "util/common_utils.h"
-#include "xml_error_text.h"
 #include "util/safe_xml.h"
 
 namespace quillan {

@@ -15,9 +15,9 @@
 #include "lm/LM.h"
 #include "lm/Vocab.h"
 #include "util/common_utils.h"
-#include "xml_error_text.h"
 #include "util/file_utils.h"
 #include "util/logging_utils.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 
@@ -29,13 +29,7 @@ struct RunSentences {
     RunSentences() = default;
     RunSentences(const RunSentences&) = delete;
     RunSentences& operator=(const RunSentences&) = delete;
-    ~RunSentences() {
-        for (Kandrith::Sentence* sentence : list) {
-            for (LexicalEntry* entry : *sentence)
-                delete entry;
-            delete sentence;
-        }
-    }
+    ~RunSentences() { free_corpus_sentences(list); }
 };
 
 // A stream buffer that appends to a string, so that the features write a

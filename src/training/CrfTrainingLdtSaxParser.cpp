@@ -1,4 +1,4 @@
-#include "CrfTrainingLdtSaxParser.h"
+#include "training/CrfTrainingLdtSaxParser.h"
 
 namespace quillan {
 
