@@ -29,10 +29,13 @@
 //
 // Keys marked * are read only while their setting is still empty, so a value
 // given on the command line wins; every other key replaces the setting.
+// read_engine_settings (engine_config.h) reads them, for the engine and for
+// the programs that take its settings from the same file.
 #include <iostream>
 #include <string>
 
 #include "engine/Quillan.h"
+#include "engine/engine_config.h"
 #include "util/config_file.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
@@ -70,23 +73,12 @@ void lookup_size(const ConfigFile& config, const char* key, unsigned long long& 
 
 }  // namespace
 
-void Quillan::read_config(const std::string& language, QuillanParams& params) {
-    params.language = language;
-
-    // Throws for a language that is no language code: it names the file.
-    const std::string filename = find_language_config(language).path;
-    if (filename.empty())
-        return;
-
-    // libconfig's exceptions are the caller's to report (config_parse_error_text).
-    const ConfigFile config(filename, ConfigFile::LibraryErrors());
-
+void read_engine_settings(const ConfigFile& config, QuillanParams& params) {
     lookup_if_empty(config, "quillan.xml_markov_filename", params.xml_training_filename);
     lookup_if_empty(config, "quillan.lexicon_filename", params.lexicon_filename);
     lookup_if_empty(config, "quillan.crf_model_filename", params.crf_model);
     lookup_if_empty(config, "quillan.pos_hierarchy_filename", params.pos_hierarchy_filename);
     lookup(config, "quillan.base_directory", params.basedir);
-    library_output() << "basedir: " << params.basedir << std::endl;
     lookup(config, "quillan.pos_mapping", params.spos_mapping);
     lookup(config, "quillan.abbreviations_filename", params.abbreviations_filename);
     lookup(config, "quillan.rules_filename", params.rule_filename);
@@ -137,6 +129,20 @@ void Quillan::read_config(const std::string& language, QuillanParams& params) {
         if (!field->empty())
             *field = append_path(params.basedir, *field);
     }
+}
+
+void Quillan::read_config(const std::string& language, QuillanParams& params) {
+    params.language = language;
+
+    // Throws for a language that is no language code: it names the file.
+    const std::string filename = find_language_config(language).path;
+    if (filename.empty())
+        return;
+
+    // libconfig's exceptions are the caller's to report (config_parse_error_text).
+    const ConfigFile config(filename, ConfigFile::LibraryErrors());
+    read_engine_settings(config, params);
+    library_output() << "basedir: " << params.basedir << std::endl;
 }
 
 }  // namespace quillan

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/engine_config.h"
 #include "util/common_utils.h"
 #include "util/config_file.h"
 #include "util/file_utils.h"
@@ -155,41 +156,38 @@ quillan::LanguageConfig read_config(quillan::KandrithParams& params) {
     }
     const ConfigFile& config = *file;
 
-    std::string base_directory;
-    config.lookup("quillan.base_directory", base_directory);
-    // A relative file name of the file is relative to its base directory.
-    auto file_name = [&](const char* key, std::string& field) {
-        std::string value;
-        if (config.lookup(key, value))
-            field = base_directory.empty() ? value : append_path(base_directory, value);
+    // The engine's keys, read as the engine reads them (relative resource
+    // names joined to quillan.base_directory).
+    QuillanParams engine;
+    read_engine_settings(config, engine);
+    // The file's lexicon and index replace what the command line gave.
+    auto replace = [](const std::string& value, std::string& field) {
+        if (!value.empty())
+            field = value;
     };
-    // The engine's settings: the command line wins.
-    auto engine_file_name = [&](const char* key, std::string& field) {
+    // The engine's other settings: the command line wins.
+    auto fill = [](const std::string& value, std::string& field) {
         if (field.empty())
-            file_name(key, field);
-    };
-    auto engine_text = [&](const char* key, std::string& field) {
-        if (field.empty())
-            config.lookup(key, field);
+            field = value;
     };
 
-    file_name("quillan.lexicon_filename", params.lexicon_filename);
-    file_name("quillan.xml_markov_filename", params.xml_markov_filename);
+    replace(engine.lexicon_filename, params.lexicon_filename);
+    replace(engine.xml_training_filename, params.xml_markov_filename);
     config.lookup("quillan.use_lemma_feature", params.use_lemma_feature);
     config.lookup("quillan.use_skip_grams", params.use_skip_grams);
     config.lookup("quillan.basedir", params.basedir);
 
-    engine_text("quillan.features", params.features);
-    engine_text("quillan.selectors", params.selectors);
-    engine_file_name("quillan.rules_filename", params.rule_filename);
-    engine_text("lemmatization.lemmatizer_path", params.lemmatizer_path);
-    engine_file_name("lemmatization.model", params.lemma_model);
-    engine_file_name("lemmatization.seg_model", params.lemma_segmentation_model);
-    engine_text("lemmatization.temp_directory", params.temp_directory);
-    engine_file_name("lemmatization.lemmatizer_hashdir", params.lemmatizer_hashdirectory);
-    engine_file_name("lemmatization.srilm_model", params.ngram_model_filename);
-    engine_file_name("lemmatization.srilm_vocab", params.ngram_model_lexicon_filename);
-    engine_file_name("quillan.stemming_model_filename", params.stemming_model_filename);
-    engine_file_name("quillan.corpus_statistics_attachment_filename", params.corpus_statistics_attachment_filename);
+    fill(engine.features, params.features);
+    fill(engine.selectors, params.selectors);
+    fill(engine.rule_filename, params.rule_filename);
+    fill(engine.lemmatizer_path, params.lemmatizer_path);
+    fill(engine.lemma_model, params.lemma_model);
+    fill(engine.lemma_segmentation_model, params.lemma_segmentation_model);
+    fill(engine.temp_directory, params.temp_directory);
+    fill(engine.lemmatizer_hashdirectory, params.lemmatizer_hashdirectory);
+    fill(engine.ngram_model_filename, params.ngram_model_filename);
+    fill(engine.ngram_model_lexicon_filename, params.ngram_model_lexicon_filename);
+    fill(engine.stemming_model_filename, params.stemming_model_filename);
+    fill(engine.corpus_statistics_attachment_filename, params.corpus_statistics_attachment_filename);
     return found;
 }

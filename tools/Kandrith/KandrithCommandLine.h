@@ -22,13 +22,17 @@
 //   quillan.stemming_model_filename  stemming_model_filename
 //   quillan.corpus_statistics_attachment_filename  (the same name)
 //
-// The first five replace what the command line gave; the others are the
-// engine's keys, each read only when the command line left its field empty
-// (every one of them has a long option of the same name as the engine's).
+// The first five replace what the command line gave (the lexicon and the
+// index when the file sets them); the others are the engine's keys, each
+// taken only when the command line left its field empty (every one of them
+// has a long option of the same name as the engine's).
 //
-// As the engine does, a file name read from the file that is relative is
-// joined to the file's quillan.base_directory when that key is set
-// (append_path); the lemmatizer program and the temporary directory never are.
+// The engine's keys (all but use_lemma_feature, use_skip_grams and basedir)
+// are read by the engine's own reader, read_engine_settings
+// (engine/engine_config.h), so they mean here what they mean to the engine:
+// a relative file name is joined to the file's quillan.base_directory when
+// that key is set (append_path); the lemmatizer program and the temporary
+// directory never are.
 #pragma once
 
 #include <string>
