@@ -10,6 +10,7 @@
 
 #include "letterseq/MarkovParser.h"
 #include "letterseq/letter_score_table.h"
+#include "letterseq/model_index.h"
 #include "letterseq/ngram_file_reader.h"
 #include "util/common_utils.h"
 #include "util/file_utils.h"
@@ -483,6 +484,9 @@ void Morvanel::classify(const MorvanelParams& morvanel_params) {
     DataTypeVector data_types;
     MorvanelDataTypeHeader header;
     markov_parser.parse_XML_data_type(root, data_types.types, header);
+    // The index names its n-gram files as the engine reads them: relative to
+    // the working folder, or else to the index's own folder.
+    resolve_class_file_names(morvanel_params.xml_training_filename, data_types.types);
     init_ngrams_generic(data_types.types);
 
     if (morvanel_params.mode == 0) {

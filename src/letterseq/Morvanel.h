@@ -185,7 +185,9 @@ public:
                                      const std::set<std::string>& set_training_data, double& avg,
                                      double& std_deviation);
 
-    // The command-line driver: loads the model index and its n-gram files;
+    // The command-line driver: loads the model index and its n-gram files
+    // (found as class_file_path of model_index.h finds them: in the working
+    // folder, else beside the index);
     // mode 0 classifies params.input_lemma, mode 1 prints each class's quantil.
     void classify(const MorvanelParams& morvanel_params);
 

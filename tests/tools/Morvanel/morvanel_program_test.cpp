@@ -45,6 +45,22 @@ TEST(MorvanelProgram, ClassifiesFromTheCommandLine) {
     }
 }
 
+// An index that names its n-gram files relative to its own folder, given by a
+// relative path from the folder above it (as in "-x markov/la_markov.xml" run
+// from the shipped resources' folder): the files are found beside the index.
+TEST(MorvanelProgram, FindsTheNgramFilesBesideTheIndex) {
+    test::TempDir dir;
+    dir.write("markov/a.xml", test::unigram_model("A"));
+    dir.write("markov/b.xml", test::unigram_model("B"));
+    dir.write("markov/model.xml", model_index({{{"name", "NN"}, {"filename", "a.xml"}},
+                                               {{"name", "V"}, {"filename", "b.xml"}}}));
+    test::RunOptions options;
+    options.cwd = dir.path();
+    const auto result = run_program("Morvanel", {"-x", "markov/model.xml", "-l", "bbb"}, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("V\nextracted stem: "), std::string::npos) << result.out << result.err;
+}
+
 TEST(MorvanelProgram, ConfigurationFileThenCommandLine) {
     Model model;
     const std::string home = model.dir.path() + "/home";
