@@ -228,7 +228,7 @@ void Quillan::tag_to(const std::string& text, bool /*debug_info*/, bool write_te
                      int& current_sentence_index, std::ostream& out, bool use_lemmatizer) {
     const std::size_t bad = text_detail::invalid_utf8_offset(text);
     if (bad != std::string::npos)
-        throw std::invalid_argument("the text to tag is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+        throw std::invalid_argument("the text to tag " + text_detail::invalid_text_reason(text, bad));
     m_request_lemmatizer = use_lemmatizer;
     ScopeExit lemmatizer_back([this] { m_request_lemmatizer = true; });
     tag_text_to(text, false, write_tei_header, current_sentence_index, out);

@@ -96,7 +96,7 @@ void Quillan::tag_conll_file(const std::string& filename, std::ostream& out, boo
 std::string Quillan::tag_conll(const std::string& conll, bool debug_info) {
     const std::size_t bad = text_detail::invalid_utf8_offset(conll);
     if (bad != std::string::npos)
-        throw std::invalid_argument("the CoNLL text is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+        throw std::invalid_argument("the CoNLL text " + text_detail::invalid_text_reason(conll, bad));
     std::vector<Glib::ustring> tokens;
     std::vector<Glib::ustring> lemmas;
     std::vector<Glib::ustring> pos;

@@ -131,7 +131,7 @@ private:
 bool read_json_request(const std::string& text, Json::Value& root) {
     const std::size_t bad = text_detail::invalid_utf8_offset(text);
     if (bad != std::string::npos)
-        throw std::invalid_argument("the request is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+        throw std::invalid_argument("the request " + text_detail::invalid_text_reason(text, bad));
 
     const char* begin = text.data();
     const char* end = begin + text.size();
@@ -445,8 +445,9 @@ void Quillan::parse_json(const Json::Value& element, JsonLexicalEntry& entry) {
     if (!element.isObject())
         throw InvalidRequest("not an object");
     const std::string form = string_member(element, "word_form");
-    if (text_detail::invalid_utf8_offset(form) != std::string::npos)
-        throw InvalidRequest("\"word_form\" is not valid UTF-8 text");
+    const std::size_t bad = text_detail::invalid_utf8_offset(form);
+    if (bad != std::string::npos)
+        throw InvalidRequest("\"word_form\" " + text_detail::invalid_text_reason(form, bad));
     entry.set_word_form(form);
     entry.m_tag_name = string_member(element, "tag_name");
     string_array_member(element, "pos", entry.m_pos);

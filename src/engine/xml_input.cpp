@@ -236,7 +236,7 @@ std::string Quillan::tag_xml_region(const XmlRegion& region, bool /*debug_info*/
 std::string Quillan::tag_xml(const std::string& xml, bool debug_info, bool use_lemmatizer) {
     const std::size_t bad = text_detail::invalid_utf8_offset(xml);
     if (bad != std::string::npos)
-        throw std::invalid_argument("the XML document is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+        throw std::invalid_argument("the XML document " + text_detail::invalid_text_reason(xml, bad));
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
     m_request_lemmatizer = use_lemmatizer;

@@ -12,6 +12,13 @@ std::size_t invalid_utf8_offset(const std::string& bytes) {
     return static_cast<std::size_t>(end - bytes.data());
 }
 
+std::string invalid_text_reason(const std::string& bytes, std::size_t offset) {
+    const std::string at = "(byte " + std::to_string(offset) + ")";
+    if (offset < bytes.size() && bytes[offset] == '\0')
+        return "holds a NUL byte " + at + ", which text may not contain";
+    return "is not valid UTF-8 " + at;
+}
+
 void require_utf8(const std::string& bytes, const char* where) {
     const std::size_t offset = invalid_utf8_offset(bytes);
     if (offset == std::string::npos)

@@ -16,6 +16,12 @@ namespace text_detail {
 // Glib::ustring::validate); std::string::npos when the text is valid.
 std::size_t invalid_utf8_offset(const std::string& bytes);
 
+// Why `bytes` is refused as text, at `offset` as invalid_utf8_offset gives
+// it, worded to follow the text's name: "holds a NUL byte (byte 2), which
+// text may not contain" (a NUL is valid UTF-8, but no text to tag holds one)
+// or "is not valid UTF-8 (byte 8)".
+std::string invalid_text_reason(const std::string& bytes, std::size_t offset);
+
 // Throws std::invalid_argument naming `where` and the byte offset of the first
 // byte that is not part of a valid UTF-8 character (a NUL byte counts as
 // invalid, as for Glib::ustring::validate) when `bytes` is not valid UTF-8.

@@ -112,7 +112,7 @@ TEST(ConllInput, BadInputIsRefusedNamingTheLine) {
         {"1\tGallia\n\n1\t\tGallia\n", "CoNLL line 3 has no word form (column 2)"},
         {"Gallia\n", "CoNLL line 1 has no word form (column 2)"},
         {"1\tGall\xC3\n", "the CoNLL text is not valid UTF-8 (byte 6)"},
-        {std::string("1\tGal\0lia\n", 10), "the CoNLL text is not valid UTF-8 (byte 5)"},
+        {std::string("1\tGal\0lia\n", 10), "the CoNLL text holds a NUL byte (byte 5), which text may not contain"},
     };
     for (const auto& c : cases) {
         try {

@@ -118,9 +118,10 @@ TEST(JsonRoad, BadRequestsGiveErrorTexts) {
         {R"({"sentences":[{"elements":[{"word_form":"a","id":"1"}]}]})",
          "Error: invalid request: sentences[0].elements[0]: \"id\" is not an integer"},
         {R"({"sentences":[{"elements":[{"word_form":"a\u0000b"}]}]})",
-         "Error: invalid request: sentences[0].elements[0]: \"word_form\" is not valid UTF-8 text"},
+         "Error: invalid request: sentences[0].elements[0]: \"word_form\" holds a NUL byte (byte 1), which text "
+         "may not contain"},
         {R"({"sentences":[{"elements":[{"word_form":"\udc00"}]}]})",
-         "Error: invalid request: sentences[0].elements[0]: \"word_form\" is not valid UTF-8 text"},
+         "Error: invalid request: sentences[0].elements[0]: \"word_form\" is not valid UTF-8 (byte 0)"},
         {"{\"sentences\":[{\"elements\":[{\"word_form\":\"Gall\xff\"}]}]}",
          "Error: the request is not valid UTF-8 (byte 45)"},
     };

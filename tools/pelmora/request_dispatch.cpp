@@ -79,7 +79,7 @@ RequestAnswer answer_request(const std::string& payload, TaggingRoads& roads, Re
     trace << "received string: " << bounded_text(payload) << "\n";
     const std::size_t bad_byte = text_detail::invalid_utf8_offset(payload);
     if (bad_byte != std::string::npos) {
-        reply.assign("Error: the request is not valid UTF-8 (byte " + std::to_string(bad_byte) + ")");
+        reply.assign("Error: the request " + text_detail::invalid_text_reason(payload, bad_byte));
         trace.flush();
         return answer;
     }

@@ -122,7 +122,7 @@ TEST(PelmoraDispatch, BytesThatAreNotUtf8AreRefusedBeforeAnyRoad) {
         std::string reply;
     } cases[] = {
         {":Gallia \xC3(", "Error: the request is not valid UTF-8 (byte 8)"},
-        {std::string(":a\0b", 4), "Error: the request is not valid UTF-8 (byte 2)"},
+        {std::string(":a\0b", 4), "Error: the request holds a NUL byte (byte 2), which text may not contain"},
         {"\xFF:x", "Error: the request is not valid UTF-8 (byte 0)"},
         {":{\"w\":\"\xED\xA0\x80\"}", "Error: the request is not valid UTF-8 (byte 7)"},  // a surrogate
     };
