@@ -36,6 +36,7 @@
 #include "util/file_utils.h"
 #include "util/library_output.h"
 #include "util/logging_utils.h"
+#include "util/process.h"
 #include "util/safe_xml.h"
 
 namespace quillan {
@@ -211,6 +212,16 @@ bool Quillan::init(const QuillanParams& params) {
             "(its cache is still read); leave lemmatization.model out to turn the lemmatizer off";
         warn_everywhere(m_pmain_cat, warning);
         add_init_warning(warning);
+    } else if (!m_lemma_model.empty() && p.use_lemmatizer && program_file(m_lemmatizer_path).empty()) {
+        // A program the shell would not find would fail for every part of
+        // speech of every request: said once here, and not run.
+        const std::string warning =
+            "lemmatization.lemmatizer_path \"" + m_lemmatizer_path + "\" names no program (" +
+            (m_lemmatizer_path.find('/') != std::string::npos ? "no executable file there" : "not found on PATH") +
+            "): no outside lemmatizer is run (its cache is still read)";
+        warn_everywhere(m_pmain_cat, warning);
+        add_init_warning(warning);
+        m_lemmatizer_path.clear();
     }
     // Quillan's own lemmatizer answers inside the engine: its lists are read
     // now rather than while the first request waits.
@@ -284,6 +295,13 @@ void Quillan::load_lexicon() {
                                                          p.use_trie ? &m_letter_trie_node : nullptr);
     if (!result.opened)
         add_init_error("cannot read the lexicon " + p.lexicon_filename);
+    else if (result.entries == 0 && result.rejected == 0)
+        // Tagging without a lexicon is no tagging at all: a file that is
+        // empty or of another format (each of its lines warned about) must
+        // not pass for a lexicon.
+        add_init_error("the lexicon " + p.lexicon_filename + " has no readable line (" +
+                       std::to_string(result.skipped) + " of " + std::to_string(result.lines) +
+                       " lines skipped)");
     m_pmain_cat->info("lexicon entries: " + convert_to_string(result.entries));
 }
 

@@ -1,6 +1,7 @@
 #include "lemmatizer/own_lemmatizer.h"
 
 #include "lemmatizer/suffix_lemmatizer.h"
+#include "util/process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,33 +40,6 @@ bool stamp_of(const std::string& path, FileStamp& stamp, struct stat& info) {
     stamp.modified_seconds = static_cast<long>(info.st_mtim.tv_sec);
     stamp.modified_nanoseconds = static_cast<long>(info.st_mtim.tv_nsec);
     return true;
-}
-
-bool is_executable_file(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// The file the shell runs for `program`, or "" when it finds none.
-std::string program_file(const std::string& program) {
-    if (program.empty())
-        return "";
-    if (program.find('/') != std::string::npos)
-        return is_executable_file(program) ? program : "";
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        const std::string folder = folders.substr(start, end - start);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
-        if (is_executable_file(candidate))
-            return candidate;
-        start = end + 1;
-    }
-    return "";
 }
 
 bool holds_usage_line(const std::string& path, off_t size) {

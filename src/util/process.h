@@ -29,6 +29,11 @@ ExecResult exec_with_status(const std::string& cmd);
 // this before it joins a command line.
 std::string shell_quote(const std::string& arg);
 
+// The file the shell runs for the command name `program`, or "" when it finds
+// none: a name with a '/' is a path, which must be an executable regular
+// file; any other is looked up in the folders of PATH.
+std::string program_file(const std::string& program);
+
 // The directory in which private temporary directories are made:
 // `temp_directory` when it is not empty, else $TMPDIR, else "/tmp".
 std::string temp_base_directory(const std::string& temp_directory);

@@ -97,34 +97,51 @@ TEST(OutsidePrograms, ARequestCanTurnTheLemmatizerOff) {
     }
 }
 
-// A lemma model without a lemmatizer program: the engine starts with one
-// warning that names the switch, runs no shell command on any request, and
-// still takes the candidates its cache holds.
+// A lemma model without a lemmatizer program, or with a lemmatizer_path that
+// names none (a bare name the shell would not find on PATH, a file that is
+// not executable): the engine starts with one warning that says so, runs no
+// shell command on any request, and still takes the candidates its cache
+// holds.
 TEST(OutsidePrograms, ALemmaModelWithoutAProgramRunsNothing) {
     test::TempDir dir;
     dir.write("cache/NN", "agricolam:agricolam agricola||0.9\n");
-    QuillanParams params = fixture_params(fixture_models().model);
-    params.lemma_model = dir.file("lemmas");
-    params.lemma_segmentation_model = dir.file("rules");
-    params.lemmatizer_hashdirectory = dir.file("cache");
-    params.log_suffix = "no_lemmatizer_program";
-    Quillan engine;
-    testing::internal::CaptureStderr();
-    const bool started = engine.init(params);
-    const std::string start = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started) << engine.get_init_error();
-    const std::size_t warning = start.find("warning: lemmatization.model is set but lemmatization.lemmatizer_path");
-    EXPECT_NE(warning, std::string::npos) << start;
-    EXPECT_EQ(start.find("lemmatizer_path", warning + 60), std::string::npos) << start;
-    EXPECT_NE(engine.get_init_warnings().find("lemmatization.lemmatizer_path"), std::string::npos);
+    const std::string not_executable = dir.write("lemmatizer.txt", "#!/bin/sh\n");
+    const struct {
+        std::string lemmatizer_path;
+        std::string warning;
+    } cases[] = {
+        {"", "warning: lemmatization.model is set but lemmatization.lemmatizer_path is empty"},
+        {"quillan-lemmatizer-nowhere",
+         "warning: lemmatization.lemmatizer_path \"quillan-lemmatizer-nowhere\" names no program (not found on PATH)"},
+        {not_executable, "warning: lemmatization.lemmatizer_path \"" + not_executable +
+                             "\" names no program (no executable file there)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lemmatizer_path);
+        QuillanParams params = fixture_params(fixture_models().model);
+        params.lemma_model = dir.file("lemmas");
+        params.lemma_segmentation_model = dir.file("rules");
+        params.lemmatizer_path = c.lemmatizer_path;
+        params.lemmatizer_hashdirectory = dir.file("cache");
+        params.log_suffix = "no_lemmatizer_program";
+        Quillan engine;
+        testing::internal::CaptureStderr();
+        const bool started = engine.init(params);
+        const std::string start = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started) << engine.get_init_error();
+        const std::size_t warning = start.find(c.warning);
+        EXPECT_NE(warning, std::string::npos) << start;
+        EXPECT_EQ(start.find("lemmatizer_path", warning + 60), std::string::npos) << start;
+        EXPECT_NE(engine.get_init_warnings().find("lemmatization.lemmatizer_path"), std::string::npos);
 
-    testing::internal::CaptureStderr();
-    const std::string tei = tag(engine, "Gallia est agricolam. Belgae agricolam.");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // no "sh: 1: : Permission denied"
-    EXPECT_NE(tei.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << tei;
-    const std::string log = test::read_file(get_log_directory() + "/quillan_la_no_lemmatizer_program.log");
-    for (const char* trace : {"command", "could not be started", "ended with status"})
-        EXPECT_EQ(log.find(trace), std::string::npos) << trace << " in:\n" << log;
+        testing::internal::CaptureStderr();
+        const std::string tei = tag(engine, "Gallia est agricolam. Belgae agricolam.");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // no "sh: 1: ...: not found"
+        EXPECT_NE(tei.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << tei;
+        const std::string log = test::read_file(get_log_directory() + "/quillan_la_no_lemmatizer_program.log");
+        for (const char* trace : {"command", "could not be started", "ended with status"})
+            EXPECT_EQ(log.find(trace), std::string::npos) << trace << " in:\n" << log;
+    }
 }
 
 // The lemmatizer's cache keeps the forms of the latest requests within its

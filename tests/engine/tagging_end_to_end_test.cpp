@@ -218,6 +218,31 @@ TEST(TaggingEndToEnd, MissingResourceFilesAreReported) {
     EXPECT_NE(engine.get_init_error().find("no_abbreviations.txt"), std::string::npos);
 }
 
+// A lexicon of which no line can be read (each malformed one warned about) is
+// no lexicon: an error at start, not a warning and a server without words.
+TEST(TaggingEndToEnd, ALexiconWithNoReadableLineIsAnErrorAtStart) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        const char* contents;
+        const char* error;
+    } cases[] = {
+        {"words.txt", "Gallia\nest\nomnis\n", "has no readable line (3 of 3 lines skipped)"},
+        {"empty.txt", "", "has no readable line (0 of 0 lines skipped)"},
+    };
+    for (const auto& c : cases) {
+        QuillanParams params = fixture_params(fixture_models().model);
+        params.lexicon_filename = dir.write(c.name, c.contents);
+        Quillan engine;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(engine.init(params)) << c.name;
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(engine.get_init_error().find("the lexicon " + params.lexicon_filename + " " + c.error),
+                  std::string::npos)
+            << engine.get_init_error();
+    }
+}
+
 // The rules read before a faulty one stay in force, and the fault is reported;
 // with the rules' parts of speech switched off they change nothing.
 TEST(TaggingEndToEnd, RulesApplyAndAFaultyRuleIsReported) {
