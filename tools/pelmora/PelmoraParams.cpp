@@ -83,7 +83,11 @@ void read_config(PelmoraParams& params, const std::string& language) {
     if (config.lookup("pelmora.max_request_bytes", max_request_bytes))
         params.max_request_bytes = max_request_bytes;
     config.lookup("pelmora.request_deadline_seconds", params.request_deadline_seconds);
-    config.lookup("pelmora.max_connections", params.max_connections);
+    // Read whole, so that a number too large for an int is refused by the
+    // settings check rather than passed over.
+    long long max_connections = params.max_connections;
+    if (config.lookup("pelmora.max_connections", max_connections))
+        params.max_connections = max_connections;
 }
 
 std::string quillan::check_port_option(const PelmoraParams& params) {

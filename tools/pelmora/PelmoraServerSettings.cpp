@@ -21,8 +21,9 @@ std::string check_server_settings(const PelmoraServerSettings& settings) {
                " is outside 1-4294967295";
     if (!(settings.request_deadline_seconds > 0) || !std::isfinite(settings.request_deadline_seconds))
         return "pelmora.request_deadline_seconds must be a positive number of seconds";
-    if (settings.max_connections < 1)
-        return "pelmora.max_connections " + std::to_string(settings.max_connections) + " is below 1";
+    if (settings.max_connections < 1 || settings.max_connections > kMaxConnectionsLimit)
+        return "pelmora.max_connections " + std::to_string(settings.max_connections) + " is outside 1-" +
+               std::to_string(kMaxConnectionsLimit);
     return "";
 }
 

@@ -7,6 +7,8 @@
 
 namespace quillan {
 
+constexpr std::int64_t kMaxConnectionsLimit = 65535;
+
 struct PelmoraServerSettings {
     // -r; key pelmora.port_number (the key, when the file sets it, wins over
     // -r). Must be 1-65535.
@@ -25,8 +27,9 @@ struct PelmoraServerSettings {
     double request_deadline_seconds = 60.0;
     // Key pelmora.max_connections: connections held open at once (reading a
     // request, waiting for the engine, or writing a reply); a client beyond
-    // them is told the server is busy. At least 1.
-    int max_connections = 32;
+    // them is told the server is busy. 1 to kMaxConnectionsLimit (each
+    // connection holds a thread and a descriptor; a larger number is a typo).
+    std::int64_t max_connections = 32;
 };
 
 // "" when the port, address and limits can serve; otherwise the message that

@@ -106,6 +106,18 @@ TEST(PelmoraSettings, FilePortBeatsTheCommandLineCommandLineAddressBeatsTheFile)
     EXPECT_EQ(without_keys.max_connections, 32);
 }
 
+// A number of connections too large for any integer type of the server is
+// read whole and refused by the check, not passed over or cut.
+TEST(PelmoraSettings, AMaxConnectionsOutOfRangeIsRefused) {
+    quillan::test::TempDir home;
+    quillan::test::EnvGuard home_guard("HOME", home.path());
+    home.write(".quillan_la.cfg",
+               "pelmora: { port_number = 9100; internet_address = \"127.0.0.1\"; max_connections = 99999999999; };\n");
+    PelmoraParams params = parse({"-l", "la"});
+    read_config(params, "la");
+    EXPECT_EQ(quillan::check_server_settings(params), "pelmora.max_connections 99999999999 is outside 1-65535");
+}
+
 TEST(PelmoraSettings, MissingOrBrokenFileIsAnErrorNamingIt) {
     quillan::test::TempDir home;
     quillan::test::TempDir etc;
@@ -148,6 +160,7 @@ TEST(PelmoraSettings, PortAddressAndLimitsAreCheckedBeforeAnythingLoads) {
         long long max_bytes;
         double deadline;
         const char* problem;  // "" : fine
+        long long connections = 32;
     };
     const Case cases[] = {
         {1, "127.0.0.1", 1, 0.001, ""},
@@ -162,6 +175,11 @@ TEST(PelmoraSettings, PortAddressAndLimitsAreCheckedBeforeAnythingLoads) {
         {80, "127.0.0.1", 0, 1, "pelmora.max_request_bytes 0 is outside"},
         {80, "127.0.0.1", 4294967296ll, 1, "pelmora.max_request_bytes 4294967296 is outside"},
         {80, "127.0.0.1", 100, 0, "pelmora.request_deadline_seconds must be a positive"},
+        {80, "127.0.0.1", 100, 1, "", 1},
+        {80, "127.0.0.1", 100, 1, "", 65535},
+        {80, "127.0.0.1", 100, 1, "pelmora.max_connections 0 is outside 1-65535", 0},
+        {80, "127.0.0.1", 100, 1, "pelmora.max_connections 65536 is outside 1-65535", 65536},
+        {80, "127.0.0.1", 100, 1, "pelmora.max_connections 99999999999 is outside 1-65535", 99999999999ll},
     };
     for (const Case& c : cases) {
         quillan::PelmoraServerSettings settings;
@@ -169,6 +187,7 @@ TEST(PelmoraSettings, PortAddressAndLimitsAreCheckedBeforeAnythingLoads) {
         settings.internet_address = c.address;
         settings.max_request_bytes = c.max_bytes;
         settings.request_deadline_seconds = c.deadline;
+        settings.max_connections = c.connections;
         const std::string problem = quillan::check_server_settings(settings);
         if (std::string(c.problem).empty())
             EXPECT_EQ(problem, "") << c.port << " " << c.address;
