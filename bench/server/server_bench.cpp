@@ -25,6 +25,8 @@
 //   what it held before the request (target: under 1 kB per input token and
 //   under a fixed 256 MB), and what it still holds once the request is
 //   answered (target: at most 32 MB);
+// - 40 idle connections to a server under an address-space limit of 1.5 GB
+//   (RLIMIT_AS): the server must stay up and answer a good request rightly;
 // - a soak of N (default 10,000) requests, good ones mixed with requests
 //   that are malformed, oversized, not UTF-8, cut off or abandoned: the
 //   server must not crash (target: it still runs), its resident memory may
@@ -38,6 +40,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -125,6 +128,54 @@ double timed_request(int port, const std::string& request, const std::string& ex
     const auto reply = client.reply(std::chrono::seconds(120));
     const double seconds = seconds_since(start);
     return reply.status == FrameStatus::ok && reply.payload == expected ? seconds : -1;
+}
+
+// A server of its own under an address-space limit of 1.5 GB (RLIMIT_AS, as
+// on a small machine or in a container), held by 40 idle connections: it must
+// stay up and answer a good request rightly. Gives false when the server
+// could not be started.
+bool idle_connections_under_address_limit(test::TempDir& work, const std::string& source, Quillan& engine) {
+    constexpr int kIdle = 40;
+    constexpr rlim_t kLimit = 1536ull << 20;
+    const int port = test::free_loopback_port();
+    work.write("home3/.quillan_la.cfg", test::fixture_engine_keys() + "pelmora: {\n  port_number = " +
+                                            std::to_string(port) +
+                                            ";\n  internet_address = \"127.0.0.1\";\n  max_connections = 64;\n};\n");
+    work.write("etc3/.keep", "");
+    work.write("out3/.keep", "");
+    test::PelmoraProcess server(test::program_path("pelmora"), {"-l", "la"},
+                                {"HOME=" + work.file("home3"), "QUILLAN_CONFIG_DIR=" + work.file("etc3"),
+                                 "QUILLAN_LOG_DIR=" + work.file("log"), "TMPDIR=" + work.file("out3")},
+                                work.file("out3"), true, kLimit);
+    if (!server.wait_until_listening(port, std::chrono::seconds(120))) {
+        std::cerr << "server_bench: pelmora does not start under the address-space limit:\n" << server.err() << "\n";
+        return false;
+    }
+    const std::string good_text = text_of_size(source, 300);
+    int index = -1;
+    const std::string good_reply = engine.tag(good_text, false, true, index);
+    std::vector<std::unique_ptr<test::RawConnection>> idle;
+    for (int i = 0; i < kIdle; ++i)
+        idle.push_back(std::make_unique<test::RawConnection>(port));
+    const Clock::time_point read_by = Clock::now() + std::chrono::seconds(30);
+    while (count_of(server.out(), "receive string start") < static_cast<std::size_t>(kIdle) && server.running() &&
+           Clock::now() < read_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream status("/proc/" + std::to_string(server.pid()) + "/status");
+    long virtual_kb = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            virtual_kb = std::strtol(line.c_str() + 7, nullptr, 10);
+    const bool answered = server.running() && timed_request(port, ":" + good_text, good_reply) >= 0;
+    const bool up = answered && server.running();
+    idle.clear();
+    server.stop();
+    std::cout << "under RLIMIT_AS " << (kLimit >> 20) << " MiB with " << kIdle << " idle connections: address space "
+              << (virtual_kb >= 0 ? bench::format_number(virtual_kb / 1024.0, 0) + " MiB" : std::string("unknown"))
+              << (server.crashed() ? ", the server crashed" : "") << "\n";
+    bench::report("40 idle connections under a 1.5 GB address-space limit: server up and answering", up ? 1 : 0,
+                  "(1 = yes)", bench::at_least(1), "a good 300 B request answered rightly, then the server still runs");
+    return true;
 }
 
 // A server of its own for the clients that hold connections and the large
@@ -334,6 +385,8 @@ int run(int soak_requests) {
     }
 
     if (!held_connections_and_large_request(work, source, engine))
+        return 1;
+    if (!idle_connections_under_address_limit(work, source, engine))
         return 1;
 
     if (soak_requests <= 0) {

@@ -1,5 +1,6 @@
 #include "Pelmora.h"
 
+#include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -146,6 +147,12 @@ void Pelmora::encode_length(unsigned long n, char* header) {
 std::uint32_t Pelmora::decode_length(char* header) { return PelmoraServer::decode_length(header); }
 
 int Pelmora::tag_socket(PelmoraParams& params) {
+    // Each thread that allocates would get a malloc arena of its own, and
+    // each arena reserves 64 MiB of address space: a few dozen connection
+    // threads would take what the engine needs under an address-space
+    // limit. They allocate little, so they share one arena; the engine keeps
+    // the main one.
+    ::mallopt(M_ARENA_MAX, 2);
     // Before anything else: a stop during loading cleans up as well.
     StopSignals stop_signals;
     // The socket is bound before the engine loads, which can take long: a

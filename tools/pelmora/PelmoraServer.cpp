@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <new>
 #include <thread>
 
 #include "request_dispatch.h"
@@ -27,6 +30,58 @@ namespace {
 constexpr std::chrono::milliseconds kCallTimeout{30000};
 // Connections the system queues for the server while it accepts others.
 constexpr int kListenBacklog = 128;
+
+// The stack of a connection thread. Such a thread reads one frame, waits for
+// the engine (which runs on the serving thread) and writes one frame: its
+// deepest path (a refused request answered and logged, a long reply read
+// back from the work folder) touches about 20 KiB of stack in the release
+// build and about 60 KiB under the address sanitizer. The default stack, the
+// size of the main thread's (8 MiB), would reserve most of a small
+// machine's address space for a few dozen idle clients.
+constexpr std::size_t kConnectionStackBytes = 256 * 1024;
+
+// Runs `work` on a detached thread with a stack of kConnectionStackBytes;
+// false, with nothing started, when the system cannot make the thread (no
+// address space or thread left).
+bool start_connection_thread(std::function<void()> work) {
+    std::unique_ptr<std::function<void()>> task;
+    try {
+        task = std::make_unique<std::function<void()>>(std::move(work));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0)
+        return false;
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    ::pthread_attr_setstacksize(&attributes, kConnectionStackBytes);
+    pthread_t thread;
+    const int error = ::pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void* {
+            const std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(argument));
+            (*owned)();
+            return nullptr;
+        },
+        task.get());
+    ::pthread_attr_destroy(&attributes);
+    if (error != 0)
+        return false;
+    task.release();  // the thread owns it now
+    return true;
+}
+
+// Tells a client at once that the server cannot take it: a short frame that
+// the system takes without waiting, then the connection is closed.
+void refuse_busy(int client, const std::string& why) {
+    const std::string reply = "Error: the server is busy (" + why + "); try again later";
+    unsigned char header[kFrameHeaderSize];
+    encode_frame_length(reply.size(), header);
+    const std::string frame = std::string(reinterpret_cast<char*>(header), kFrameHeaderSize) + reply;
+    [[maybe_unused]] const ssize_t n = ::send(client, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(client, SHUT_RDWR);
+    ::close(client);
+}
 
 FrameLimits limits_of(const PelmoraServerSettings& settings) {
     FrameLimits limits;
@@ -189,11 +244,15 @@ int PelmoraServer::serve(int& server_socket, long max_connections) {
         ::malloc_trim(0);
         lock.lock();
         job->done = true;
+        m_delivering.insert(job->client_socket);
         m_changed.notify_all();
     }
-    // Stopping: the connections still open are cut, so that their threads end.
+    // Stopping: the connections still open are cut, so that their threads
+    // end; those with a reply the engine has finished send it first (within
+    // the deadline).
     for (int client : m_open)
-        ::shutdown(client, SHUT_RDWR);
+        if (m_delivering.count(client) == 0)
+            ::shutdown(client, SHUT_RDWR);
     lock.unlock();
     stop();
     acceptor.join();
@@ -251,7 +310,7 @@ void PelmoraServer::accept_loop(int& server_socket, long max_connections) {
         bool busy = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_open.size() >= static_cast<std::size_t>(std::max(1, m_settings.max_connections))) {
+            if (m_open.size() >= static_cast<std::size_t>(std::max<std::int64_t>(1, m_settings.max_connections))) {
                 busy = true;
             } else {
                 m_open.insert(client);
@@ -259,19 +318,22 @@ void PelmoraServer::accept_loop(int& server_socket, long max_connections) {
             }
         }
         if (busy) {
-            // A short reply that the system takes at once; the client is not waited for.
-            const std::string reply = "Error: the server is busy (" + std::to_string(m_settings.max_connections) +
-                                      " connections are open); try again later";
-            unsigned char header[kFrameHeaderSize];
-            encode_frame_length(reply.size(), header);
-            const std::string frame = std::string(reinterpret_cast<char*>(header), kFrameHeaderSize) + reply;
-            [[maybe_unused]] const ssize_t n = ::send(client, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            ::shutdown(client, SHUT_RDWR);
-            ::close(client);
+            refuse_busy(client, std::to_string(m_settings.max_connections) + " connections are open");
             log_error("Connection refused: " + std::to_string(m_settings.max_connections) + " connections are open");
             continue;
         }
-        std::thread([this, client] { serve_connection(client); }).detach();
+        if (!start_connection_thread([this, client] { serve_connection(client); })) {
+            // Out of threads or address space: this client is turned away, and
+            // the server goes on with the connections it holds.
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_open.erase(client);
+                --m_connection_threads;
+                m_changed.notify_all();
+            }
+            refuse_busy(client, "no thread can be started for another connection");
+            log_error("Connection refused: no thread can be started for it");
+        }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_accepting = false;
@@ -306,6 +368,7 @@ void PelmoraServer::serve_connection(int client_socket) {
     }
     Job job(m_spool_directory);
     job.payload = std::move(request);
+    job.client_socket = client_socket;
     bool answered = false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -336,6 +399,7 @@ void PelmoraServer::connection_ended(int client_socket) {
     std::lock_guard<std::mutex> lock(m_mutex);
     ::close(client_socket);
     m_open.erase(client_socket);
+    m_delivering.erase(client_socket);
     --m_connection_threads;
     m_changed.notify_all();
 }

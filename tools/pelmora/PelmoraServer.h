@@ -3,10 +3,12 @@
 // requests and replies: request_dispatch.h).
 //
 // One engine tags one request at a time, on the thread that calls serve().
-// Every connection has a thread of its own that reads its request and writes
-// its reply, each within the deadline and the frame limit, so a client that
-// is idle, sends a byte a second or never reads its reply holds up nobody but
-// itself. Whole requests wait in a queue for the engine, in the order they
+// Every connection has a thread of its own (with a small stack: it only reads
+// and writes frames) that reads its request and writes its reply, each within
+// the deadline and the frame limit, so a client that is idle, sends a byte a
+// second or never reads its reply holds up nobody but itself. When no thread
+// can be made for a connection, that client is told the server is busy and
+// the server goes on. Whole requests wait in a queue for the engine, in the order they
 // were read; at most `max_connections` connections are held open at once,
 // and a client beyond that is told the server is busy.
 //
@@ -66,7 +68,8 @@ public:
     // socket in use when it returns.
     int serve(int& server_socket, long max_connections = -1);
     // Makes serve() return once the request the engine is tagging is
-    // answered; connections still open are closed. Any thread.
+    // answered and its reply sent (within the deadline); the other
+    // connections still open are closed. Any thread.
     void stop();
 
     // Where the trace lines go; the program sends the engine's standard
@@ -89,6 +92,7 @@ private:
     struct Job {
         explicit Job(const std::string& spool_directory) : reply(spool_directory) {}
         std::string payload;
+        int client_socket = -1;
         ReplySpool reply;
         bool taken = false;  // the engine has begun it
         bool done = false;
@@ -117,6 +121,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Job*> m_queue;
     std::set<int> m_open;     // client sockets held open
+    std::set<int> m_delivering;  // of those, the ones whose reply is ready to send
     int m_connection_threads = 0;
     bool m_accepting = false;  // the accept loop runs
     bool m_stopping = false;

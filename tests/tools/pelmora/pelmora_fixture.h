@@ -37,15 +37,18 @@ public:
     // Writes the home's configuration file.
     void write_config(const std::string& text) { m_dir.write("home/.quillan_la.cfg", text); }
 
-    // Starts pelmora with `args` (and `more_env`, "NAME=value"); call
+    // Starts pelmora with `args` (and `more_env`, "NAME=value"; under
+    // `address_space_limit` bytes of address space when > 0); call
     // wait_until_listening or wait_for_exit.
-    PelmoraProcess& start(const std::vector<std::string>& args, const std::vector<std::string>& more_env = {}) {
+    PelmoraProcess& start(const std::vector<std::string>& args, const std::vector<std::string>& more_env = {},
+                          rlim_t address_space_limit = 0) {
         m_dir.write("etc/.keep", "");
         m_dir.write("home/.keep", "");
         std::vector<std::string> env{"HOME=" + m_dir.file("home"), "QUILLAN_CONFIG_DIR=" + m_dir.file("etc"),
                                      "QUILLAN_LOG_DIR=" + m_dir.file("log")};
         env.insert(env.end(), more_env.begin(), more_env.end());
-        m_process = std::make_unique<PelmoraProcess>(program_path("pelmora"), args, env, m_dir.path());
+        m_process = std::make_unique<PelmoraProcess>(program_path("pelmora"), args, env, m_dir.path(), true,
+                                                     address_space_limit);
         EXPECT_TRUE(m_process->started());
         return *m_process;
     }

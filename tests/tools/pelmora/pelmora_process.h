@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +34,11 @@ public:
     // replace or join the starter's environment. Standard error goes to
     // `output_dir`/pelmora.err, standard output to pelmora.out there, or to
     // /dev/null without `keep_output` (the trace of a long run is large).
+    // `address_space_limit` > 0 runs the program under that limit of address
+    // space in bytes (RLIMIT_AS), as on a small machine or in a container.
     PelmoraProcess(const std::string& program, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env, const std::string& output_dir, bool keep_output = true)
+                   const std::vector<std::string>& env, const std::string& output_dir, bool keep_output = true,
+                   rlim_t address_space_limit = 0)
         : m_out_path(keep_output ? output_dir + "/pelmora.out" : "/dev/null"),
           m_err_path(output_dir + "/pelmora.err") {
         std::vector<std::string> argv_strings{program};
@@ -61,6 +65,11 @@ public:
             const int err = ::open(m_err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0)
                 ::_exit(127);
+            if (address_space_limit > 0) {
+                const rlimit limit{address_space_limit, address_space_limit};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                    ::_exit(127);
+            }
             ::dup2(in, 0);
             ::dup2(out, 1);
             ::dup2(err, 2);

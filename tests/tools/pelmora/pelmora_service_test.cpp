@@ -210,6 +210,46 @@ TEST(PelmoraService, AStopBySignalRemovesTheWorkFolder) {
     }
 }
 
+// Under an address-space limit of 1.5 GB (a small machine, a container), 40
+// idle connections leave the server up: a connection's thread takes little
+// address space, and one that cannot be made would turn away only its own
+// client. A request is answered all the same, and a stop leaves no work
+// folder behind.
+TEST(PelmoraService, FortyIdleConnectionsUnderAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space, so the server cannot run under a limit of "
+                    "1.5 GB; the release build runs this test";
+#endif
+    constexpr int kIdle = 40;
+    PelmoraSandbox sandbox;
+    const int port = free_loopback_port();
+    sandbox.write_config(quillan::test::fixture_engine_keys() +
+                         server_keys(port, "  request_deadline_seconds = 60.0;\n  max_connections = 64;\n"));
+    const std::string tmp = sandbox.path("tmp");
+    ASSERT_EQ(::mkdir(tmp.c_str(), 0700), 0) << tmp;
+    quillan::test::write_file(tmp + "/.keep", "");
+    auto& server = sandbox.start({"-l", "la"}, {"TMPDIR=" + tmp}, 1536ull << 20);
+    ASSERT_TRUE(server.wait_until_listening(port, 60s)) << server.err();
+
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < kIdle; ++i)
+        idle.push_back(std::make_unique<RawConnection>(port));
+    // Each connection's thread is reading when the trace shows it.
+    const auto all_read = Clock::now() + 20s;
+    while (count_of(server.out(), "receive string start") < static_cast<std::size_t>(kIdle) && server.running() &&
+           Clock::now() < all_read)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(server.running()) << "exit status " << server.exit_status() << ", signal " << server.end_signal()
+                                  << "\n" << server.err();
+    EXPECT_EQ(count_of(server.out(), "receive string start"), static_cast<std::size_t>(kIdle)) << server.err();
+
+    EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGallia),
+              quillan::test::read_file(engine_data("gallia.tei")));
+    ASSERT_TRUE(server.signal_and_wait(SIGTERM, 10s));
+    EXPECT_EQ(server.end_signal(), SIGTERM);
+    EXPECT_EQ(entries_of(tmp), std::vector<std::string>{".keep"});
+}
+
 // A file that is not there is one line of complaint, not a traceback.
 TEST(PelmoraClientScript, AMissingInputFileIsOneLine) {
     const auto result = quillan::test::run_program(

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -136,6 +138,73 @@ TEST(PelmoraLoop, AnAcceptFailureReplacesTheListeningSocket) {
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("client connection failed!\nerror: " + std::to_string(EINVAL) + "\n"), std::string::npos)
         << errors;
+}
+
+// Holds every text request until the test lets it go, so that the test can
+// act while the engine is at work.
+class GatedRoads : public quillan::TaggingRoads {
+public:
+    void tag_text(const std::string& text, bool, bool, std::ostream& out) override {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        out << "tagged:" << text;
+    }
+    std::string tag_xml(const std::string&, bool, bool) override { return "xml"; }
+    std::string tag_json(const Glib::ustring&, bool, bool) override { return "json"; }
+
+    // True once a request is being tagged (waits at most `within`).
+    bool wait_entered(std::chrono::milliseconds within) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, within, [this] { return m_entered; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
+// A stop while the engine tags a request: that request's reply still reaches
+// its client, the idle connections are closed, and serve() ends.
+TEST(PelmoraLoop, StopLetsTheLastReplyGoOut) {
+    std::string error;
+    int listening = quillan::open_server_socket("127.0.0.1", 0, error);
+    ASSERT_GE(listening, 0) << error;
+    sockaddr_in address{};
+    socklen_t length = sizeof(address);
+    ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    quillan::PelmoraServerSettings settings;
+    settings.internet_address = "127.0.0.1";
+    settings.port_number = ntohs(address.sin_port);
+    settings.request_deadline_seconds = 10;
+    GatedRoads roads;
+    std::ostringstream trace;
+    quillan::PelmoraServer server(roads, settings, nullptr, trace);
+    int status = -1;
+    std::thread serving([&] { status = server.serve(listening); });
+
+    quillan::test::RawConnection idle(settings.port_number);
+    quillan::test::RawConnection client(settings.port_number);
+    client.send(quillan::test::frame(":Gallia est"));
+    ASSERT_TRUE(roads.wait_entered(std::chrono::seconds(10)));
+    server.stop();
+    roads.release();
+    const quillan::ReceivedFrame reply = client.reply(std::chrono::seconds(10));
+    EXPECT_EQ(reply.status, quillan::FrameStatus::ok) << quillan::frame_status_text(reply.status);
+    EXPECT_EQ(reply.payload, "tagged:Gallia est");
+    serving.join();
+    EXPECT_EQ(status, 0);
+    ::close(listening);
+    // The idle client is let go without a reply.
+    EXPECT_NE(idle.reply(std::chrono::seconds(10)).status, quillan::FrameStatus::ok);
 }
 
 TEST(PelmoraLoop, ClientReportsAServerThatIsNotThere) {
