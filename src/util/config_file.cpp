@@ -3,7 +3,10 @@
 #include <libconfig.h++>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 
 #include "util/common_utils.h"
@@ -53,9 +56,54 @@ bool is_integer(const libconfig::Setting& setting) {
     return setting.getType() == libconfig::Setting::TypeInt || setting.getType() == libconfig::Setting::TypeInt64;
 }
 
+// The integer written for a plain int setting, read again from its line of
+// the file: libconfig 1.5 keeps only the low 32 bits of a number written
+// without "L" (99999999999 becomes 1215752191), so the value it gives cannot
+// be trusted to be the one written. Beyond the range of long long the value
+// saturates. False when the line does not show the setting's number.
+bool written_integer(const libconfig::Setting& setting, long long& value) {
+    const char* file = setting.getSourceFile();
+    const char* name = setting.getName();
+    const unsigned line_number = setting.getSourceLine();
+    if (file == nullptr || name == nullptr || line_number == 0)
+        return false;
+    std::ifstream in(file);
+    std::string line;
+    for (unsigned n = 0; n < line_number && std::getline(in, line); ++n) {
+    }
+    if (!in)
+        return false;
+    const std::string key = name;
+    for (std::size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_'))
+            continue;
+        std::size_t i = at + key.size();
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= line.size() || (line[i] != '=' && line[i] != ':'))
+            continue;
+        ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        errno = 0;
+        char* end = nullptr;
+        const long long written = std::strtoll(line.c_str() + i, &end, 0);
+        if (end == line.c_str() + i)
+            return false;
+        value = written;
+        return true;
+    }
+    return false;
+}
+
 long long integer_of(const libconfig::Setting& setting) {
-    if (setting.getType() == libconfig::Setting::TypeInt)
-        return static_cast<int>(setting);
+    if (setting.getType() == libconfig::Setting::TypeInt) {
+        const int kept = static_cast<int>(setting);
+        long long written = 0;
+        if (written_integer(setting, written) && written != kept)
+            return written;
+        return kept;
+    }
     return static_cast<long long>(setting);
 }
 
