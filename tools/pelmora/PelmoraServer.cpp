@@ -34,10 +34,11 @@ constexpr int kListenBacklog = 128;
 // The stack of a connection thread. Such a thread reads one frame, waits for
 // the engine (which runs on the serving thread) and writes one frame: its
 // deepest path (a refused request answered and logged, a long reply read
-// back from the work folder) touches about 20 KiB of stack in the release
-// build and about 60 KiB under the address sanitizer. The default stack, the
-// size of the main thread's (8 MiB), would reserve most of a small
-// machine's address space for a few dozen idle clients.
+// back from the work folder) touched under 10 KiB of stack in the release
+// build, measured over the server's tests; the rest leaves room for the
+// larger frames of a sanitizer build. The default stack, the size of the
+// main thread's (8 MiB), would reserve most of a small machine's address
+// space for a few dozen idle clients.
 constexpr std::size_t kConnectionStackBytes = 256 * 1024;
 
 // Runs `work` on a detached thread with a stack of kConnectionStackBytes;
