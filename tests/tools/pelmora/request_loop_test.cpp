@@ -188,6 +188,8 @@ TEST(PelmoraLoop, StopLetsTheLastReplyGoOut) {
     GatedRoads roads;
     std::ostringstream trace;
     quillan::PelmoraServer server(roads, settings, nullptr, trace);
+    // Listening before the thread starts: the clients connect at once.
+    ASSERT_EQ(::listen(listening, 1), 0);
     int status = -1;
     std::thread serving([&] { status = server.serve(listening); });
 
