@@ -38,19 +38,19 @@ void debug_list(log4cpp::Category* log, const char* title, const std::vector<std
 // Language-model probability of every candidate after the previous words:
 // 10^(log10 P / (n + 1)), the geometric mean per word of the sentence
 // "previous words, candidate" with its end. Gives the sum of the probabilities.
-double score_candidates(const std::vector<std::string>& previous, const std::vector<std::string>& candidates,
+double score_candidates(const WordHistory& previous, const std::vector<std::string>& candidates,
                         const lm::Vocab* vocab, const lm::LM* lm, const char* unknown_message,
                         log4cpp::Category* log, std::map<std::string, double>& lm_probabilities) {
     const std::size_t n = previous.size();
-    std::vector<lm::VocabIndex> sequence(n + 2, lm::Vocab_None);
-    if (vocab) {
-        for (std::size_t i = 0; i < n; ++i)
-            sequence[i] = vocab->getIndex(previous[i], vocab->unkIndex());
-    }
+    // Without a vocabulary every word of the sentence is the end mark: the
+    // model scores the empty sentence.
+    const lm::VocabIndex none = lm::Vocab_None;
+    const float empty_sentence = !vocab && lm ? lm->sentenceProb(&none) : 0.0f;
     // Per candidate of every token: the trace texts are built only for a DEBUG log.
     const bool trace = debug_enabled(log);
     double sum = 0;
     for (const auto& candidate : candidates) {
+        float log_probability = empty_sentence;
         if (vocab) {
             lm::VocabIndex index = vocab->getIndex(candidate, lm::Vocab_None);
             if (index == lm::Vocab_None) {
@@ -63,9 +63,8 @@ double score_candidates(const std::vector<std::string>& previous, const std::vec
                     index = vocab->unkIndex();
                 }
             }
-            sequence[n] = index;
+            log_probability = lm ? previous.prob_with(index) : 0.0f;
         }
-        const float log_probability = lm ? lm->sentenceProb(sequence.data()) : 0.0f;
         if (trace) {
             debug(log, "lm lemma: " + candidate);
             debug(log, "score: " + convert_to_string<float>(log_probability));
@@ -151,11 +150,42 @@ void combine_wfs(PredictedIterator begin, PredictedIterator end, const Lexicon& 
     }
 }
 
+WordHistory::WordHistory(const lm::Vocab* vocab, const lm::LM* lm, bool keep_words)
+    : m_vocab(vocab), m_lm(lm), m_keep_words(keep_words), m_prefix(vocab ? lm : nullptr) {}
+
+WordHistory::WordHistory(const std::vector<std::string>& words, const lm::Vocab* vocab, const lm::LM* lm)
+    : WordHistory(vocab, lm, true) {
+    for (const std::string& word : words)
+        push_back(word);
+}
+
+void WordHistory::clear() {
+    m_words.clear();
+    m_prefix.clear();
+}
+
+void WordHistory::push_back(const std::string& word) {
+    if (m_keep_words)
+        m_words.push_back(word);
+    // A word the vocabulary lacks is "<unk>" (the word as written: no
+    // lower-cased second try, unlike a candidate).
+    m_prefix.push_back(m_vocab ? m_vocab->getIndex(word, m_vocab->unkIndex()) : lm::Vocab_None);
+}
+
+lm::LogP WordHistory::prob_with(lm::VocabIndex candidate) const { return m_prefix.prob_with(candidate); }
+
 std::string select_lemma(const std::vector<std::string>& previous_lemmas, const std::set<std::string>& lexicon_lemmas,
                          PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
                          const std::string& language, log4cpp::Category* log) {
+    return select_lemma(WordHistory(previous_lemmas, vocab, lm), lexicon_lemmas, begin, end, vocab, lm, language,
+                        log);
+}
+
+std::string select_lemma(const WordHistory& previous_lemmas, const std::set<std::string>& lexicon_lemmas,
+                         PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
+                         const std::string& language, log4cpp::Category* log) {
     if (debug_enabled(log)) {
-        debug_list(log, "previous lemmas: ", previous_lemmas);
+        debug_list(log, "previous lemmas: ", previous_lemmas.words());
         debug_list(log, "lexicon lemmas: ", std::vector<std::string>(lexicon_lemmas.begin(), lexicon_lemmas.end()));
         debug_predictions(log, "predicted lemmas: ", begin, end);
     }
@@ -174,8 +204,15 @@ std::string select_lemma(const std::vector<std::string>& previous_lemmas, const 
 std::string select_ocr_wf(const std::vector<std::string>& previous_word_forms, const Lexicon& lexicon,
                           PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
                           const std::string& language, bool rank, log4cpp::Category* log) {
+    return select_ocr_wf(WordHistory(previous_word_forms, vocab, lm), lexicon, begin, end, vocab, lm, language, rank,
+                         log);
+}
+
+std::string select_ocr_wf(const WordHistory& previous_word_forms, const Lexicon& lexicon, PredictedIterator begin,
+                          PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm, const std::string& language,
+                          bool rank, log4cpp::Category* log) {
     if (debug_enabled(log)) {
-        debug_list(log, "previous wfss: ", previous_word_forms);
+        debug_list(log, "previous wfss: ", previous_word_forms.words());
         debug_predictions(log, "predicted ocr wfs: ", begin, end);
     }
     std::map<std::string, double> tool_scores;

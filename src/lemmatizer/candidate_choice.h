@@ -7,6 +7,7 @@
 #include "lexicon/Lexicon.h"
 #include "lexicon/WordFormContainer.h"
 #include "lm/LM.h"
+#include "lm/SentencePrefix.h"
 #include "lm/Vocab.h"
 
 #include <glibmm/ustring.h>
@@ -38,13 +39,50 @@ void combine_lemmas(PredictedIterator begin, PredictedIterator end, const std::s
 void combine_wfs(PredictedIterator begin, PredictedIterator end, const Lexicon& lexicon, const std::string& language,
                  std::map<std::string, double>& tool_scores, std::vector<std::string>& candidates, double& sum);
 
+// The words chosen so far in a sentence (lemmas, or corrected word forms),
+// as the choice of the next word reads them: the choice scores each candidate
+// as the sentence "words so far, candidate" with the language model, and the
+// history keeps that sentence's score up to date as it grows, so that a
+// choice costs the same at the sentence's 10,000th word as at its first. The
+// words themselves are kept only for the debug log's listing.
+class WordHistory {
+public:
+    // Vocabulary and model may be null; both must outlive the history.
+    explicit WordHistory(const lm::Vocab* vocab = nullptr, const lm::LM* lm = nullptr, bool keep_words = false);
+    WordHistory(const std::vector<std::string>& words, const lm::Vocab* vocab, const lm::LM* lm);
+
+    void clear();
+    void push_back(const std::string& word);
+    std::size_t size() const { return m_prefix.size(); }
+    // The words, when kept (else empty).
+    const std::vector<std::string>& words() const { return m_words; }
+
+    // The model's log10 probability of the words followed by the word of
+    // vocabulary index `candidate` and the sentence end; 0 without a model.
+    lm::LogP prob_with(lm::VocabIndex candidate) const;
+    const lm::Vocab* vocab() const { return m_vocab; }
+
+private:
+    const lm::Vocab* m_vocab;
+    const lm::LM* m_lm;
+    bool m_keep_words;
+    std::vector<std::string> m_words;
+    lm::SentencePrefix m_prefix;
+};
+
 // The best lemma of a token, or "" when there is no candidate. Vocabulary and
 // model may be null (then the lemmatizer's scores decide).
+std::string select_lemma(const WordHistory& previous_lemmas, const std::set<std::string>& lexicon_lemmas,
+                         PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
+                         const std::string& language, log4cpp::Category* log);
 std::string select_lemma(const std::vector<std::string>& previous_lemmas, const std::set<std::string>& lexicon_lemmas,
                          PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
                          const std::string& language, log4cpp::Category* log);
 
 // The best corrected word form of a token, or "" when there is no candidate.
+std::string select_ocr_wf(const WordHistory& previous_word_forms, const Lexicon& lexicon, PredictedIterator begin,
+                          PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm, const std::string& language,
+                          bool rank, log4cpp::Category* log);
 std::string select_ocr_wf(const std::vector<std::string>& previous_word_forms, const Lexicon& lexicon,
                           PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
                           const std::string& language, bool rank, log4cpp::Category* log);

@@ -5,6 +5,14 @@
 
 namespace quillan::lm {
 
+namespace {
+thread_local unsigned long long t_word_prob_calls = 0;
+}  // namespace
+
+unsigned long long wordProbCalls() { return t_word_prob_calls; }
+
+void LM::countWordProb() { ++t_word_prob_calls; }
+
 LogP LM::sentenceProb(const VocabIndex* sentence, TextStats& stats) const {
     std::size_t length = 0;
     while (sentence != nullptr && sentence[length] != Vocab_None)

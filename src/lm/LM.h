@@ -28,6 +28,8 @@ public:
     // recent first, and ends with Vocab_None. LogP_Zero when the model gives
     // the word no probability.
     virtual LogP wordProb(VocabIndex word, const VocabIndex* context) const = 0;
+    // The most context words wordProb reads (the model's order less one).
+    virtual unsigned contextWords() const = 0;
 
     // log10 probability of a sentence: the indexes up to the first Vocab_None,
     // read after the sentence start "<s>" (added unless the sentence begins
@@ -41,7 +43,14 @@ public:
     const Vocab& vocab() const { return m_vocab; }
 
 protected:
+    // Counts one look-up for wordProbCalls(); every wordProb calls it.
+    static void countWordProb();
+
     Vocab& m_vocab;
 };
+
+// The wordProb look-ups every model has made on the calling thread so far:
+// what a caller counts to see the work a choice takes.
+unsigned long long wordProbCalls();
 
 }  // namespace quillan::lm

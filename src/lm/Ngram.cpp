@@ -227,6 +227,7 @@ const Ngram::Entry* Ngram::find(const std::vector<VocabIndex>& key) const {
 }
 
 LogP Ngram::wordProb(VocabIndex word, const VocabIndex* context) const {
+    countWordProb();
     if (word == Vocab_None)
         return LogP_Zero;
     // The usable history, most recent first.

@@ -33,6 +33,7 @@ public:
     bool read(const std::string& filename);
 
     LogP wordProb(VocabIndex word, const VocabIndex* context) const override;
+    unsigned contextWords() const override { return m_order - 1; }
 
     unsigned order() const { return m_order; }
     // Number of n-grams held of one order.

@@ -1,6 +1,7 @@
 // Figures of the back-off model checked against values worked out by hand from
 // tests/data/lm/trigram.arpa and unigram_unk.arpa.
 #include "lm/Ngram.h"
+#include "lm/SentencePrefix.h"
 #include "lm/Vocab.h"
 #include "support/test_support.h"
 
@@ -234,6 +235,60 @@ TEST(Ngram, MalformedLinesAreSkippedAndTheRestIsRead) {
     // The first "rosa" is kept.
     const auto indexes = sentence(vocab, {"rosa"});
     EXPECT_NEAR(model.sentenceProb(indexes.data()), -1.5, 1e-5);
+}
+
+// A sentence scored a word at a time gives sentenceProb of the whole sentence
+// bit for bit (the same terms in the same order: unknown words, "<s>" at the
+// start or inside, words of probability zero, "</s>" as the last word), for a
+// model of each order, and one look-up or two for each new sentence, however
+// long the words before it.
+TEST(SentencePrefix, ScoresAGrowingSentenceAsSentenceProbDoesWithBoundedWork) {
+    const std::vector<std::vector<std::string>> sentences = {
+        {},
+        {"rosa"},
+        {"<s>", "rosa", "est"},
+        {"rosa", "est", "pulchra", "nauta", "rosa", "<s>", "est", "est", "pulchra", "</s>", "rosa"},
+        {"nauta", "nauta", "ignotum", "rosa", "est"},
+    };
+    for (const char* file : {"trigram.arpa", "unigram_unk.arpa"}) {
+        for (unsigned order : {1u, 2u, 3u}) {
+            for (bool unk_is_word : {false, true}) {
+                Vocab vocab;
+                vocab.unkIsWord() = unk_is_word;
+                Ngram model(vocab, order);
+                ASSERT_TRUE(model.read(data(file))) << model.error();
+                const VocabIndex nauta = vocab.addWord("nauta");  // in no n-gram: probability zero
+                ASSERT_NE(nauta, Vocab_None);
+                for (const auto& words : sentences) {
+                    SentencePrefix prefix(&model);
+                    for (std::size_t k = 0; k <= words.size(); ++k) {
+                        for (const char* last : {"rosa", "est", "pulchra", "ignotum", "<s>", "</s>", "nauta"}) {
+                            std::vector<std::string> whole(words.begin(), words.begin() + static_cast<long>(k));
+                            whole.push_back(last);
+                            const std::vector<VocabIndex> full = sentence(vocab, whole);
+                            const unsigned long long before = wordProbCalls();
+                            const LogP incremental = prefix.prob_with(full[k]);
+                            EXPECT_LE(wordProbCalls() - before, 2u);
+                            EXPECT_EQ(incremental, model.sentenceProb(full.data()))
+                                << file << " order " << order << " unk " << unk_is_word << " after " << k
+                                << " words, then " << last;
+                        }
+                        if (k == words.size())
+                            break;
+                        const unsigned long long before = wordProbCalls();
+                        prefix.push_back(vocab.getIndex(words[k], vocab.unkIndex()));
+                        EXPECT_LE(wordProbCalls() - before, 1u);
+                    }
+                    EXPECT_EQ(prefix.size(), words.size());
+                }
+            }
+        }
+    }
+    // Without a model every probability is 0.
+    SentencePrefix none;
+    none.push_back(3);
+    EXPECT_EQ(none.prob_with(4), 0.0f);
+    EXPECT_EQ(none.size(), 1u);
 }
 
 }  // namespace
