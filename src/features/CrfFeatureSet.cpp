@@ -45,6 +45,14 @@ namespace {
 // Recycled items are kept up to this many attributes in all (some megabytes
 // with their texts); items beyond are freed.
 constexpr std::size_t kMaxSpareAttributes = 1u << 17;
+// An item holding a text longer than this (made from a huge token) is freed,
+// not kept: the memory a request took is given back.
+constexpr std::size_t kLongestSpareText = 1024;
+
+bool holds_long_text(const CRFSuite::Item& item) {
+    return std::any_of(item.begin(), item.end(),
+                       [](const CRFSuite::Attribute& a) { return a.attr.capacity() > kLongestSpareText; });
+}
 
 }  // namespace
 
@@ -264,7 +272,7 @@ void CrfFeatureSet::recycle(CRFSuite::ItemSequence& items) {
     // Handed out again last first: the next sentence's token i gets this
     // one's item i, whose texts are much like the ones it will hold.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (m_spare_attributes + it->size() > kMaxSpareAttributes)
+        if (m_spare_attributes + it->size() > kMaxSpareAttributes || holds_long_text(*it))
             continue;
         m_spare_attributes += it->size();
         m_spare_items.push_back(std::move(*it));

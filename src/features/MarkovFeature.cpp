@@ -46,6 +46,8 @@ int MarkovFeature::winner(const std::string& word_form) {
             (*m_pvec_classifier_data_type)[static_cast<std::size_t>(results[0])] != nullptr)
             index = results[0];
     }
+    if (word_form.size() > kLongestRemembered)
+        return index;
     if (m_memo.size() >= kMemoSize)
         m_memo.clear();
     m_memo.emplace(word_form, index);

@@ -35,6 +35,7 @@ public:
               Morvanel* pmorvanel);
 
     static constexpr std::size_t kMemoSize = 1u << 18;
+    static constexpr std::size_t kLongestRemembered = 256;  // longer forms are not remembered
 
 private:
     friend class SinkFeature<MarkovFeature>;

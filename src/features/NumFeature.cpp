@@ -58,6 +58,8 @@ const char* NumFeature::classify(const std::string& word_form) const {
 }
 
 const char* NumFeature::remembered_class(const std::string& word_form) {
+    if (word_form.size() > kLongestRemembered)
+        return classify(word_form);
     for (const Recent& recent : m_recent)
         if (recent.number_class != nullptr && recent.word_form == word_form)
             return recent.number_class;

@@ -8,7 +8,9 @@
 // look-ups), and every token is classified for three positions and most word
 // forms of a text recur, so the class of each word form met is kept (up to
 // kRemembered forms, then they are all forgotten); init() forgets them (as
-// must a caller that changes the recogniser's lexicon).
+// must a caller that changes the recogniser's lexicon). A form longer than
+// kLongestRemembered bytes is no number and no recurring word: it is
+// classified each time, so that a huge token is not held after its request.
 #pragma once
 
 #include <string>
@@ -48,6 +50,7 @@ private:
         const char* number_class = nullptr;
     };
     static constexpr std::size_t kRecent = 4;
+    static constexpr std::size_t kLongestRemembered = 256;
 
     NumberRecognizer* m_pnumber_recognizer;
     std::unordered_map<std::string, const char*> m_remembered;

@@ -56,6 +56,10 @@ const std::vector<std::string>& SuffixFeature::texts_of(const std::string& word_
     if (known != m_remembered.end())
         return known->second;
     std::vector<std::string> texts = find_texts(word_form);
+    if (word_form.size() > kLongestRemembered) {
+        m_unremembered = std::move(texts);
+        return m_unremembered;
+    }
     if (m_remembered.size() >= kRemembered)
         m_remembered.clear();
     return m_remembered.emplace(word_form, std::move(texts)).first->second;

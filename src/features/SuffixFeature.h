@@ -45,6 +45,9 @@ private:
 
     LetterTrieNode* m_pletter_trie_node;
     std::unordered_map<std::string, std::vector<std::string>> m_remembered;
+    // A form longer than this is not remembered (its texts go here).
+    static constexpr std::size_t kLongestRemembered = 256;
+    std::vector<std::string> m_unremembered;
 };
 
 }  // namespace quillan

@@ -152,33 +152,31 @@ void extract_suffixes_from_lexical_entry(LetterTrieNode* pletter_trie_node, Engl
     // The suffix trie holds the words reversed: walk it from the word's last
     // letter back. A step marks a cut after its letter when the node's count
     // drops below a third of its parent's; the cuts split the ending the trie
-    // knows into pieces, of which the last three give the suffixes.
-    thread_local std::vector<std::size_t> starts;  // where each letter begins, and the end
-    starts.clear();
-    for (std::size_t i = 0; i < word_form.size();
-         i = static_cast<std::size_t>(g_utf8_next_char(word_form.data() + i) - word_form.data()))
-        starts.push_back(i);
-    const std::size_t letters = starts.size();
-    starts.push_back(word_form.size());
-
+    // knows into pieces, of which the last three give the suffixes. The walk
+    // reads no further than the trie is deep, whatever the word's length.
     // cuts: the byte offsets (in the word) after which a piece ends, from the
     // end of the word towards its front.
     thread_local std::vector<std::size_t> cuts;
     cuts.clear();
+    const char* const front = word_form.data();
+    const char* after = front + word_form.size();  // the end of the letter looked at next
     std::size_t walked = 0;
+    std::size_t ending_begin = word_form.size();
     const LetterTrieNode* node = pletter_trie_node;
-    for (std::size_t p = letters; p-- > 0;) {
-        const LetterTrieNode* child = node->look_for_node(g_utf8_get_char(word_form.data() + starts[p]));
+    while (after != front) {
+        const char* const letter = g_utf8_prev_char(after);
+        const LetterTrieNode* child = node->look_for_node(g_utf8_get_char(letter));
         if (!child)
             break;
         if (node->get_parent() != nullptr && node->get_num() / 3.0 > child->get_num())
-            cuts.push_back(starts[p + 1]);
+            cuts.push_back(static_cast<std::size_t>(after - front));
         node = child;
         ++walked;
+        ending_begin = static_cast<std::size_t>(letter - front);
+        after = letter;
     }
     if (walked == 0)
         return;
-    const std::size_t ending_begin = starts[letters - walked];
     if (!std::isalpha(static_cast<unsigned char>(word_form[ending_begin])))
         return;
     // The pieces from the end: each runs from the cut before it (or the

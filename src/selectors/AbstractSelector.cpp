@@ -49,6 +49,8 @@ void AbstractSelector::reset_cache() {
         m_generation = 1;
     }
     m_cached_length = m_pvec ? m_pvec->size() : 0;
+    if (m_pvec == nullptr)
+        release_long_values();
     // Grown here only, so that references handed out by value() and
     // multiple_values() stay valid until the next reset.
     if (m_values.size() < m_cached_length) {
@@ -57,6 +59,19 @@ void AbstractSelector::reset_cache() {
         m_multiple_values.resize(m_cached_length);
         m_multiple_generation.resize(m_cached_length, 0);
     }
+}
+
+void AbstractSelector::release_long_values() {
+    auto release = [](std::string& value) {
+        if (value.capacity() > kLongestKeptValue)
+            std::string().swap(value);
+    };
+    for (std::string& value : m_values)
+        release(value);
+    for (std::vector<std::string>& values : m_multiple_values)
+        for (std::string& value : values)
+            release(value);
+    release(m_joined.m_text);
 }
 
 std::size_t AbstractSelector::checked_index(int i) {

@@ -120,6 +120,10 @@ private:
         return m_pvec != nullptr && i >= 0 && static_cast<std::size_t>(i) < m_cached_length &&
                m_pvec->size() == m_cached_length && generations[static_cast<std::size_t>(i)] == m_generation;
     }
+    // The room of values longer than this (a huge token's) is given back when
+    // the sentence is cleared, not kept for the next one.
+    static constexpr std::size_t kLongestKeptValue = 1024;
+    void release_long_values();
     const std::string& compute_value(int i);
     const std::vector<std::string>& compute_multiple_values(int i);
     const JoinedValues& compute_joined_values();
