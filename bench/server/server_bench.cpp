@@ -27,6 +27,14 @@
 //   answered (target: at most 32 MB);
 // - 40 idle connections to a server under an address-space limit of 1.5 GB
 //   (RLIMIT_AS): the server must stay up and answer a good request rightly;
+// - text without sentence marks: 50,000 one-letter words ("a b c ..."), on a
+//   server of the shipped lexicon, lemma model and lemmatizer: its time
+//   against the same words with a full stop after every 20th (target: at
+//   most 4 times), the server's peak memory beyond what it held before
+//   (target: at most 1 kB per word) and what it holds once the request is
+//   answered (target: at most 32 MB);
+// - one word of 4,000,000 letters on that server: its peak memory beyond
+//   what it held before (target: at most 64 MB);
 // - a soak of N (default 10,000) requests, good ones mixed with requests
 //   that are malformed, oversized, not UTF-8, cut off or abandoned: the
 //   server must not crash (target: it still runs), its resident memory may
@@ -48,6 +56,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "shipped_config.h"
 #include "engine/Quillan.h"
 #include "pelmora/pelmora_client.h"
 #include "pelmora_fixture.h"
@@ -296,6 +305,112 @@ bool held_connections_and_large_request(test::TempDir& work, const std::string& 
     return true;
 }
 
+// One request to a server of its own, with its time and the server's memory.
+struct MeasuredRequest {
+    bool answered = false;  // with a TEI document
+    double seconds = 0;     // wall clock, connection to reply
+    double peak_mb = 0;     // VmHWM during the request against VmRSS before
+    double kept_mb = 0;     // VmRSS one second after the reply against before
+    std::size_t tokens = 0;
+};
+
+MeasuredRequest measured_request(test::PelmoraProcess& server, int port, const std::string& text) {
+    MeasuredRequest m;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long before_kb = server.resident_kb();
+    const bool peak_reset = server.reset_peak();
+    const Clock::time_point start = Clock::now();
+    test::RawConnection client(port);
+    client.send(test::frame(":" + text));
+    const auto reply = client.reply(std::chrono::seconds(3600));
+    m.seconds = seconds_since(start);
+    const long peak_kb = server.peak_resident_kb();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long after_kb = server.resident_kb();
+    m.answered = peak_reset && reply.status == FrameStatus::ok && reply.payload.rfind("<!DOCTYPE", 0) == 0;
+    if (!m.answered)
+        std::cerr << "server_bench: a request of " << text.size() << " bytes was not answered with a TEI document ("
+                  << frame_status_text(reply.status) << ": " << reply.payload.substr(0, 200)
+                  << (peak_reset ? "" : "; the peak memory could not be reset") << ")\n";
+    m.peak_mb = (peak_kb - before_kb) / 1024.0;
+    m.kept_mb = (after_kb - before_kb) / 1024.0;
+    m.tokens = bench::tei_token_count(reply.payload);
+    return m;
+}
+
+// Text without sentence marks and a very long word, on a server of the
+// shipped lexicon, lemma model and lemmatizer (with the fixture's CRF model):
+// the lemma model weighs every lemma choice after the lemmas of the sentence
+// before it. Gives false when a part could not be measured.
+bool unpunctuated_text_and_long_word(test::TempDir& work) {
+    const std::string demo = bench::demo_dir();
+    std::string lemma_model, lemma_vocabulary;
+    if (!bench::shipped_lemma_model(lemma_model, lemma_vocabulary)) {
+        std::cerr << "server_bench: the shipped configuration names no lemma model\n";
+        return false;
+    }
+    const int port = test::free_loopback_port();
+    work.write("home3/.quillan_la.cfg",
+               "quillan: {\n  lexicon_filename = \"" + demo + "/la_lexicon.txt\";\n  crf_model_filename = \"" +
+                   test::fixture_models().model + "\";\n  pos_hierarchy_filename = \"" + demo +
+                   "/la_pos_hierarchy.xml\";\n  abbreviations_filename = \"" + demo +
+                   "/abbreviations.txt\";\n  features = \"" + test::kFixtureFeatures + "\";\n  selectors = \"" +
+                   test::kFixtureSelectors + "\";\n};\nlemmatization: {\n  srilm_model = \"" + lemma_model +
+                   "\";\n  srilm_vocab = \"" + lemma_vocabulary + "\";\n  lemmatizer_path = \"" +
+                   test::program_path("quillan-lemmatizer") + "\";\n  model = \"" + demo +
+                   "/lemmatizer/lemmas.txt\";\n  seg_model = \"" + demo +
+                   "/lemmatizer/rules.txt\";\n};\npelmora: {\n  port_number = " + std::to_string(port) +
+                   ";\n  internet_address = \"127.0.0.1\";\n  request_deadline_seconds = 3600;\n};\n");
+    work.write("etc3/.keep", "");
+    work.write("out3/.keep", "");
+    test::PelmoraProcess server(test::program_path("pelmora"), {"-l", "la"},
+                                {"HOME=" + work.file("home3"), "QUILLAN_CONFIG_DIR=" + work.file("etc3"),
+                                 "QUILLAN_LOG_DIR=" + work.file("log"), "TMPDIR=" + work.file("out3")},
+                                work.file("out3"), true);
+    if (!server.wait_until_listening(port, std::chrono::seconds(120))) {
+        std::cerr << "server_bench: the third pelmora does not start:\n" << server.err() << "\n";
+        return false;
+    }
+    constexpr std::size_t kWords = 50000;
+    std::string bare, marked;
+    for (std::size_t i = 0; i < kWords; ++i) {
+        const char letter = static_cast<char>('a' + i % 26);
+        bare += letter;
+        bare += ' ';
+        marked += letter;
+        marked += (i + 1) % 20 == 0 ? ". " : " ";
+    }
+    // Once as a warm-up (the lemmatizer's models, the lexicon's pages).
+    measured_request(server, port, marked.substr(0, 2000));
+    const MeasuredRequest with_marks = measured_request(server, port, marked);
+    const MeasuredRequest without = measured_request(server, port, bare);
+    const std::string long_word(4000000, 'a');
+    const MeasuredRequest word = measured_request(server, port, long_word);
+    server.stop();
+    if (!with_marks.answered || !without.answered || !word.answered)
+        return false;
+    std::cout << "50,000 one-letter words: " << bench::format_number(with_marks.seconds, 2) << " s with a full stop after every 20th, "
+              << bench::format_number(without.seconds, 2) << " s without a mark; peak beyond the server before: "
+              << bench::format_number(with_marks.peak_mb, 1) << " MB and " << bench::format_number(without.peak_mb, 1)
+              << " MB\n";
+    bench::inform("50,000 one-letter words with a full stop after every 20th", with_marks.seconds, "s",
+                  "wall clock, one request", 2);
+    bench::report("50,000 one-letter words without a sentence mark", without.seconds, "s",
+                  bench::at_most(4 * with_marks.seconds),
+                  "wall clock, one request; target 4 times the words with a full stop after every 20th", 2);
+    bench::report("50,000 one-letter words without a sentence mark: peak memory per word",
+                  without.peak_mb * 1024 * 1024 / kWords, "bytes", bench::at_most(1024),
+                  "VmHWM of the server against VmRSS before", 0);
+    bench::report("50,000 one-letter words without a sentence mark: memory still held once answered",
+                  without.kept_mb, "MB", bench::at_most(32), "VmRSS one second after the reply against before", 1);
+    bench::inform("a word of 4,000,000 letters", word.seconds, "s", "wall clock, one request", 2);
+    bench::report("a word of 4,000,000 letters: peak memory beyond the server before it", word.peak_mb, "MB",
+                  bench::at_most(64), "VmHWM of the server against VmRSS before", 1);
+    bench::inform("a word of 4,000,000 letters: memory still held once answered", word.kept_mb, "MB",
+                  "VmRSS one second after the reply against before", 1);
+    return true;
+}
+
 int run(int soak_requests) {
     bench::print_machine();
     test::TempDir work;
@@ -387,6 +502,8 @@ int run(int soak_requests) {
     if (!held_connections_and_large_request(work, source, engine))
         return 1;
     if (!idle_connections_under_address_limit(work, source, engine))
+        return 1;
+    if (!unpunctuated_text_and_long_word(work))
         return 1;
 
     if (soak_requests <= 0) {

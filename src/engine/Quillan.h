@@ -188,6 +188,13 @@ public:
     // cost is an outside lemmatizer of the iterations after the first
     // (num_iterations > 1), which is started once a chunk.
     void set_chunk_size(std::size_t chunk_tokens, std::size_t read_ahead_tokens);
+    // A sentence of more tokens than this (words, punctuation and blanks:
+    // about 1,000 words) is tagged in pieces, so that a text without sentence
+    // marks costs no more a token than punctuated text: a piece goes through
+    // the CRF models as if an inline tag stood between it and the next one,
+    // while the result pass (word numbers, the lemma history) runs on
+    // through the sentence. A sentence no longer than this is tagged whole.
+    static constexpr std::size_t kSentencePieceTokens = 2000;
 
     // --- Tagging ----------------------------------------------------------
 
@@ -406,6 +413,16 @@ public:
                        const std::string& exclude_pos, const std::string& number_pos, const std::string& rule_lemma,
                        const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
                        PredictedIterator predicted_end, const std::string& predicted_lemma, bool ignore_lexicon);
+    // get_lemma_pos after the lemmas of a history of the engine's lemma
+    // model (WordHistory(lemma_vocabulary, lemma_model)): the choice costs
+    // the same whatever the number of lemmas before it.
+    void get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
+                       const std::string& exclude_pos, const std::string& number_pos, const std::string& rule_lemma,
+                       const WordHistory& previous_lemmas, PredictedIterator predicted_begin,
+                       PredictedIterator predicted_end, const std::string& predicted_lemma, bool ignore_lexicon);
+    // An empty history of lemmas for get_lemma_pos, scored with the engine's
+    // lemma model (the lemmas kept when the log takes DEBUG lines).
+    WordHistory lemma_history() const;
     // One lookup of the candidate forms: part of speech (select_pos), the
     // lexicon parts of speech seen (added to `all_pos`) and the lemma.
     void select_lemma_pos(const std::set<std::string>& word_forms, const std::string& crf_pos,
@@ -587,9 +604,8 @@ private:
                            const std::string& markov_pos, const std::string& rule_pos,
                            const std::string& exclude_pos, const std::string& number_pos,
                            std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
-                           std::string& function, bool sentence_beginning,
-                           const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
-                           PredictedIterator predicted_end, bool ignore_lexicon);
+                           std::string& function, bool sentence_beginning, const WordHistory& previous_lemmas,
+                           PredictedIterator predicted_begin, PredictedIterator predicted_end, bool ignore_lexicon);
     // The stages of get_lemma_pos after the form and its lower case
     // (lemma_pos_choice.cpp): each true when it decided the token.
     struct LemmaLookup;

@@ -74,6 +74,15 @@ std::size_t count_markup(const Glib::ustring* tokens, std::size_t n) {
     return count;
 }
 
+// Whether a token of the chunk opens a sentence group (group_sentences).
+bool opens_group(const Glib::ustring* tokens, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!tokens[i].empty() && tokens[i].raw()[0] == '<')
+            return true;
+    }
+    return false;
+}
+
 // Chunks of a token stream the caller holds.
 class VectorChunks : public ChunkSource {
 public:
@@ -85,20 +94,16 @@ protected:
         const std::size_t n = m_tokens.size();
         if (m_at >= n)
             return false;
-        std::size_t end = n;
-        if (chunk_tokens() > 0) {
-            for (std::size_t j = m_at + std::max<std::size_t>(chunk_tokens(), 1); j < n; ++j) {
-                if (is_sentence_start(m_tokens[j])) {
-                    end = j;
-                    break;
-                }
-            }
-        }
+        std::size_t scanned = 0;
+        const std::size_t length = chunk_end(m_tokens.data() + m_at, n - m_at, chunk_tokens(), scanned);
+        const std::size_t end = length == kUndecided ? n : m_at + length;
         chunk.tokens = m_tokens.data() + m_at;
         chunk.size = end - m_at;
         chunk.first_token = m_at;
         chunk.first_markup = m_markup;
+        chunk.in_group = m_in_group;
         m_markup += count_markup(chunk.tokens, chunk.size);
+        m_in_group = m_in_group || opens_group(chunk.tokens, chunk.size);
         m_at = end;
         return true;
     }
@@ -107,6 +112,7 @@ private:
     const std::vector<Glib::ustring>& m_tokens;
     std::size_t m_at = 0;
     std::size_t m_markup = 0;
+    bool m_in_group = false;
 };
 
 // Chunks of a plain text, tokenized and marked as they are asked for.
@@ -119,24 +125,17 @@ public:
 protected:
     bool read(TokenChunk& chunk) override {
         const std::size_t least = std::max<std::size_t>(chunk_tokens(), 1);
-        std::size_t cut = std::string::npos;
-        std::size_t scan = least;
+        std::size_t scanned = 0;
+        std::size_t cut = kUndecided;
         while (true) {
-            if (chunk_tokens() > 0) {
-                for (; scan < m_buffer.size(); ++scan) {
-                    if (is_sentence_start(m_buffer[scan])) {
-                        cut = scan;
-                        break;
-                    }
-                }
-            }
-            if (cut != std::string::npos || m_segments.done())
+            cut = chunk_end(m_buffer.data(), m_buffer.size(), chunk_tokens(), scanned);
+            if (cut != kUndecided || m_segments.done())
                 break;
             m_segments.next(m_buffer, least);
         }
         if (m_buffer.empty())
             return false;
-        if (cut == std::string::npos)
+        if (cut == kUndecided)
             cut = m_buffer.size();
         const auto end = m_buffer.begin() + static_cast<std::ptrdiff_t>(cut);
         chunk.owned.assign(std::make_move_iterator(m_buffer.begin()), std::make_move_iterator(end));
@@ -145,8 +144,10 @@ protected:
         chunk.size = chunk.owned.size();
         chunk.first_token = m_token;
         chunk.first_markup = m_markup;
+        chunk.in_group = m_in_group;
         m_token += chunk.size;
         m_markup += count_markup(chunk.tokens, chunk.size);
+        m_in_group = m_in_group || opens_group(chunk.tokens, chunk.size);
         return true;
     }
 
@@ -155,6 +156,7 @@ private:
     std::vector<Glib::ustring> m_buffer;  // marked, not yet in a chunk
     std::size_t m_token = 0;
     std::size_t m_markup = 0;
+    bool m_in_group = false;
 };
 
 // Whether each markup token of a text is copied as markup when the whole
@@ -179,6 +181,20 @@ std::vector<bool> markup_decisions_of_text(const std::string& text, LetterTrieNo
 
 }  // namespace
 
+std::size_t chunk_end(const Glib::ustring* tokens, std::size_t size, std::size_t chunk_tokens,
+                      std::size_t& scanned) {
+    if (chunk_tokens == 0)
+        return kUndecided;
+    const std::size_t most = chunk_tokens + Quillan::kSentencePieceTokens;
+    scanned = std::max(scanned, chunk_tokens);
+    for (; scanned < size && scanned < most; ++scanned) {
+        if (is_sentence_start(tokens[scanned]))
+            return scanned;
+    }
+    // No sentence begins soon enough: the sentence is cut.
+    return size >= most ? most : kUndecided;
+}
+
 const TokenChunk* ChunkSource::peek(std::size_t ahead) {
     while (m_ready.size() <= ahead && !m_ended) {
         auto chunk = std::make_unique<TokenChunk>();
@@ -201,6 +217,7 @@ bool ChunkSource::take(Quillan::Request& r) {
     r.stream_size = chunk.size;
     r.first_token = chunk.first_token;
     r.first_markup = chunk.first_markup;
+    r.in_group = chunk.in_group;
     m_ready.erase(m_ready.begin());
     return true;
 }
@@ -334,6 +351,8 @@ void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
     run.main.resize(n);
     run.morphology.resize(n);
     run.carry.resize(n);
+    for (ResultCarry& carry : run.carry)
+        carry.sentence_lemmas = lemma_history();
     run.next_push.assign(n, 0);
     run.next_label.assign(n, 0);
     run.next_finish.assign(n, 0);
@@ -456,7 +475,7 @@ void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun&
             entries.clear();
             getLexicalEntriesFromLexicon(w, entries);
             // The forms the first lexicon pass gives the lemmatizer (lexicon_pass).
-            bool wanted = entries.empty();
+            bool wanted = entries.empty() && !engine_detail::is_overlong_word(w);
             if (!wanted && entries.size() > 1) {
                 bool open_class = false;
                 lemmas.clear();
@@ -567,6 +586,13 @@ void Quillan::write_chunk(Request& r, TaggingRun& run) {
         }
         run.markup_copied = balance.decisions();
         run.markup_decided = true;
+    }
+    if (!run.markup_decided && run.text == nullptr && run.tokens == nullptr) {
+        // A text without a '<' of its own: its only markup is the sentence
+        // marks, in balance over the whole text also where a chunk holds a
+        // piece of a sentence.
+        write_tei_tokens(r.wtags, out, std::vector<bool>(r.wtags.size(), true));
+        return;
     }
     if (!run.markup_decided) {
         write_token_elements(r.wtags, out, scope);

@@ -1,6 +1,7 @@
 // Fixed names and token tests shared by the engine's source files.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -42,6 +43,15 @@ inline bool is_white_space_token(const std::string& w) {
 inline bool passes_lookup_filter(const std::string& w) {
     return !is_skipped_form(w) && !(w.size() > 0 && w[0] == '<');
 }
+
+// A token of more bytes than this (a hundred letters and more; the longest
+// form of the shipped lexicon has 22) is no word a lexicon, a lemmatizer or
+// a compound holds: the stages that look for such words in it or for it
+// (the outside programs, compound segmentation) are left out, as their cost
+// grows with its length for no result.
+constexpr std::size_t kLongestWordBytes = 256;
+
+inline bool is_overlong_word(const std::string& w) { return w.size() > kLongestWordBytes; }
 
 // Tokens that get a lemma choice: no mark, no single separator, not empty.
 inline bool passes_choice_filter(const std::string& w) {

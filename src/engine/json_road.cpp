@@ -362,7 +362,7 @@ void Quillan::write_json_lemma_pos(const SentenceGroups& sentences, const CRFSui
     const bool ignore_lexicon = m_tagger_params.ignore_lexicon;
     WTag wtag;
     std::size_t next_label = 0;
-    std::vector<std::string> sentence_lemmas;
+    WordHistory sentence_lemmas = lemma_history();
     for (std::vector<WordFormContainer*>* sentence : sentences) {
         sentence_lemmas.clear();
         bool sentence_beginning = true;

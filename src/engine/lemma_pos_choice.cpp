@@ -23,6 +23,7 @@
 
 #include "engine/PosNode.h"
 #include "engine/Quillan.h"
+#include "engine/engine_names.h"
 #include "letterseq/MorvanelDataType.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/lexicon_utils.h"
@@ -209,17 +210,20 @@ void Quillan::select_lemma_pos(const std::set<std::string>& word_forms, const st
                                PredictedIterator predicted_end, bool ignore_lexicon) {
     const std::vector<std::string> candidates(word_forms.begin(), word_forms.end());
     lookup_candidates(candidates.data(), candidates.data() + candidates.size(), crf_pos, markov_pos, rule_pos,
-                      exclude_pos, number_pos, all_pos, lemma, pos, function, sentence_beginning, previous_lemmas,
-                      predicted_begin, predicted_end, ignore_lexicon);
+                      exclude_pos, number_pos, all_pos, lemma, pos, function, sentence_beginning,
+                      WordHistory(previous_lemmas, m_pvocab.get(), m_plm.get()), predicted_begin, predicted_end,
+                      ignore_lexicon);
 }
+
+WordHistory Quillan::lemma_history() const { return WordHistory(m_pvocab.get(), m_plm.get(), debug_enabled()); }
 
 void Quillan::lookup_candidates(const std::string* first, const std::string* last, const std::string& crf_pos,
                                 const std::string& markov_pos, const std::string& rule_pos,
                                 const std::string& exclude_pos, const std::string& number_pos,
                                 std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
-                                std::string& function, bool sentence_beginning,
-                                const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
-                                PredictedIterator predicted_end, bool ignore_lexicon) {
+                                std::string& function, bool sentence_beginning, const WordHistory& previous_lemmas,
+                                PredictedIterator predicted_begin, PredictedIterator predicted_end,
+                                bool ignore_lexicon) {
     // (part of speech, lemma) of every entry seen.
     std::vector<std::pair<std::string, std::string>>& readings = m_readings;
     readings.clear();
@@ -309,7 +313,7 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
 struct Quillan::LemmaLookup {
     LemmaLookup(Quillan& engine, WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
                 const std::string& exclude_pos, const std::string& number_pos, const std::string& rule_lemma,
-                const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
+                const WordHistory& previous_lemmas, PredictedIterator predicted_begin,
                 PredictedIterator predicted_end, bool ignore_lexicon)
         : engine(engine),
           wtag(wtag),
@@ -344,7 +348,7 @@ struct Quillan::LemmaLookup {
     const std::string& exclude_pos;
     const std::string& number_pos;
     const std::string& rule_lemma;
-    const std::vector<std::string>& previous_lemmas;
+    const WordHistory& previous_lemmas;
     const PredictedIterator predicted_begin;
     const PredictedIterator predicted_end;
     const bool ignore_lexicon;
@@ -355,6 +359,16 @@ struct Quillan::LemmaLookup {
 void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
                             const std::string& exclude_pos, const std::string& number_pos,
                             const std::string& rule_lemma, const std::vector<std::string>& previous_lemmas,
+                            PredictedIterator predicted_begin, PredictedIterator predicted_end,
+                            const std::string& predicted_lemma, bool ignore_lexicon) {
+    get_lemma_pos(wtag, sentence_beginning, rule_pos, exclude_pos, number_pos, rule_lemma,
+                  WordHistory(previous_lemmas, m_pvocab.get(), m_plm.get()), predicted_begin, predicted_end,
+                  predicted_lemma, ignore_lexicon);
+}
+
+void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
+                            const std::string& exclude_pos, const std::string& number_pos,
+                            const std::string& rule_lemma, const WordHistory& previous_lemmas,
                             PredictedIterator predicted_begin, PredictedIterator predicted_end,
                             const std::string& predicted_lemma, bool ignore_lexicon) {
     if (debug_enabled())
@@ -393,7 +407,8 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     if (!is_number_pos(number_pos)) {
         // 3.-5. The last part of a hyphenated form, the final part of a
         // compound, the form without a known prefix.
-        if (lemma_of_hyphen_tail(lookup, clean_form) || lemma_of_compound(lookup, raw) ||
+        if (lemma_of_hyphen_tail(lookup, clean_form) ||
+            (!engine_detail::is_overlong_word(wtag.word_form) && lemma_of_compound(lookup, raw)) ||
             lemma_of_prefixed_form(lookup, raw))
             return;
         // 6. The lemma the outside lemmatizer predicted, when the lexicon knows it.
@@ -405,7 +420,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
             }
         }
         // 7. Similar forms of the lexicon.
-        if (lemma_pos_of_similar_forms(lookup, raw))
+        if (!engine_detail::is_overlong_word(wtag.word_form) && lemma_pos_of_similar_forms(lookup, raw))
             return;
     }
 
@@ -501,9 +516,11 @@ bool Quillan::lemma_pos_of_similar_forms(LemmaLookup& lookup, const Glib::ustrin
     const PredictedIterator predicted_begin = lookup.predicted_begin;
     const PredictedIterator predicted_end = lookup.predicted_end;
     std::set<std::string> similar_pos;
-    select_lemma_pos(forms, wtag.crf_pos, "", lookup.rule_pos, lookup.exclude_pos, lookup.number_pos, similar_pos,
-                     wtag.lemma, wtag.pos, wtag.function, lookup.sentence_beginning, lookup.previous_lemmas,
-                     predicted_begin, predicted_end, m_tagger_params.ignore_lexicon);
+    const std::vector<std::string> candidates(forms.begin(), forms.end());
+    lookup_candidates(candidates.data(), candidates.data() + candidates.size(), wtag.crf_pos, "", lookup.rule_pos,
+                      lookup.exclude_pos, lookup.number_pos, similar_pos, wtag.lemma, wtag.pos, wtag.function,
+                      lookup.sentence_beginning, lookup.previous_lemmas, predicted_begin, predicted_end,
+                      m_tagger_params.ignore_lexicon);
     wtag.lexicon_pos = joined(similar_pos);
     // The similar forms tell the part of speech; their lemmas are those of
     // other words. Where the lemmatizer offered none of them, but offered

@@ -30,6 +30,7 @@ namespace quillan {
 namespace {
 
 using engine_detail::is_open_class;
+using engine_detail::is_overlong_word;
 using engine_detail::is_white_space_token;
 using engine_detail::lemmatizer_pos_set;
 using engine_detail::passes_choice_filter;
@@ -47,7 +48,7 @@ void Quillan::prepare_ocr(Request& r) {
         r.map_wfc.emplace(w, c);
         bool roman = false;
         bool arabic = false;
-        if (g_utf8_strlen(w.data(), static_cast<gssize>(w.size())) >= 2 &&
+        if (!is_overlong_word(w) && g_utf8_strlen(w.data(), static_cast<gssize>(w.size())) >= 2 &&
             !number_recognizer.is_cardinal_number(Glib::ustring(w), "LA", roman, arabic) &&
             m_map_lexicon.count(w) == 0)
             r.word_forms_ocr.insert(w);
@@ -62,6 +63,10 @@ void Quillan::group_sentences(Request& r) {
     r.token_list.reserve(n);
     r.item_of_token.assign(n, -1);
     std::vector<WordFormContainer*>* group = nullptr;
+    // A chunk that goes on with a sentence cut before it is a group from its
+    // start (its first token opens one anyway when it begins with '<').
+    if (n > 0 && r.in_group && !(!tokens[0].empty() && tokens[0].raw()[0] == '<'))
+        group = r.open_group();
     int entries = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& t = tokens[i].raw();
@@ -95,7 +100,7 @@ void Quillan::group_sentences(Request& r) {
 void Quillan::correct_ocr(Request& r) {
     call_ocr(m_temp_directory, m_pmain_cat, r.word_forms_ocr, m_ocr_corrector_path, m_ocr_model, m_ocr_seg_model,
              r.map_wfc, &m_map_ocr, r.modified);
-    std::vector<std::string> history;
+    WordHistory history(m_pvocab_wf.get(), m_plm_wf.get(), debug_enabled());
     for (WordFormContainer* c : r.token_list) {
         const std::string w = c->get_word_form();
         if (w == "<s>")
@@ -180,6 +185,8 @@ void Quillan::lexicon_pass(int iteration, Request& r) {
             continue;
         entries.clear();
         getLexicalEntriesFromLexicon(w, entries);
+        if (entries.empty() && is_overlong_word(w))
+            continue;  // nothing for the outside programs
         if (lemmatizer && entries.empty()) {
             if (iteration == 0) {
                 r.word_forms.insert(w);
@@ -315,7 +322,7 @@ void Quillan::build_results(int iteration, Request& r, TaggingRun& run) {
     std::string& sentence_id = carry.sentence_id;  // carried from a sentence start to the records after it
     int& word_number = carry.word_number;
     bool& sentence_beginning = carry.sentence_beginning;
-    std::vector<std::string>& sentence_lemmas = carry.sentence_lemmas;
+    WordHistory& sentence_lemmas = carry.sentence_lemmas;
     const std::vector<Glib::ustring>* pgold_standard_lemmas = run.gold_lemmas;
     const std::vector<Glib::ustring>* pgold_standard_pos = run.gold_pos;
     const std::vector<Glib::ustring>* pgold_standard_morpho_tags = run.gold_morphology;

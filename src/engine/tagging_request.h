@@ -31,6 +31,8 @@
 namespace quillan {
 
 struct Quillan::Request {
+    static constexpr std::size_t kLongestKeptText = 1024;
+
     // The chunk's tokens, when the chunk owns them (the plain-text road).
     std::vector<Glib::ustring> sentence_tokens;
 
@@ -41,6 +43,8 @@ struct Quillan::Request {
     std::size_t stream_size = 0;
     std::size_t first_token = 0;
     std::size_t first_markup = 0;
+    // A sentence group is open at the chunk's start (TokenChunk::in_group).
+    bool in_group = false;
     // Whether OCR correction may have changed containers' word forms.
     bool word_forms_changed = false;
 
@@ -116,6 +120,13 @@ struct Quillan::Request {
         for (WTag* wtag : wtags)
             wtag->pvec_referred_lexical_entries = nullptr;
         wtags.clear();
+        // The records are kept for the next chunk, but not the room of a
+        // huge token's texts.
+        for (WTag& record : wtag_storage) {
+            if (record.word_form.capacity() > kLongestKeptText || record.orig_word_form.capacity() > kLongestKeptText ||
+                record.lemma.capacity() > kLongestKeptText)
+                record = WTag();
+        }
         containers.clear();
         labels.clear();
         sentence_tokens.clear();
@@ -123,6 +134,7 @@ struct Quillan::Request {
         stream_size = 0;
         first_token = 0;
         first_markup = 0;
+        in_group = false;
         word_forms_changed = false;
         modified = false;
         sequence = 0;
@@ -136,7 +148,7 @@ struct ResultCarry {
     std::string sentence_id;  // "s" and the number of the sentence begun last
     int word_number = 1;
     bool sentence_beginning = false;
-    std::vector<std::string> sentence_lemmas;
+    WordHistory sentence_lemmas;  // of the engine's lemma model (Quillan::lemma_history)
     long sentences = 0;  // sentence starts seen in this iteration
 };
 
@@ -146,13 +158,29 @@ struct TokenChunk {
     std::size_t size = 0;
     std::size_t first_token = 0;   // index in the request's stream of tokens[0]
     std::size_t first_markup = 0;  // markup tokens of the request before it
+    // A token beginning with '<' came before it: the tokens before its own
+    // first such token belong to a sentence group (one cut before it).
+    bool in_group = false;
     std::vector<Glib::ustring> owned;
 };
 
 // Cuts a request's token stream into chunks: each ends before the first "<s>"
 // that comes `chunk_tokens` or more tokens after its start (or at the end of
-// the stream), so that every chunk but the first begins with a sentence.
-// Chunks are read when they are asked for, and kept until they are taken.
+// the stream), so that every chunk but the first begins with a sentence --
+// unless no sentence begins within kSentencePieceTokens tokens after that:
+// then the chunk ends there, in the middle of a sentence, and the next chunk
+// goes on with it. A sentence of kSentencePieceTokens tokens or fewer is
+// never cut. Chunks are read when they are asked for, and kept until they are
+// taken. `chunk_tokens` 0: the whole stream is one chunk.
+constexpr std::size_t kUndecided = static_cast<std::size_t>(-1);
+
+// Where the chunk that begins at tokens[0] ends by the rule above, given the
+// `size` tokens known so far: the number of tokens it takes, or kUndecided
+// when the tokens known do not decide it yet (at the stream's end the chunk
+// takes them all). `scanned` (0 for a new chunk) keeps how far the tokens
+// were looked at between calls, so that a growing stream is read once.
+std::size_t chunk_end(const Glib::ustring* tokens, std::size_t size, std::size_t chunk_tokens, std::size_t& scanned);
+
 class ChunkSource {
 public:
     virtual ~ChunkSource() = default;
