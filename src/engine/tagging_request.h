@@ -1,6 +1,7 @@
 // The working state of the plain-text road. A request is tagged a chunk at a
 // time: a chunk is a run of whole sentences of the token stream (a few
-// hundred tokens), and Request holds one chunk's containers, items and
+// hundred tokens), or a piece of a sentence too long to hold (ChunkSource),
+// and Request holds one chunk's containers, items and
 // result records. TaggingRun holds what belongs to the request as a whole:
 // the CRF label streams that connect the chunks, the state the result pass
 // carries from one chunk to the next, and where the result goes.
@@ -148,7 +149,7 @@ struct ResultCarry {
     std::string sentence_id;  // "s" and the number of the sentence begun last
     int word_number = 1;
     bool sentence_beginning = false;
-    WordHistory sentence_lemmas;  // of the engine's lemma model (Quillan::lemma_history)
+    WordHistory sentence_lemmas{nullptr, nullptr};  // of the engine's lemma model (Quillan::lemma_history)
     long sentences = 0;  // sentence starts seen in this iteration
 };
 

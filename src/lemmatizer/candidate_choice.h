@@ -47,8 +47,10 @@ void combine_wfs(PredictedIterator begin, PredictedIterator end, const Lexicon& 
 // words themselves are kept only for the debug log's listing.
 class WordHistory {
 public:
-    // Vocabulary and model may be null; both must outlive the history.
-    explicit WordHistory(const lm::Vocab* vocab = nullptr, const lm::LM* lm = nullptr, bool keep_words = false);
+    // Vocabulary and model may be null; both must outlive the history. (No
+    // default constructor: a call given "{}" for its history takes the
+    // overload of a vector of words.)
+    WordHistory(const lm::Vocab* vocab, const lm::LM* lm, bool keep_words = false);
     WordHistory(const std::vector<std::string>& words, const lm::Vocab* vocab, const lm::LM* lm);
 
     void clear();
