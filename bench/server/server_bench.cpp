@@ -350,7 +350,7 @@ bool unpunctuated_text_and_long_word(test::TempDir& work) {
         return false;
     }
     const int port = test::free_loopback_port();
-    work.write("home3/.quillan_la.cfg",
+    work.write("home4/.quillan_la.cfg",
                "quillan: {\n  lexicon_filename = \"" + demo + "/la_lexicon.txt\";\n  crf_model_filename = \"" +
                    test::fixture_models().model + "\";\n  pos_hierarchy_filename = \"" + demo +
                    "/la_pos_hierarchy.xml\";\n  abbreviations_filename = \"" + demo +
@@ -361,14 +361,14 @@ bool unpunctuated_text_and_long_word(test::TempDir& work) {
                    "/lemmatizer/lemmas.txt\";\n  seg_model = \"" + demo +
                    "/lemmatizer/rules.txt\";\n};\npelmora: {\n  port_number = " + std::to_string(port) +
                    ";\n  internet_address = \"127.0.0.1\";\n  request_deadline_seconds = 3600;\n};\n");
-    work.write("etc3/.keep", "");
-    work.write("out3/.keep", "");
+    work.write("etc4/.keep", "");
+    work.write("out4/.keep", "");
     test::PelmoraProcess server(test::program_path("pelmora"), {"-l", "la"},
-                                {"HOME=" + work.file("home3"), "QUILLAN_CONFIG_DIR=" + work.file("etc3"),
-                                 "QUILLAN_LOG_DIR=" + work.file("log"), "TMPDIR=" + work.file("out3")},
-                                work.file("out3"), true);
+                                {"HOME=" + work.file("home4"), "QUILLAN_CONFIG_DIR=" + work.file("etc4"),
+                                 "QUILLAN_LOG_DIR=" + work.file("log"), "TMPDIR=" + work.file("out4")},
+                                work.file("out4"), true);
     if (!server.wait_until_listening(port, std::chrono::seconds(120))) {
-        std::cerr << "server_bench: the third pelmora does not start:\n" << server.err() << "\n";
+        std::cerr << "server_bench: the fourth pelmora does not start:\n" << server.err() << "\n";
         return false;
     }
     constexpr std::size_t kWords = 50000;
