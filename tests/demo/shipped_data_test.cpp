@@ -7,6 +7,7 @@
 #include <libxml++/libxml++.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -36,6 +37,18 @@ std::string demo_file(const std::string& name) { return demo_dir() + "/" + name;
 // The tags of the shipped lexicon and training corpus.
 const std::set<std::string> kDemoTags = {"NN", "V", "ADJ", "ADV", "CON", "AP", "PRO",
                                          "NUM", "ITJ", "FM", "$.", "$,", "$("};
+
+// An entry's morphology as the engine's CoNLL feature column writes it.
+std::string feature_column(const LexicalEntry& entry) {
+    std::string column;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"gender", entry.get_gender()}, {"case", entry.get_case()}, {"number", entry.get_number()},
+             {"person", entry.get_person()}, {"degree", entry.get_comparison_degree()}, {"mood", entry.get_mood()},
+             {"voice", entry.get_voice()}, {"tense", entry.get_tense()}})
+        if (!value.empty())
+            column += (column.empty() ? "" : "|") + name + "=" + value;
+    return column;
+}
 
 class DemoData : public ::testing::Test {
 protected:
@@ -322,24 +335,36 @@ TEST_F(DemoData, AbbreviationsEndWithAFullStop) {
 // The training corpus and the lexicon are made together: every corpus token
 // is a reading of the lexicon, so training and tagging see the same tags.
 TEST_F(DemoData, CorpusTokensAreReadingsOfTheLexicon) {
-    std::size_t words = 0;
+    std::size_t words = 0, with_morphology = 0;
     for (const auto& file : std::filesystem::directory_iterator(demo_file("corpus"))) {
         SCOPED_TRACE(file.path().string());
         xmlpp::DomParser parser;
         parse_safe_xml_file(parser, file.path().string());
-        std::size_t missing = 0;
+        std::size_t missing = 0, other_morphology = 0;
         for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//sentence/word")) {
             auto* word = dynamic_cast<xmlpp::Element*>(node);
             ++words;
-            if (readings(word->get_attribute_value("form").raw(), word->get_attribute_value("lemma").raw(),
-                         word->get_attribute_value("postag").raw())
-                    .empty() &&
-                ++missing <= 3)
+            const std::vector<const LexicalEntry*> found =
+                readings(word->get_attribute_value("form").raw(), word->get_attribute_value("lemma").raw(),
+                         word->get_attribute_value("postag").raw());
+            if (found.empty() && ++missing <= 3)
                 ADD_FAILURE() << "no reading for " << word->get_attribute_value("form").raw();
+            // Its morphology ("msd", in the engine's CoNLL feature column) is
+            // that of one of these readings, in the words the engine reads.
+            const std::string msd = word->get_attribute_value("msd").raw();
+            if (!msd.empty())
+                ++with_morphology;
+            if (!found.empty() && std::none_of(found.begin(), found.end(), [&](const LexicalEntry* entry) {
+                    return feature_column(*entry) == msd;
+                }) && ++other_morphology <= 3)
+                ADD_FAILURE() << word->get_attribute_value("form").raw() << ": msd \"" << msd
+                              << "\" is no reading's, e.g. \"" << feature_column(*found.front()) << "\"";
         }
         EXPECT_EQ(missing, 0u);
+        EXPECT_EQ(other_morphology, 0u);
     }
     EXPECT_GT(words, 50000u);
+    EXPECT_GT(with_morphology, words / 2) << "the words carry the treebank's morphology";
 }
 
 }  // namespace
