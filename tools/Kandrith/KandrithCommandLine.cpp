@@ -30,6 +30,7 @@ const char kStemmingModel[] = "stemming_model";
 const char kNgramModelFilename[] = "ngram_model_filename";
 const char kNgramModelLexicon[] = "ngram_model_lexicon";
 const char kAttachmentFilename[] = "corpus_statistics_attachment_filename";
+const char kConllFilename[] = "conll_filename";
 
 }  // namespace
 
@@ -50,6 +51,8 @@ std::string kandrith_usage() {
            "-v (--verbose) verbose output\n"
            "-x (--markov_xml_filename) markov xml filename\n"
            "-s (--susanne) susanne corpus\n"
+           "-C (--conll_filename) CoNLL corpus file (its feature column gives the category files' labels)\n"
+           "-j (--joint_tagging) also write the joint case-gender-number file\n"
            "-f (--features) crf features to write (comma-separated; else quillan.features)\n"
            "-e (--selectors) selectors the features may read through (else quillan.selectors)\n"
            "-r (--rules_filename) pattern rules file (else quillan.rules_filename)\n"
@@ -73,7 +76,8 @@ std::string missing_corpus_problem(const KandrithParams& params) {
         if (!corpus->empty())
             return "";
     }
-    return "no corpus is given: name one with -i (TEI), -M (LDT), -O (OANC) or -s (SUSANNE); nothing is written";
+    return "no corpus is given: name one with -i (TEI), -M (LDT), -O (OANC), -s (SUSANNE) or -C (CoNLL); nothing "
+           "is written";
 }
 
 std::string missing_configuration_problem(const KandrithParams& params, const LanguageConfig& config) {
@@ -104,6 +108,8 @@ bool read_cmd(quillan::KandrithParams& params, int argc, char** argv) {
          value_option('M', OPTION_LTD_TRAINING_SET_FILENAMES, store(params.ldt_training_set_filenames)),
          value_option('O', OPTION_OANC_TRAINING_SET_FILENAMES, store(params.oanc_training_filenames)),
          value_option('s', OPTION_SUSANNE_TRAINING_SET_FILENAMES, store(params.susanne_training_filenames)),
+         value_option('C', kConllFilename, store(params.conll_filename)),
+         flag_option('j', OPTION_JOINT_TAGGING, store_true(params.joint_tagging)),
          value_option('o', OPTION_OUTPUT_FILENAME, store(params.output_filename)),
          value_option('L', OPTION_LEXICON_FILENAME, store(params.lexicon_filename)),
          value_option('l', OPTION_LANGUAGE, store(params.language)),

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ TEST(KandrithCommandLine, OptionsFillTheSettings) {
     EXPECT_TRUE(p.create_indices);
     EXPECT_TRUE(p.use_lemma_feature);
     EXPECT_TRUE(p.use_skip_grams);
+    EXPECT_EQ(p.conll_filename, "");
+    EXPECT_FALSE(p.joint_tagging);
+    p = parsed({"-C", "train.conll", "-j"});
+    EXPECT_EQ(p.conll_filename, "train.conll");
+    EXPECT_TRUE(p.joint_tagging);
+    p = parsed({"--conll_filename", "other.conll", "--joint_tagging"});
+    EXPECT_EQ(p.conll_filename, "other.conll");
+    EXPECT_TRUE(p.joint_tagging);
 
     p = parsed({"--lexicon_filename", "lex2", "--ltd_training_set_filenames", "l1,l2", "--susanne_training_filenames",
                 "s1", "--oanc_training_filenames", "o1", "--tei_training_set_filenames", "t1", "--language", "en",
@@ -306,8 +315,8 @@ TEST_F(ProgramTest, NoCorpusIsRefusedAndNothingIsWritten) {
     test::ProgramResult r = run({"-l", "la", "--ldt", "corpus.xml", "-o", "train.txt"});
     EXPECT_EQ(r.status, 10);
     EXPECT_NE(r.err.find("unrecognized option '--ldt'"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Kandrith: no corpus is given: name one with -i (TEI), -M (LDT), -O (OANC) or -s "
-                         "(SUSANNE); nothing is written\n"),
+    EXPECT_NE(r.err.find("Kandrith: no corpus is given: name one with -i (TEI), -M (LDT), -O (OANC), -s "
+                         "(SUSANNE) or -C (CoNLL); nothing is written\n"),
               std::string::npos)
         << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("train.txt")));
@@ -361,6 +370,41 @@ TEST_F(ProgramTest, ConfigurationGivesTheFeaturesAndTheTrainerReadsTheFile) {
     r = run({"-l", "la", "-o", "train.crf", "-M", "corpus.xml", "-L", "data/lexicon.txt", "-x", "data/markov.xml"});
     EXPECT_EQ(r.status, 10);
     EXPECT_NE(r.err.find(".quillan_la.cfg, line 1"), std::string::npos) << r.err;
+}
+
+// A CoNLL corpus carries the morphology: its feature column gives the
+// category files' labels, and the joint file is written when asked for.
+TEST_F(ProgramTest, ConllCorpusLabelsTheCategoryFiles) {
+    dir.write("data/lexicon.txt", test::latin_lexicon({{"Gallia", "Gallia", "NN", "1"}, {"est", "sum", "V", "2"}}));
+    dir.write("data/markov.xml", "<markov alphabetic=\"true\" upper_char=\"true\" tolerance=\"0.01\"/>\n");
+    dir.write("home/.quillan_la.cfg", "quillan: {\n  lexicon_filename = \"" + dir.file("data/lexicon.txt") +
+                                          "\";\n  xml_markov_filename = \"" + dir.file("data/markov.xml") +
+                                          "\";\n  features = \"ngram\";\n  selectors = \"word\";\n};\n");
+    dir.write("corpus.conll",
+              "1\tGallia\tGallia\t_\tNN\t_\tgender=FEMININE|case=NOMINATIVE|number=SINGULAR\n"
+              "2\test\tsum\t_\tV\t_\tnumber=SINGULAR|person=PERSON_3|mood=INDICATIVE|voice=ACTIVE|tense=PRESENT\n"
+              "3\t.\t\t_\t$.\t_\t_\n\n");
+    test::ProgramResult r = run({"-l", "la", "-o", "train.txt", "-C", "corpus.conll", "-j"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::read_file(dir.file("train.txt")).rfind("NN\tw[0]=Gallia\tw[1]=est\tw[2]=.\t", 0), 0u);
+    const struct {
+        const char* file;
+        const char* labels;  // the first word's and the second's
+    } files[] = {
+        {"train_case.txt", "NOMINATIVE NONE"},          {"train_gender.txt", "FEMININE NONE"},
+        {"train_number.txt", "SINGULAR SINGULAR"},      {"train_person.txt", "NONE PERSON_3"},
+        {"train_mood.txt", "NONE INDICATIVE"},          {"train_voice.txt", "NONE ACTIVE"},
+        {"train_tense.txt", "NONE PRESENT"},            {"train_comparison_degree.txt", "NONE NONE"},
+        {"train_jointtagging.txt", "NOMINATIVE_FEMININE_SINGULAR NONE_NONE_SINGULAR"},
+    };
+    for (const auto& f : files) {
+        std::istringstream lines(test::read_file(dir.file(f.file)));
+        std::string first, second;
+        std::getline(lines, first);
+        std::getline(lines, second);
+        EXPECT_EQ(first.substr(0, first.find('\t')) + " " + second.substr(0, second.find('\t')), f.labels) << f.file;
+        EXPECT_EQ(first.rfind(first.substr(0, first.find('\t')) + "\tpos=NN\tw[0]=Gallia\t", 0), 0u) << f.file;
+    }
 }
 
 // The shipped configuration's lemmatizer has models for the shipped tags
