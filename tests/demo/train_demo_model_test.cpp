@@ -5,14 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "crf/crfsuite.h"
+#include "engine/Quillan.h"
+#include "engine/QuillanParams.h"
+#include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/LexicalEntry.h"
+#include "util/library_output.h"
 #include "support/test_support.h"
 
 namespace quillan {
@@ -85,10 +92,9 @@ std::string training_line(const std::string& path, std::size_t sentence, std::si
     return "";
 }
 
-TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
-    for (const char* program : {"Kandrith", "Tallowick", "crfsuite"})
-        ASSERT_TRUE(fs::exists(test::program_path(program))) << program << " is not built";
-    test::TempDir dir;
+// Three small works of real Latin, made into a data folder by
+// scripts/prepare-demo-data with the shipped configuration beside them.
+std::string prepare_three_works(test::TempDir& dir) {
     const Word period{".", "punc1", "u--------"};
     const std::vector<std::vector<Word>> alpha = {
         {{"gladium", "gladius1", "n-s---ma-"}, {"rosa", "rosa1", "n-s---fn-"}, {"portat", "porto1", "v3spia---"},
@@ -111,9 +117,20 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     test::ProgramResult prepared = test::run_program(
         "/usr/bin/env", {"python3", scripts + "/prepare-demo-data", "--treebank", dir.path() + "/treebank", "--out", data,
                          "--word-forms", dir.write("wordforms.tsv", "gladio\t5\n"), "--analyses", analyses_fixture()});
-    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    EXPECT_EQ(prepared.status, 0) << prepared.err;
     fs::copy_file(test::source_dir() + "/data/demo/quillan_la.cfg", data + "/quillan_la.cfg");
     fs::copy_file(test::source_dir() + "/data/demo/la_pos_hierarchy.xml", data + "/la_pos_hierarchy.xml");
+    return data;
+}
+
+TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
+    for (const char* program : {"Kandrith", "Tallowick", "crfsuite"})
+        ASSERT_TRUE(fs::exists(test::program_path(program))) << program << " is not built";
+    test::TempDir dir;
+    const std::string data = prepare_three_works(dir);
+    if (HasFatalFailure())
+        return;
+    const std::string scripts = test::source_dir() + "/scripts";
 
     const std::string work = dir.path() + "/work";
     const std::string model = dir.path() + "/la.crf";
@@ -194,6 +211,141 @@ TEST(TrainDemoModel, EachWorkIsTrainedWithoutItsOwnWords) {
     EXPECT_EQ(items, 18u) << "every token of the three works, with the creator's closing full stop";
     CRFSuite::Tagger tagger;
     EXPECT_TRUE(tagger.open(model));
+}
+
+// HOME and the working directory for an engine started in-process, restored at the end.
+class Surroundings {
+public:
+    Surroundings(const std::string& home, const std::string& folder) {
+        const char* old_home = std::getenv("HOME");
+        m_home = old_home != nullptr ? old_home : "";
+        setenv("HOME", home.c_str(), 1);
+        m_folder = fs::current_path().string();
+        fs::current_path(folder);
+    }
+    ~Surroundings() {
+        fs::current_path(m_folder);
+        setenv("HOME", m_home.c_str(), 1);
+    }
+    Surroundings(const Surroundings&) = delete;
+    Surroundings& operator=(const Surroundings&) = delete;
+
+private:
+    std::string m_home, m_folder;
+};
+
+// The corpus words carry the treebank's morphology, which the category
+// models learn; the engine loads them beside the main model and writes the
+// CoNLL feature column, its values those of a lexicon reading of the token.
+TEST(TrainDemoModel, CategoryModelsGiveTheFeatureColumn) {
+    for (const char* program : {"Kandrith", "Tallowick", "crfsuite", "quillan-lemmatizer"})
+        ASSERT_TRUE(fs::exists(test::program_path(program))) << program << " is not built";
+    test::TempDir dir;
+    const std::string data = prepare_three_works(dir);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string scripts = test::source_dir() + "/scripts";
+    const std::string corpus = test::read_file(data + "/corpus/alpha.xml");
+    EXPECT_NE(corpus.find("<word form=\"portat\" lemma=\"porto\" postag=\"V\" "
+                          "msd=\"number=SINGULAR|person=PERSON_3|mood=INDICATIVE|voice=ACTIVE|tense=PRESENT\"/>"),
+              std::string::npos)
+        << corpus;
+
+    const std::string work = dir.path() + "/work";
+    const std::string model = dir.path() + "/models/la.crf";
+    fs::create_directories(dir.path() + "/models");
+    // A model left from an earlier training of a category not trained now goes.
+    dir.write("models/la_joint_tagging.crf", "left over");
+    test::ProgramResult trained = test::run_program(
+        "/usr/bin/env", {"python3", scripts + "/train-demo-model", "--bin", test::binary_dir() + "/bin", "--work", work,
+                         "--keep", "--threads", "1", data, model});
+    ASSERT_EQ(trained.status, 0) << trained.out << trained.err;
+    EXPECT_NE(trained.out.find("morphological models"), std::string::npos) << trained.out;
+    EXPECT_FALSE(fs::exists(dir.path() + "/models/la_joint_tagging.crf"));
+    for (const char* category : {"case", "gender", "number", "person", "mood", "tense", "voice", "comparison_degree"})
+        EXPECT_TRUE(fs::exists(dir.path() + "/models/la_" + std::string(category) + ".crf")) << category;
+    // The case file's labels are the treebank's cases, "NONE" for a verb.
+    const std::vector<std::string> case_lines = lines_of(work + "/train_case.txt");
+    ASSERT_GE(case_lines.size(), 3u);
+    EXPECT_EQ(case_lines[0].rfind("ACCUSATIVE\tpos=NN\t", 0), 0u) << case_lines[0];
+    EXPECT_EQ(case_lines[2].rfind("NONE\tpos=V\t", 0), 0u) << case_lines[2];
+
+    // The joint model too, when asked for, under the engine's name.
+    fs::create_directories(dir.path() + "/joint");
+    trained = test::run_program("/usr/bin/env", {"python3", scripts + "/train-demo-model", "--bin",
+                                                 test::binary_dir() + "/bin", "--threads", "1", "--categories",
+                                                 "case,joint_tagging", data, dir.path() + "/joint/la.crf"});
+    ASSERT_EQ(trained.status, 0) << trained.out << trained.err;
+    EXPECT_TRUE(fs::exists(dir.path() + "/joint/la_joint_tagging.crf"));
+    EXPECT_TRUE(fs::exists(dir.path() + "/joint/la_case.crf"));
+    EXPECT_FALSE(fs::exists(dir.path() + "/joint/la_gender.crf"));
+
+    // The engine with the models, its configuration written as the demo
+    // writes it, its letter-sequence n-grams by Tallowick.
+    test::RunOptions in_data;
+    in_data.cwd = data;
+    const test::ProgramResult counted = test::run_program("Tallowick", {"-x", "markov/la_markov.xml"}, in_data);
+    ASSERT_EQ(counted.status, 0) << counted.err;
+    const std::string home = dir.path() + "/home";
+    fs::create_directories(home);
+    test::ProgramResult configured = test::run_program(
+        "/usr/bin/env", {"python3", scripts + "/demo-config", data + "/quillan_la.cfg", home + "/.quillan_la.cfg",
+                         "--base-directory", data, "--model", model, "--bin", test::binary_dir() + "/bin"});
+    ASSERT_EQ(configured.status, 0) << configured.err;
+    // The letter-sequence index names its n-gram files relative to the data folder.
+    Surroundings surroundings(home, data);
+    QuillanParams params;
+    Quillan::read_config("la", params);
+    params.conll_format = true;
+    Quillan engine;
+    set_library_output(nullptr);
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    int index = -1;
+    const std::string rows = engine.tag("Servus gladium portat.", false, true, index);
+    set_library_output(&std::cout);
+
+    std::size_t words = 0;
+    std::istringstream in(rows);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream ss(line);
+        for (std::string field; std::getline(ss, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 8 || fields[5].rfind("$", 0) == 0)
+            continue;
+        ++words;
+        SCOPED_TRACE(line);
+        // The column matches one lexicon reading of the form, lemma and tag.
+        std::vector<BaseLexicalEntry*> entries;
+        engine.getLexicalEntriesFromLexicon(fields[1], entries);
+        bool matched = false;
+        for (BaseLexicalEntry* base : entries) {
+            const auto* entry = dynamic_cast<const LexicalEntry*>(base);
+            if (entry == nullptr || entry->get_lemma() != fields[3] || entry->get_pos() != fields[5])
+                continue;
+            std::string column;
+            for (const auto& [name, value] :
+                 std::vector<std::pair<std::string, std::string>>{{"gender", entry->get_gender()},
+                                                                  {"case", entry->get_case()},
+                                                                  {"number", entry->get_number()},
+                                                                  {"person", entry->get_person()},
+                                                                  {"degree", entry->get_comparison_degree()},
+                                                                  {"mood", entry->get_mood()},
+                                                                  {"voice", entry->get_voice()},
+                                                                  {"tense", entry->get_tense()}})
+                if (!value.empty())
+                    column += (column.empty() ? "" : "|") + name + "=" + value;
+            matched = matched || column == fields[7];
+        }
+        EXPECT_TRUE(matched);
+        EXPECT_NE(fields[7], "_");
+    }
+    EXPECT_EQ(words, 3u) << rows;
+    EXPECT_NE(rows.find("\tgladium\t\tgladius\t\tNN\t\tgender=MASCULINE|case=ACCUSATIVE|number=SINGULAR\t"),
+              std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find("number=SINGULAR|person=PERSON_3|mood=INDICATIVE|voice=ACTIVE|tense=PRESENT"),
+              std::string::npos)
+        << rows;
 }
 
 // The lexicon's readings of the morphological analyser: a word list's forms
