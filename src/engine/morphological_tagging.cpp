@@ -44,6 +44,20 @@ std::string* category_field(WTag& wtag, const std::string& category) {
 
 std::string none_if_empty(const std::string& value) { return value.empty() ? "NONE" : value; }
 
+// A model's "NONE" is what an entry without the category holds: "".
+bool differs(const std::string& entry_value, const std::string& label) {
+    return entry_value != label && !(entry_value.empty() && label == "NONE");
+}
+
+// Whether the entry gives any of the eight categories. The lexicon's
+// dictionary and generated forms give none: they say nothing about the
+// token's morphology and must not wipe the models' labels.
+bool has_morphology(const LexicalEntry& entry) {
+    return !(entry.get_person().empty() && entry.get_mood().empty() && entry.get_number().empty() &&
+             entry.get_case().empty() && entry.get_voice().empty() && entry.get_tense().empty() &&
+             entry.get_comparison_degree().empty() && entry.get_gender().empty());
+}
+
 }  // namespace
 
 void Quillan::morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
@@ -95,17 +109,17 @@ void Quillan::make_consistent(WTag& wtag) {
             m_pmain_cat->error("type error");
             continue;
         }
-        if (entry->get_lemma() != wtag.lemma || entry->get_pos() != wtag.pos)
+        if (entry->get_lemma() != wtag.lemma || entry->get_pos() != wtag.pos || !has_morphology(*entry))
             continue;
         int difference = 0;
-        difference += entry->get_person() != wtag.person;
-        difference += entry->get_mood() != wtag.mood;
-        difference += entry->get_number() != wtag.number;
-        difference += entry->get_case() != wtag.lcase;
-        difference += entry->get_voice() != wtag.voice;
-        difference += entry->get_tense() != wtag.tense;
-        difference += entry->get_comparison_degree() != wtag.comparison_degree;
-        difference += entry->get_gender() != wtag.gender;
+        difference += differs(entry->get_person(), wtag.person);
+        difference += differs(entry->get_mood(), wtag.mood);
+        difference += differs(entry->get_number(), wtag.number);
+        difference += differs(entry->get_case(), wtag.lcase);
+        difference += differs(entry->get_voice(), wtag.voice);
+        difference += differs(entry->get_tense(), wtag.tense);
+        difference += differs(entry->get_comparison_degree(), wtag.comparison_degree);
+        difference += differs(entry->get_gender(), wtag.gender);
         if (difference < best_difference ||
             (difference == best_difference && create_case_gender_number(*entry) == wtag.case_gender_number)) {
             best = entry;

@@ -251,6 +251,41 @@ TEST_F(WritersTest, ConsistencyWithTheBestFittingEntry) {
     EXPECT_EQ(Quillan::create_case_gender_number(*verb), "NONE_NONE_NONE");
 }
 
+// The models label a category a token lacks "NONE", which an entry without
+// it matches; an entry without any category (a dictionary or generated
+// form of the lexicon) leaves the labels as they are.
+TEST_F(WritersTest, ConsistencyTakesNoneForAnEmptyValue) {
+    auto e = engine();
+    auto with_case = std::make_unique<LexicalEntry>("amo", "amare", "V");
+    with_case->set_mood("INFINITIVE");
+    with_case->set_tense("PRESENT");
+    with_case->set_case("NOMINATIVE");
+    auto infinitive = std::make_unique<LexicalEntry>("amo", "amare", "V");
+    infinitive->set_mood("INFINITIVE");
+    infinitive->set_tense("PRESENT");
+    std::vector<BaseLexicalEntry*> verbs{with_case.get(), infinitive.get()};
+    WTag verb = record("amare", "amo", "V");
+    verb.pvec_referred_lexical_entries = &verbs;
+    for (std::string* field : {&verb.person, &verb.number, &verb.lcase, &verb.voice, &verb.comparison_degree,
+                               &verb.gender})
+        *field = "NONE";
+    verb.mood = "INFINITIVE";
+    verb.tense = "PRESENT";
+    e->make_consistent(verb);
+    EXPECT_EQ(verb.lcase, "");
+    EXPECT_EQ(verb.mood + " " + verb.tense, "INFINITIVE PRESENT");
+
+    auto generated = std::make_unique<LexicalEntry>("rosa", "rosam", "NN");
+    std::vector<BaseLexicalEntry*> nouns{generated.get()};
+    WTag noun = record("rosam", "rosa", "NN");
+    noun.pvec_referred_lexical_entries = &nouns;
+    noun.lcase = "ACCUSATIVE";
+    noun.gender = "FEMININE";
+    noun.number = "SINGULAR";
+    e->make_consistent(noun);
+    EXPECT_EQ(noun.lcase + " " + noun.gender + " " + noun.number, "ACCUSATIVE FEMININE SINGULAR");
+}
+
 TEST_F(WritersTest, ExcludeTagRemovesTheNamedCategories) {
     CRFSuite::ItemSequence items(1);
     for (const char* name : {"case=ABL", "case[-1]=X", "case|gender=Y", "casus=Z", "lcase=W", "case"})
