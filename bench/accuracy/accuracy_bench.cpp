@@ -1,7 +1,8 @@
-// Part-of-speech and lemma accuracy of the demo configuration, leaving one
-// treebank work out at a time.
+// Part-of-speech, lemma and morphology accuracy of the demo configuration,
+// leaving one treebank work out at a time.
 //
 //   accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER] [--config FILE]
+//                  [--categories LIST]
 //
 // For each work (by default Caesar's De bello Gallico, Cicero's In Catilinam
 // and Vergil's Aeneid: prose of two kinds and verse) the Latin resources are
@@ -21,7 +22,8 @@
 //     ("litteris que"), gold words the alignment leaves unpaired left out.
 // --config measures another configuration in place of
 // data/demo/quillan_la.cfg (other features, selectors or crf_training
-// settings).
+// settings), --categories other morphological models (the list
+// train-demo-model takes, e.g. "case,gender,number,joint_tagging").
 //
 // Figures per work and on average over the works: part-of-speech accuracy of
 // the words (punctuation counted apart), for the words the lexicon knows and
@@ -30,7 +32,13 @@
 // the largest part-of-speech confusions and lemma errors, and a table of
 // every work's figures. Targets (average) on running text: part of speech
 // >= 92 %, lemma >= 90 %, unknown words < 10 %; on gold tokens: part of
-// speech >= 92 %, lemma >= 88 %. Needs the treebank (QUILLAN_CORPORA_DIR),
+// speech >= 92 %, lemma >= 88 %. Morphology (running text, a third pass
+// with conll_format on): per category and for all eight at once, the share
+// of words whose value in the CoNLL feature column is the treebank's (an
+// empty value matching an empty one), for all words and for unknown ones,
+// and the share of each category's errors that fall on unknown words;
+// targets (average): all eight >= 85 %, case >= 90 %, number >= 93 %, mood
+// and tense >= 95 %. Needs the treebank (QUILLAN_CORPORA_DIR),
 // python3 and the programs Tallowick, Kandrith and crfsuite of this build;
 // each work's files stay in <build>/bench/accuracy-work/<work> with --keep.
 // With --dump, every compared word goes into FOLDER/<work>.tsv (gold tokens)
@@ -46,6 +54,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -78,6 +87,9 @@ const std::string kWorkDir = QUILLAN_WORK_DIR;
 const std::string kDemoData = kSourceDir + "/data/demo";
 // The configuration measured: data/demo's, or another with --config.
 std::string g_configuration = kDemoData + "/quillan_la.cfg";
+// The morphological models trained (train-demo-model --categories): its own
+// choice unless --categories names others.
+std::string g_categories;
 
 const char* const kDefaultWorks[] = {"phi0448.phi001.perseus-lat1", "phi0474.phi013.perseus-lat1",
                                      "phi0690.phi003.perseus-lat1"};
@@ -171,7 +183,9 @@ bool make_resources(const std::string& work, const std::string& fold) {
     const auto started = std::chrono::steady_clock::now();
     if (!run("scripts/train-demo-model",
              py + shell_quote(kSourceDir + "/scripts/train-demo-model") + " --bin " + shell_quote(kProgramDir) +
-                 " --work " + shell_quote(fold + "/training") + " " + shell_quote(fold) + " " +
+                 " --work " + shell_quote(fold + "/training") +
+                 (g_categories.empty() ? "" : " --categories " + shell_quote(g_categories)) + " " + shell_quote(fold) +
+                 " " +
                  shell_quote(fold + "/la.crf"),
              fold + "/train.out"))
         return false;
@@ -421,6 +435,192 @@ void print_average(const std::vector<Scores>& results) {
     print_largest("largest lemma errors (gold -> tagged)", all.lemma_errors, 10);
 }
 
+// --- Morphology -------------------------------------------------------------
+//
+// The running text once more, through an engine with conll_format on: the
+// CoNLL feature column of each token against the gold word's "msd" (the
+// treebank's morphology in the lexicon's words, as prepare-demo-data writes
+// it), per category and for all eight at once; an empty value matches an
+// empty one, and a gold word without a token of its form is wrong in every
+// category. Punctuation is left out, as for the part of speech.
+
+const char* const kMorphologyCategories[] = {"case", "gender", "number", "person", "degree", "mood", "voice", "tense"};
+constexpr std::size_t kCategoryCount = std::size(kMorphologyCategories);
+
+struct MorphologyScores {
+    Ratio known[kCategoryCount + 1], unknown[kCategoryCount + 1];  // the last: all eight
+    std::map<std::pair<std::string, std::string>, long> case_errors;  // (gold, tagged)
+
+    Ratio words(std::size_t i) const { return {known[i].right + unknown[i].right, known[i].all + unknown[i].all}; }
+};
+
+// "case=GENITIVE|number=PLURAL" as one value per category ("" where absent).
+std::vector<std::string> category_values(const std::string& column) {
+    std::vector<std::string> values(kCategoryCount);
+    std::vector<std::string> items;
+    tokenize_arg(column, "|", items);
+    for (const std::string& item : items) {
+        const std::size_t equals = item.find('=');
+        if (equals == std::string::npos)
+            continue;
+        for (std::size_t i = 0; i < kCategoryCount; ++i)
+            if (item.compare(0, equals, kMorphologyCategories[i]) == 0)
+                values[i] = item.substr(equals + 1);
+    }
+    return values;
+}
+
+// The tokens of the engine's CoNLL rows (form, lemma, part of speech), with
+// each token's feature column.
+std::vector<LexicalEntry*> conll_tokens(const std::string& rows, std::map<const LexicalEntry*, std::string>& columns) {
+    std::vector<LexicalEntry*> tokens;
+    std::istringstream in(rows);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() < 8)
+            continue;
+        auto entry = std::make_unique<LexicalEntry>(fields[3], fields[1], fields[5]);
+        columns[entry.get()] = fields[7] == "_" ? "" : fields[7];
+        tokens.push_back(entry.release());
+    }
+    return tokens;
+}
+
+// The gold words of one "s" element, with their "msd" and part of speech.
+std::vector<LexicalEntry*> gold_words(xmlpp::Element* sentence, std::map<const LexicalEntry*, std::string>& columns) {
+    std::vector<LexicalEntry*> words;
+    for (xmlpp::Node* node : sentence->find("w")) {
+        auto* element = dynamic_cast<xmlpp::Element*>(node);
+        if (element == nullptr)
+            continue;
+        auto entry = std::make_unique<LexicalEntry>(element->get_attribute_value("lemma").raw(),
+                                                    get_text_node_contents(element), element->get_attribute_value("type").raw());
+        columns[entry.get()] = element->get_attribute_value("msd").raw();
+        words.push_back(entry.release());
+    }
+    return words;
+}
+
+bool score_morphology(const std::string& work, const std::string& fold, MorphologyScores& scores) {
+    QuietStdout quiet;
+    QuillanParams params;
+    Quillan::read_config("la", params);
+    params.conll_format = true;
+    Quillan engine;
+    if (!engine.init(params)) {
+        std::cerr << "accuracy_bench: the engine did not start: " << engine.get_init_error() << '\n';
+        return false;
+    }
+    const std::string held_out = fold + "/heldout/" + work;
+    xmlpp::DomParser gold_parser;
+    parse_safe_xml_file(gold_parser, held_out + ".running.gold.xml");
+    const xmlpp::NodeSet sentences = gold_parser.get_document()->get_root_node()->find("//s");
+    std::ifstream text(held_out + ".running.txt");
+    std::size_t i = 0;
+    for (std::string line; std::getline(text, line) && i < sentences.size(); ++i) {
+        int sentence_index = -1;
+        std::map<const LexicalEntry*, std::string> columns;
+        std::vector<LexicalEntry*> tagged = conll_tokens(engine.tag(line, false, true, sentence_index), columns);
+        std::vector<LexicalEntry*> gold = gold_words(dynamic_cast<xmlpp::Element*>(sentences[i]), columns);
+        AlignmentMap pairs;
+        LevenshteinAlignerResult alignment;
+        LevenshteinAligner().levenshtein_aligner_sequence(gold, tagged, pairs, alignment);
+        for (LexicalEntry* g : gold) {
+            if (g->get_pos().empty() || g->get_pos()[0] == '$')
+                continue;
+            auto partner = pairs.find(g);
+            const LexicalEntry* t = partner == pairs.end() ? nullptr : partner->second;
+            const bool same_form = t != nullptr && t->get_word_form() == g->get_word_form();
+            const std::vector<std::string> want = category_values(columns[g]);
+            const std::vector<std::string> got = category_values(same_form ? columns[t] : "");
+            const bool is_known = known(engine, (t != nullptr ? t : g)->get_word_form());
+            Ratio* ratios = is_known ? scores.known : scores.unknown;
+            bool all = same_form;
+            for (std::size_t c = 0; c < kCategoryCount; ++c) {
+                const bool right = same_form && want[c] == got[c];
+                ratios[c].add(right);
+                all = all && right;
+            }
+            ratios[kCategoryCount].add(all);
+            if (same_form && want[0] != got[0])
+                ++scores.case_errors[{want[0].empty() ? "-" : want[0], got[0].empty() ? "-" : got[0]}];
+        }
+        delete_all(gold);
+        delete_all(tagged);
+    }
+    return i == sentences.size();
+}
+
+std::string morphology_figure(std::size_t category) {
+    return category == kCategoryCount ? std::string("all eight") : std::string(kMorphologyCategories[category]);
+}
+
+void print_morphology(const MorphologyScores& s) {
+    std::cout << " morphology, running text (the CoNLL feature column):\n";
+    for (std::size_t c = 0; c <= kCategoryCount; ++c) {
+        const std::string name = "  " + morphology_figure(c);
+        bench::inform(name + ", words", s.words(c).percent(), "%", "right", 1);
+        bench::inform(name + ", unknown words", s.unknown[c].percent(), "%", "right", 1);
+    }
+    print_largest("largest case errors (gold -> tagged)", s.case_errors, 8);
+}
+
+// The average over the works, with the targets of the morphology.
+void print_morphology_average(const std::vector<MorphologyScores>& results) {
+    const double n = static_cast<double>(results.size());
+    std::cout << "morphology, average of " << results.size() << " works, running text:\n";
+    MorphologyScores all;
+    for (const MorphologyScores& s : results)
+        for (const auto& [key, count] : s.case_errors)
+            all.case_errors[key] += count;
+    for (std::size_t c = 0; c <= kCategoryCount; ++c) {
+        double words = 0, unknown = 0, share = 0;
+        for (const MorphologyScores& s : results) {
+            words += s.words(c).percent();
+            unknown += s.unknown[c].percent();
+            const long wrong = s.words(c).all - s.words(c).right;
+            share += wrong == 0 ? 0.0 : 100.0 * static_cast<double>(s.unknown[c].all - s.unknown[c].right) / wrong;
+        }
+        const std::string name = "  " + morphology_figure(c);
+        const std::string category = morphology_figure(c);
+        double target = 0;
+        if (category == "all eight")
+            target = 85;
+        else if (category == "case")
+            target = 90;
+        else if (category == "number")
+            target = 93;
+        else if (category == "tense" || category == "mood")
+            target = 95;
+        if (target > 0)
+            bench::report(name + ", words", words / n, "%", bench::at_least(target), "right, punctuation apart", 1);
+        else
+            bench::inform(name + ", words", words / n, "%", "right, punctuation apart", 1);
+        bench::inform(name + ", unknown words", unknown / n, "%", "right", 1);
+        bench::inform(name + ", errors on unknown words", share / n, "%", "of the category's errors", 1);
+    }
+    print_largest("largest case errors (gold -> tagged)", all.case_errors, 10);
+}
+
+// A morphology table of every work, % right.
+void print_morphology_table(const std::vector<MorphologyScores>& results, const std::vector<std::string>& works) {
+    std::printf("summary, morphology, running text, %% right (words; unknown words in brackets)\n  %-28s", "work");
+    for (std::size_t c = 0; c <= kCategoryCount; ++c)
+        std::printf("%14s", morphology_figure(c).c_str());
+    std::printf("\n");
+    for (std::size_t w = 0; w < results.size(); ++w) {
+        std::printf("  %-28s", works[w].c_str());
+        for (std::size_t c = 0; c <= kCategoryCount; ++c)
+            std::printf("%7.1f (%4.1f)", results[w].words(c).percent(), results[w].unknown[c].percent());
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -436,11 +636,14 @@ int main(int argc, char** argv) {
             keep = true;
         } else if (arg == "--config" && i + 1 < argc) {
             g_configuration = fs::absolute(argv[++i]).string();
+        } else if (arg == "--categories" && i + 1 < argc) {
+            g_categories = argv[++i];
         } else if (arg == "--dump" && i + 1 < argc) {
             dump_folder = fs::absolute(argv[++i]).string();
             fs::create_directories(dump_folder);
         } else {
-            std::cerr << "usage: accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER] [--config FILE]\n";
+            std::cerr << "usage: accuracy_bench [--works W,W,...] [--keep] [--dump FOLDER] [--config FILE] "
+                         "[--categories LIST]\n";
             return 2;
         }
     }
@@ -457,6 +660,8 @@ int main(int argc, char** argv) {
         }
 
     std::vector<Scores> results, running_results;
+    std::vector<MorphologyScores> morphology_results;
+    std::vector<std::string> measured_works;
     for (const std::string& work : works) {
         std::cout << "work " << work << " held out:\n";
         const std::string fold = kWorkDir + "/" + work;
@@ -468,7 +673,9 @@ int main(int argc, char** argv) {
             running_dump.open(dump_folder + "/" + work + ".running.tsv");
             running.dump = &running_dump;
         }
-        if (!make_resources(work, fold) || !evaluate(work, fold, scores, running)) {
+        MorphologyScores morphology;
+        if (!make_resources(work, fold) || !evaluate(work, fold, scores, running) ||
+            !score_morphology(work, fold, morphology)) {
             std::cout << "  not measured (see above)\n";
             continue;
         }
@@ -476,6 +683,9 @@ int main(int argc, char** argv) {
         print_scores(running);
         std::cout << " gold tokens (the treebank's tokens as words):\n";
         print_scores(scores);
+        print_morphology(morphology);
+        morphology_results.push_back(morphology);
+        measured_works.push_back(work);
         for (Scores* s : {&scores, &running}) {
             s->dump = nullptr;
             s->work = work;
@@ -493,6 +703,8 @@ int main(int argc, char** argv) {
         print_average(results);
         print_table("running text", running_results);
         print_table("gold tokens", results);
+        print_morphology_average(morphology_results);
+        print_morphology_table(morphology_results, measured_works);
     }
     if (results.size() != works.size())
         std::cout << "accuracy_bench: " << works.size() - results.size() << " of " << works.size()
