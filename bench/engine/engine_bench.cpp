@@ -40,7 +40,7 @@
 // figures are noisy):
 // - tokens per second, the whole treebank as running text through
 //   Quillan::tag to TEI, without and with the per-category models
-//   (target >= 100,000 without);
+//   (targets >= 100,000 without, >= 50,000 with);
 // - the input roads side by side, on the same requests of 10 sentences in one
 //   run: plain text (Quillan::tag), XML (tag_xml, the text as the body of a
 //   TEI document), JSON (tag_json, the sentences as token lists, lemmatizer
@@ -753,8 +753,8 @@ int main(int argc, char** argv) {
             return 1;
         std::size_t requests = 0;
         const double rate = request_throughput(*engine, s.sentences, 10, repeat, requests);
-        bench::inform("plain text to TEI with the 8 category models and the joint model, requests of 10 sentences",
-                      rate, "tokens/s", cpu_how);
+        bench::report("plain text to TEI with the 8 category models and the joint model, requests of 10 sentences",
+                      rate, "tokens/s", bench::at_least(50000), cpu_how);
     }
 
     if (profile) {
