@@ -85,10 +85,14 @@ bool written_integer(const libconfig::Setting& setting, long long& value) {
         ++i;
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
             ++i;
+        // Decimal unless written in hex, as libconfig reads it: "010" is ten.
+        const char* number = line.c_str() + i;
+        const char* digits = number + (*number == '-' || *number == '+' ? 1 : 0);
+        const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
         errno = 0;
         char* end = nullptr;
-        const long long written = std::strtoll(line.c_str() + i, &end, 0);
-        if (end == line.c_str() + i)
+        const long long written = std::strtoll(number, &end, hex ? 16 : 10);
+        if (end == number)
             return false;
         value = written;
         return true;

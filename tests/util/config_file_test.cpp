@@ -62,6 +62,26 @@ TEST(ConfigFile, LookupsReadFittingTypesAndLeaveTheRestAlone) {
 
 // A setting present with a type that does not fit is read as missing, and
 // said so once, naming the file, the line, the setting and the type wanted.
+// A plain integer reads as it is written: libconfig alone keeps only the low
+// 32 bits of one too large for an int, and a leading zero is no octal mark.
+TEST(ConfigFile, PlainIntegersReadAsWritten) {
+    TempDir dir;
+    const ConfigFile config(dir.write("n.cfg",
+                                      "huge = 99999999999;\n"
+                                      "padded = 010;\n"
+                                      "hex = 0x10;\n"
+                                      "negative = -012;\n"));
+    struct Case {
+        const char* key;
+        long long expected;
+    };
+    for (const Case& c : std::vector<Case>{{"huge", 99999999999LL}, {"padded", 10}, {"hex", 16}, {"negative", -12}}) {
+        long long value = 0;
+        EXPECT_TRUE(config.lookup(c.key, value)) << c.key;
+        EXPECT_EQ(value, c.expected) << c.key;
+    }
+}
+
 TEST(ConfigFile, WrongTypesKeepTheValueWithOneWarningEach) {
     TempDir dir;
     const std::string path = dir.write("types.cfg",
