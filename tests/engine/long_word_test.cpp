@@ -33,6 +33,14 @@ void* counted_allocation(std::size_t n) {
     return p;
 }
 
+void* counted_allocation_nothrow(std::size_t n) noexcept {
+    try {
+        return counted_allocation(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 void counted_free(void* p) {
     if (p == nullptr)
         return;
@@ -49,6 +57,12 @@ void operator delete(void* p) noexcept { counted_free(p); }
 void operator delete[](void* p) noexcept { counted_free(p); }
 void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
 void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+// std::stable_sort's temporary buffer and others take the nothrow forms; they
+// must come from the same heap as the plain forms they are given back with.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted_allocation_nothrow(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted_allocation_nothrow(n); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { counted_free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { counted_free(p); }
 
 namespace quillan {
 namespace {
