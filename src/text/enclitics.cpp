@@ -48,6 +48,36 @@ bool is_word_token(const std::string& token) {
     return !(g_utf8_next_char(token.data()) == token.data() + token.size() && is_separator(first));
 }
 
+// Whether `host`, a host the lexicon does not know, is still a plausible
+// word before "que" in `word` (which the lexicon does not know either): it
+// has at least kUnknownHostLetters letters and nothing else, and `word` does
+// not end in a word of at least kQueWordLetters letters that the lexicon
+// knows with "que" ("unusquisque" ends in "quisque"; "Tullusque" may end in
+// "usque").
+constexpr std::size_t kUnknownHostLetters = 4;
+constexpr std::size_t kQueWordLetters = 6;
+
+bool plausible_unknown_host(const std::string& word, const std::string& host, const KnownForm& known) {
+    std::size_t letters = 0;
+    for (const char* p = host.data(); p < host.data() + host.size(); p = g_utf8_next_char(p)) {
+        if (!g_unichar_isalpha(g_utf8_get_char(p)))
+            return false;
+        ++letters;
+    }
+    if (letters < kUnknownHostLetters)
+        return false;
+    // The endings of the word with at least kQueWordLetters letters, from
+    // the shortest; the whole word is unknown.
+    const char* const end = word.data() + word.size();
+    const char* p = end;
+    for (std::size_t ending = 0; p > word.data(); ++ending) {
+        p = g_utf8_prev_char(p);
+        if (ending + 1 >= kQueWordLetters && p > word.data() && known(std::string(p, end)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::size_t enclitic_host_length(const std::string& word, const KnownForm& known) {
@@ -59,7 +89,14 @@ std::size_t enclitic_host_length(const std::string& word, const KnownForm& known
             continue;
         const std::string host = word.substr(0, word.size() - length);
         // Only one enclitic can end a word; the first that matches decides.
-        if (can_be_host(host) && !known(word) && known(host))
+        if (!can_be_host(host) || known(word))
+            return 0;
+        if (known(host))
+            return host.size();
+        // "Iovemque", "Vulcanique": a host the lexicon does not know (names
+        // mostly) takes "que" only; "ne" and "ve" end too many stems
+        // ("Carthagine", "Octave").
+        if (std::strcmp(enclitic, "que") == 0 && plausible_unknown_host(word, host, known))
             return host.size();
         return 0;
     }

@@ -2,7 +2,8 @@
 // on its end ("minimeque", "Dixitque", "tune") becomes two tokens, the host
 // and the enclitic, where the lexicon knows the host but not the whole form.
 // Words the lexicon knows whole ("itaque", "neque", "bene", "sive") stay
-// whole, so does every word whose host it does not know ("imagine").
+// whole. Where it knows neither, "que" alone is split off a plausible host
+// ("Iovemque"); "imagine" stays whole.
 #pragma once
 
 #include <glibmm/ustring.h>
@@ -20,11 +21,14 @@ extern const char* const kLatinEnclitics[3];
 // variants included).
 using KnownForm = std::function<bool(const std::string&)>;
 
-// The length in bytes of the host of `word` when `word` is a host the lexicon
-// knows followed by an enclitic (matched without regard to case) and the
-// lexicon does not know `word` itself; 0 otherwise, and for a token that is
-// no word (a separator, a tag, an abbreviation ending in '.'). A host has at
-// least two characters and holds a letter.
+// The length in bytes of the host of `word` when `word` is a host followed by
+// an enclitic (matched without regard to case) and the lexicon does not know
+// `word` itself; 0 otherwise, and for a token that is no word (a separator, a
+// tag, an abbreviation ending in '.'). A host has at least two characters and
+// holds a letter, and the lexicon knows it; before "que" it may also be a
+// host of four letters or more, letters only, the lexicon does not know,
+// where the word does not end in a word of six letters or more that the
+// lexicon knows ("unusquisque", with "quisque").
 std::size_t enclitic_host_length(const std::string& word, const KnownForm& known);
 
 // Replaces every token of `tokens` that enclitic_host_length splits by its

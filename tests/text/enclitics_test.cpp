@@ -24,7 +24,7 @@ KnownForm latin_words() {
     static const std::set<std::string> words = {
         "minime", "proximi", "dixit", "rumores", "senum", "ad", "eos", "mercatores", "saepe", "commeant",
         "sunt", "germanis", "itaque", "neque", "atque", "quoque", "denique", "bene", "sive", "que", "ne", "ve",
-        "tu", "di", "caes.", "imago"};
+        "tu", "di", "caes.", "imago", "quisque", "undique", "utique", "usque"};
     return [](const std::string& form) {
         std::string lower = form;
         for (char& c : lower)
@@ -65,6 +65,40 @@ TEST(Enclitics, AnUnknownFormIsSplitWhereTheLexiconKnowsItsHost) {
         {"<tuque>", 0},
         {",", 0},
         {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(enclitic_host_length(c.word, known), c.host) << c.word;
+}
+
+// Names and rare words: where the lexicon knows neither the whole word nor
+// its host, "que" is still split off a host of four letters or more, unless
+// the word ends in a longer word the lexicon knows with "que".
+TEST(Enclitics, QueIsSplitOffAPlausibleHostTheLexiconDoesNotKnow) {
+    const KnownForm known = latin_words();
+    const struct {
+        const char* word;
+        std::size_t host;  // bytes; 0: stays whole
+    } cases[] = {
+        {"Iovemque", 5},
+        {"Vulcanique", 7},
+        {"VULCANIQUE", 7},
+        {"Aeneasque", 6},
+        {"Tullusque", 6},   // "usque" is known, but shorter than a word that blocks
+        {"Ænēāsque", 8},    // letters of several bytes
+        // Known whole, or ending in a known word with "que".
+        {"quisque", 0},
+        {"Undique", 0},
+        {"utique", 0},
+        {"unusquisque", 0},
+        {"Rerumundique", 0},
+        // Too short, or not letters only.
+        {"Iulque", 0},
+        {"Iuque", 0},
+        {"Iov3mque", 0},
+        // "ne" and "ve" only after a host the lexicon knows.
+        {"Carthagine", 0},
+        {"Iovemne", 0},
+        {"Octavemve", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(enclitic_host_length(c.word, known), c.host) << c.word;
