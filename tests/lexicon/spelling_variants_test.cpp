@@ -1,0 +1,51 @@
+#include "lexicon/spelling_variants.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillan {
+namespace {
+
+bool has(const std::vector<std::string>& variants, const std::string& form) {
+    return std::find(variants.begin(), variants.end(), form) != variants.end();
+}
+
+// The spellings classical editions give beside the one a lexicon knows.
+TEST(SpellingVariants, OneRewriteGivesTheOtherSpelling) {
+    const struct {
+        const char* word;
+        const char* variant;
+    } cases[] = {
+        {"tanquam", "tamquam"},     {"tamquam", "tanquam"},   {"unquam", "umquam"},     {"quicunque", "quicumque"},
+        {"quum", "cum"},            {"sequutus", "secutus"},  {"cum", "quum"},          {"caussa", "causa"},
+        {"lubet", "libet"},         {"libet", "lubet"},       {"iuvenis", "juvenis"},   {"juvenis", "iuvenis"},
+        {"uulnus", "vulnus"},       {"volnero", "vulnero"},   {"vortit", "vertit"},     {"exsulto", "exulto"},
+        {"coelum", "caelum"},       {"inlustrantur", "illustrantur"}, {"conlectos", "collectos"},
+        {"adgregarit", "aggregarit"}, {"conroboraverunt", "corroboraverunt"}, {"omneis", "omnes"},
+        {"puerei", "pueri"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(has(latin_spelling_variants(c.word), c.variant)) << c.word << " -> " << c.variant;
+}
+
+TEST(SpellingVariants, TheWordItselfRepeatsAndPlacesOutOfReachAreNotGiven) {
+    const std::vector<std::string> variants = latin_spelling_variants("caussa");
+    EXPECT_FALSE(has(variants, "caussa"));
+    EXPECT_EQ(std::set<std::string>(variants.begin(), variants.end()).size(), variants.size());
+    // Every place a rewrite fits gives its own form.
+    EXPECT_TRUE(has(variants, "causa"));
+    EXPECT_TRUE(has(variants, "causssa"));
+    // Prefixes are rewritten at the start only, plural endings at the end only.
+    EXPECT_FALSE(has(latin_spelling_variants("tinlus"), "tillus"));
+    EXPECT_FALSE(has(latin_spelling_variants("eistus"), "estus"));
+    // Short words have none.
+    EXPECT_TRUE(latin_spelling_variants("in").empty());
+    EXPECT_TRUE(latin_spelling_variants("").empty());
+}
+
+}  // namespace
+}  // namespace quillan
