@@ -226,7 +226,9 @@ KnownForm Quillan::known_form_test() const {
     // Before the sentence detector, which asks the lexicon about the words.
     if (!splits_enclitics())
         return KnownForm();
-    return [this](const std::string& form) { return knows_form(form); };
+    // A word written otherwise than the lexicon writes it ("quicunque") is
+    // no host with an enclitic.
+    return [this](const std::string& form) { return knows_form_in_any_spelling(form); };
 }
 
 void Quillan::set_chunk_size(std::size_t chunk_tokens, std::size_t read_ahead_tokens) {

@@ -232,7 +232,7 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
     if (!read_json_request(text, root))
         return kParseFailure;
     if (splits_enclitics())
-        split_json_enclitics(root, [this](const std::string& form) { return knows_form(form); });
+        split_json_enclitics(root, [this](const std::string& form) { return knows_form_in_any_spelling(form); });
 
     std::vector<std::vector<WordFormContainer*>*> sentences;
     std::vector<JsonLexicalEntry*> entries;

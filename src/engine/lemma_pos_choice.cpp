@@ -26,7 +26,9 @@
 #include "engine/engine_names.h"
 #include "letterseq/MorvanelDataType.h"
 #include "lexicon/BaseLexicalEntry.h"
+#include "lemmatizer/name_lemmas.h"
 #include "lexicon/lexicon_utils.h"
+#include "lexicon/spelling_variants.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "util/common_utils.h"
@@ -398,6 +400,11 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     if (found)
         return;
 
+    // 2a. Another spelling of the form ("tanquam" as "tamquam"): the lemma
+    // is the lexicon's, in its spelling.
+    if (number_pos.empty() && lemma_of_spelling_variant(lookup, lower))
+        return;
+
     // The later stages work on code points.
     const Glib::ustring raw(wtag.word_form);
 
@@ -432,6 +439,26 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     wtag.lemma = !first_lemma.empty() ? first_lemma : clean_form;
     wtag.function = "unk";
     wtag.markov_pos = class_name;
+}
+
+// 2a. The spellings other editions give the form, lower-cased; the first the
+// lexicon knows decides.
+// A name keeps its capital: "Volcanus" as "Vulcanus".
+bool Quillan::lemma_of_spelling_variant(LemmaLookup& lookup, const std::string& lower) {
+    const char first = lookup.wtag.word_form.empty() ? '\0' : lookup.wtag.word_form[0];
+    const bool capital = first >= 'A' && first <= 'Z';
+    for (std::string variant : latin_spelling_variants(lower)) {
+        if (capital && variant[0] >= 'a' && variant[0] <= 'z' && m_map_lexicon.count(variant) == 0)
+            variant[0] = static_cast<char>(variant[0] - 'a' + 'A');
+        if (m_map_lexicon.count(variant) == 0)
+            continue;
+        const bool found = lookup.lookup(variant, lookup.wtag.lemma);
+        lookup.apply_rule_lemma();
+        lookup.wtag.lexicon_pos = joined(lookup.running_pos);
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the lemma
@@ -552,7 +579,7 @@ std::string Quillan::letter_sequence_class(const Glib::ustring& raw) {
 void Quillan::keep_name_capital(WTag& wtag, bool sentence_beginning) const {
     const std::string& form = wtag.word_form;
     std::string& lemma = wtag.lemma;
-    if (sentence_beginning || form.size() < 2 || lemma.empty())
+    if (sentence_beginning || form.size() < 2)
         return;
     // g_utf8_get_char_validated answers (gunichar)-1 or -2 for a broken or
     // cut sequence; the second character is read only after a whole first one.
@@ -562,9 +589,20 @@ void Quillan::keep_name_capital(WTag& wtag, bool sentence_beginning) const {
     const char* const second_at = g_utf8_next_char(form.data());
     const gunichar second =
         g_utf8_get_char_validated(second_at, static_cast<gssize>(form.data() + form.size() - second_at));
-    const gunichar lemma_first = g_utf8_get_char_validated(lemma.data(), static_cast<gssize>(lemma.size()));
-    if (second >= 0x110000 || !g_unichar_islower(second) || lemma_first >= 0x110000 ||
-        lemma_first != g_unichar_tolower(first) || knows_form(form))
+    if (second >= 0x110000 || !g_unichar_islower(second) || knows_form(form))
+        return;
+    // A name: a noun, unless the rules or the number recogniser said
+    // otherwise, with the nominative its declension ending gives.
+    if (wtag.function != "rule" && !is_number_pos(wtag.pos))
+        wtag.pos = "NN";
+    const std::string nominative = name_lemma(form);
+    if (!nominative.empty()) {
+        lemma = nominative;
+        return;
+    }
+    const gunichar lemma_first = lemma.empty() ? static_cast<gunichar>(-1)
+                                               : g_utf8_get_char_validated(lemma.data(), static_cast<gssize>(lemma.size()));
+    if (lemma_first >= 0x110000 || lemma_first != g_unichar_tolower(first))
         return;
     char capital[6];
     const int length = g_unichar_to_utf8(first, capital);

@@ -43,7 +43,9 @@ protected:
                  {"agri", "ager", "NN"},         {"a", "ab", "AP"},            {"rosa", "rosa", "NN"},
                  {"Roma", "Roma", "NE"},         {"roma", "romus", "N"},       {"amat", "amo", "V"},
                  {"bonus", "bonus", "ADJ"},      {"bonus", "bonus", "NN"},     {"decem", "NUMERAL", "CARD"},
-                 {"XII", "duodecim", "CARD"},    {"rosa", "rosa", "V"},        {"di", "deus", "NN"}})
+                 {"XII", "duodecim", "CARD"},    {"rosa", "rosa", "V"},        {"di", "deus", "NN"},
+                 {"tamquam", "tamquam", "ADV"},  {"causa", "causa", "NN"},     {"illustro", "illustro", "V"},
+                 {"Vulcanus", "Vulcanus", "NN"}})
             lexicon += latin_line(line[0], line[1], line[2]);
         dir->write("lexicon.txt", lexicon);
         dir->write("pos.xml", kHierarchy);
@@ -297,30 +299,72 @@ TEST(SimilarForms, DoNotOverruleTheLemmasTheLemmatizerKnows) {
     }
 }
 
+// A form the lexicon knows in another spelling takes that form's reading,
+// its lemma in the lexicon's spelling, whatever the CRF said.
+TEST_F(ChoiceTest, OtherSpellingsFindTheLexiconsReading) {
+    const struct {
+        const char* form;
+        bool sentence_beginning;
+        const char* lemma;
+        const char* pos;
+        const char* function;
+    } cases[] = {
+        {"tanquam", false, "tamquam", "ADV", "dict"},
+        {"Tanquam", true, "tamquam", "ADV", "dict"},
+        {"caussa", false, "causa", "NN", "dict"},
+        {"inlustro", false, "illustro", "V", "dict"},
+        {"Volcanus", false, "Vulcanus", "NN", "dict"},
+        {"tanquamus", false, "tanquamus", "V", "unk"},  // no spelling of it is known
+    };
+    for (const auto& c : cases) {
+        WTag wtag;
+        wtag.word_form = c.form;
+        wtag.crf_pos = "V";
+        const WordFormContainer::PredictedList none;
+        engine->get_lemma_pos(wtag, c.sentence_beginning, "", "", "", "", {}, none.begin(), none.end(), "", false);
+        EXPECT_EQ(wtag.lemma + " " + wtag.pos + " " + wtag.function,
+                  std::string(c.lemma) + " " + c.pos + " " + c.function)
+            << c.form;
+    }
+}
+
 // Petronius, Satyricon 26-27: names the lexicon does not know keep their
-// capital in a guessed lemma, where the text gives it inside a sentence.
+// capital in a guessed lemma, where the text gives it inside a sentence, and
+// are nouns with the nominative their declension ending gives.
 TEST_F(ChoiceTest, NamesKeepTheirCapital) {
     const struct {
         const char* form;
         const char* guessed;
+        const char* guessed_pos;
+        const char* function;
         bool sentence_beginning;
         const char* lemma;
+        const char* pos;
     } cases[] = {
-        {"Trimalchio", "trimalchio", false, "Trimalchio"},
-        {"Trimalchionis", "trimalchio", false, "Trimalchio"},
-        {"\xC3\x89lis", "\xC3\xA9lis", false, "\xC3\x89lis"},  // a capital beyond ASCII
-        {"Trimalchio", "trimalchio", true, "trimalchio"},        // a sentence's first word may be any word
-        {"TRIMALCHIO", "trimalchio", false, "trimalchio"},       // capitals throughout: no name's spelling
-        {"Roma", "roma", false, "roma"},                         // the lexicon knows the form
-        {"Trimalchio", "dominus", false, "dominus"},             // another word's lemma
-        {"Trimalchio", "Trimalchio", false, "Trimalchio"},
+        {"Trimalchio", "trimalchio", "ADJ", "unk", false, "Trimalchio", "NN"},
+        {"Trimalchionis", "trimalchio", "V", "unk", false, "Trimalchio", "NN"},
+        {"Trimalchionis", "Trimalchiono", "ADJ", "crf", false, "Trimalchio", "NN"},  // a similar form's lemma
+        {"Trimalchionis", "trimalchio", "V", "rule", false, "Trimalchio", "V"},      // the rules decide
+        {"Trimalchionis", "trimalchio", "NUM", "unk", false, "Trimalchio", "NUM"},
+        {"\xC3\x89lis", "\xC3\xA9lis", "NN", "unk", false, "\xC3\x89lis", "NN"},  // a capital beyond ASCII
+        // A sentence's first word may be any word.
+        {"Trimalchio", "trimalchio", "ADJ", "unk", true, "trimalchio", "ADJ"},
+        {"Trimalchionis", "trimalchio", "ADJ", "unk", true, "trimalchio", "ADJ"},
+        // Capitals throughout: no name's spelling.
+        {"TRIMALCHIO", "trimalchio", "ADJ", "unk", false, "trimalchio", "ADJ"},
+        {"Roma", "roma", "NP", "dict", false, "roma", "NP"},  // the lexicon knows the form
+        {"Trimalchio", "dominus", "ADJ", "unk", false, "dominus", "NN"},  // another word's lemma
+        {"Trimalchio", "Trimalchio", "NN", "unk", false, "Trimalchio", "NN"},
     };
     for (const auto& c : cases) {
         WTag wtag;
         wtag.word_form = c.form;
         wtag.lemma = c.guessed;
+        wtag.pos = c.guessed_pos;
+        wtag.function = c.function;
         engine->keep_name_capital(wtag, c.sentence_beginning);
-        EXPECT_EQ(wtag.lemma, c.lemma) << c.form << " " << c.sentence_beginning;
+        EXPECT_EQ(wtag.lemma + " " + wtag.pos, std::string(c.lemma) + " " + c.pos)
+            << c.form << " " << c.sentence_beginning;
     }
 }
 
