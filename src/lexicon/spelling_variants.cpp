@@ -15,26 +15,27 @@ struct Rewrite {
     Where where;
 };
 
+// "inp"/"imp", "adt"/"att" and "subm"/"summ" are left out: the lexicon
+// writes those words' lemmas in the other spelling from the treebank
+// ("inpello" for "impello"), so the rewrite cost more lemmas than it gained.
 const Rewrite kRewrites[] = {
-    {"nq", "mq", Where::anywhere},    {"mq", "nq", Where::anywhere},    {"quu", "cu", Where::anywhere},
-    {"cu", "quu", Where::anywhere},   {"ss", "s", Where::anywhere},     {"s", "ss", Where::anywhere},
-    {"u", "v", Where::anywhere},      {"v", "u", Where::anywhere},      {"j", "i", Where::anywhere},
-    {"i", "j", Where::anywhere},      {"vo", "vu", Where::anywhere},    {"vu", "vo", Where::anywhere},
-    {"vor", "ver", Where::anywhere},  {"ver", "vor", Where::anywhere},  {"lub", "lib", Where::anywhere},
-    {"lib", "lub", Where::anywhere},  {"exs", "ex", Where::anywhere},   {"ex", "exs", Where::anywhere},
-    {"oe", "ae", Where::anywhere},    {"ae", "oe", Where::anywhere},    {"inl", "ill", Where::start},
-    {"ill", "inl", Where::start},     {"inm", "imm", Where::start},     {"imm", "inm", Where::start},
-    {"inr", "irr", Where::start},     {"irr", "inr", Where::start},     {"inp", "imp", Where::start},
-    {"imp", "inp", Where::start},     {"conl", "coll", Where::start},   {"coll", "conl", Where::start},
-    {"conr", "corr", Where::start},   {"corr", "conr", Where::start},   {"conm", "comm", Where::start},
-    {"comm", "conm", Where::start},   {"conp", "comp", Where::start},   {"comp", "conp", Where::start},
-    {"adg", "agg", Where::start},     {"agg", "adg", Where::start},     {"adc", "acc", Where::start},
-    {"acc", "adc", Where::start},     {"adf", "aff", Where::start},     {"aff", "adf", Where::start},
-    {"adl", "all", Where::start},     {"all", "adl", Where::start},     {"adp", "app", Where::start},
-    {"app", "adp", Where::start},     {"adr", "arr", Where::start},     {"arr", "adr", Where::start},
-    {"ads", "ass", Where::start},     {"ass", "ads", Where::start},     {"adt", "att", Where::start},
-    {"att", "adt", Where::start},     {"obp", "opp", Where::start},     {"opp", "obp", Where::start},
-    {"subm", "summ", Where::start},   {"summ", "subm", Where::start},   {"eis", "es", Where::end},
+    {"nq", "mq", Where::anywhere},   {"mq", "nq", Where::anywhere},   {"quu", "cu", Where::anywhere},
+    {"cu", "quu", Where::anywhere},  {"ss", "s", Where::anywhere},    {"s", "ss", Where::anywhere},
+    {"u", "v", Where::anywhere},     {"v", "u", Where::anywhere},     {"j", "i", Where::anywhere},
+    {"i", "j", Where::anywhere},     {"vo", "vu", Where::anywhere},   {"vu", "vo", Where::anywhere},
+    {"vor", "ver", Where::anywhere}, {"ver", "vor", Where::anywhere}, {"lub", "lib", Where::anywhere},
+    {"lib", "lub", Where::anywhere}, {"exs", "ex", Where::anywhere},  {"ex", "exs", Where::anywhere},
+    {"oe", "ae", Where::anywhere},   {"ae", "oe", Where::anywhere},   {"inl", "ill", Where::start},
+    {"ill", "inl", Where::start},    {"inm", "imm", Where::start},    {"imm", "inm", Where::start},
+    {"inr", "irr", Where::start},    {"irr", "inr", Where::start},    {"conl", "coll", Where::start},
+    {"coll", "conl", Where::start},  {"conr", "corr", Where::start},  {"corr", "conr", Where::start},
+    {"conm", "comm", Where::start},  {"comm", "conm", Where::start},  {"conp", "comp", Where::start},
+    {"comp", "conp", Where::start},  {"adg", "agg", Where::start},    {"agg", "adg", Where::start},
+    {"adc", "acc", Where::start},    {"acc", "adc", Where::start},    {"adf", "aff", Where::start},
+    {"aff", "adf", Where::start},    {"adl", "all", Where::start},    {"all", "adl", Where::start},
+    {"adp", "app", Where::start},    {"app", "adp", Where::start},    {"adr", "arr", Where::start},
+    {"arr", "adr", Where::start},    {"ads", "ass", Where::start},    {"ass", "ads", Where::start},
+    {"obp", "opp", Where::start},    {"opp", "obp", Where::start},    {"eis", "es", Where::end},
     {"ei", "i", Where::end},
 };
 

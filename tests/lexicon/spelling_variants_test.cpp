@@ -42,6 +42,11 @@ TEST(SpellingVariants, TheWordItselfRepeatsAndPlacesOutOfReachAreNotGiven) {
     // Prefixes are rewritten at the start only, plural endings at the end only.
     EXPECT_FALSE(has(latin_spelling_variants("tinlus"), "tillus"));
     EXPECT_FALSE(has(latin_spelling_variants("eistus"), "estus"));
+    // Pairs whose lemmas the lexicon spells otherwise than the treebank are
+    // not in the table.
+    EXPECT_FALSE(has(latin_spelling_variants("impello"), "inpello"));
+    EXPECT_FALSE(has(latin_spelling_variants("attendis"), "adtendis"));
+    EXPECT_FALSE(has(latin_spelling_variants("submotos"), "summotos"));
     // Short words have none.
     EXPECT_TRUE(latin_spelling_variants("in").empty());
     EXPECT_TRUE(latin_spelling_variants("").empty());
