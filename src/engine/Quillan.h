@@ -370,9 +370,6 @@ public:
 
     // Whether getLexicalEntriesFromLexicon finds anything for `word_form`.
     bool knows_form(const std::string& word_form) const;
-    // Whether it finds anything for the form or for one of its other
-    // spellings (latin_spelling_variants of the form lower-cased).
-    bool knows_form_in_any_spelling(const std::string& word_form) const;
 
     // True when the engine splits Latin enclitics off unknown words whose
     // host the lexicon knows ("minimeque" as "minime" and "que"): a Latin
@@ -449,13 +446,11 @@ public:
     std::string get_best_ranked_pos(const std::set<std::string>& set_pos) const;
     // First code point kept, the rest lower-cased (words of two or more code points).
     static Glib::ustring normalize_wf(const Glib::ustring& word);
-    // A word the lexicon does not know in any case, written with a capital
-    // and then a small letter, not at the beginning of a sentence, is a name:
-    // a noun ("NN") unless the rules or the number recogniser said otherwise,
-    // with the nominative its declension ending gives ("Trimalchionis" ->
-    // "Trimalchio", name_lemma) or else the guessed lemma with the capital
-    // back where it has the same first letter in lower case ("trimalchio", as
-    // the lemmatizer answers lower-cased forms).
+    // A name keeps its capital in its lemma: for a word the lexicon does not
+    // know in any case, written with a capital and then a small letter, not at
+    // the beginning of a sentence, a lemma guessed with the same first letter
+    // in lower case ("Trimalchio" -> "trimalchio", as the lemmatizer answers
+    // lower-cased forms) gets the capital back.
     void keep_name_capital(WTag& wtag, bool sentence_beginning) const;
 
     // --- Morphology ----------------------------------------------------------
@@ -614,7 +609,6 @@ private:
     // The stages of get_lemma_pos after the form and its lower case
     // (lemma_pos_choice.cpp): each true when it decided the token.
     struct LemmaLookup;
-    bool lemma_of_spelling_variant(LemmaLookup& lookup, const std::string& lower);
     bool lemma_of_hyphen_tail(LemmaLookup& lookup, const std::string& clean_form);
     bool lemma_of_compound(LemmaLookup& lookup, const Glib::ustring& raw);
     bool lemma_of_prefixed_form(LemmaLookup& lookup, const Glib::ustring& raw);

@@ -37,6 +37,7 @@
 #include "engine/text_segments.h"
 #include "features/CrfFeatureSet.h"
 #include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/spelling_variants.h"
 #include "text/utf8_input.h"
 #include "util/library_output.h"
 
@@ -228,7 +229,9 @@ KnownForm Quillan::known_form_test() const {
         return KnownForm();
     // A word written otherwise than the lexicon writes it ("quicunque") is
     // no host with an enclitic.
-    return [this](const std::string& form) { return knows_form_in_any_spelling(form); };
+    return [this](const std::string& form) {
+        return known_in_some_spelling(form, [this](const std::string& spelling) { return knows_form(spelling); });
+    };
 }
 
 void Quillan::set_chunk_size(std::size_t chunk_tokens, std::size_t read_ahead_tokens) {

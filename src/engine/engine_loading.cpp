@@ -28,7 +28,6 @@
 #include "lemmatizer/own_lemmatizer.h"
 #include "letterseq/model_index.h"
 #include "lexicon/BaseLexicalEntry.h"
-#include "lexicon/spelling_variants.h"
 #include "lexicon/LexicalEntry.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
@@ -506,18 +505,6 @@ bool Quillan::knows_form(const std::string& word_form) const {
     std::vector<BaseLexicalEntry*> entries;
     getLexicalEntriesFromLexicon(word_form, entries);
     return !entries.empty();
-}
-
-bool Quillan::knows_form_in_any_spelling(const std::string& word_form) const {
-    if (knows_form(word_form))
-        return true;
-    std::string lower = word_form;
-    ascii_lowercase(lower);
-    for (const std::string& variant : latin_spelling_variants(lower)) {
-        if (knows_form(variant))
-            return true;
-    }
-    return false;
 }
 
 bool Quillan::splits_enclitics() const { return m_tagger_params.split_enclitics && m_current_language == "la"; }

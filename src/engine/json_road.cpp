@@ -17,6 +17,7 @@
 #include "engine/engine_names.h"
 #include "lemmatizer/lemmatizer_drivers.h"
 #include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/spelling_variants.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "text/enclitics.h"
@@ -232,7 +233,9 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
     if (!read_json_request(text, root))
         return kParseFailure;
     if (splits_enclitics())
-        split_json_enclitics(root, [this](const std::string& form) { return knows_form_in_any_spelling(form); });
+        split_json_enclitics(root, [this](const std::string& form) {
+            return known_in_some_spelling(form, [this](const std::string& spelling) { return knows_form(spelling); });
+        });
 
     std::vector<std::vector<WordFormContainer*>*> sentences;
     std::vector<JsonLexicalEntry*> entries;

@@ -400,10 +400,23 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     if (found)
         return;
 
-    // 2a. Another spelling of the form ("tanquam" as "tamquam"): the lemma
-    // is the lexicon's, in its spelling.
-    if (number_pos.empty() && lemma_of_spelling_variant(lookup, lower))
-        return;
+    // 2a. Another spelling of the form ("tanquam" as "tamquam"), lower-cased
+    // (a name keeps its capital: "Volcanus" as "Vulcanus"); the first the
+    // lexicon knows decides, and the lemma is the lexicon's, in its spelling.
+    if (number_pos.empty()) {
+        const bool capital = clean_form[0] >= 'A' && clean_form[0] <= 'Z';
+        for (std::string variant : latin_spelling_variants(lower)) {
+            if (capital && variant[0] >= 'a' && variant[0] <= 'z' && m_map_lexicon.count(variant) == 0)
+                variant[0] = static_cast<char>(variant[0] - 'a' + 'A');
+            if (m_map_lexicon.count(variant) == 0)
+                continue;
+            found = lookup.lookup(variant, wtag.lemma);
+            lookup.apply_rule_lemma();
+            wtag.lexicon_pos = joined(lookup.running_pos);
+            if (found)
+                return;
+        }
+    }
 
     // The later stages work on code points.
     const Glib::ustring raw(wtag.word_form);
@@ -439,26 +452,6 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     wtag.lemma = !first_lemma.empty() ? first_lemma : clean_form;
     wtag.function = "unk";
     wtag.markov_pos = class_name;
-}
-
-// 2a. The spellings other editions give the form, lower-cased; the first the
-// lexicon knows decides.
-// A name keeps its capital: "Volcanus" as "Vulcanus".
-bool Quillan::lemma_of_spelling_variant(LemmaLookup& lookup, const std::string& lower) {
-    const char first = lookup.wtag.word_form.empty() ? '\0' : lookup.wtag.word_form[0];
-    const bool capital = first >= 'A' && first <= 'Z';
-    for (std::string variant : latin_spelling_variants(lower)) {
-        if (capital && variant[0] >= 'a' && variant[0] <= 'z' && m_map_lexicon.count(variant) == 0)
-            variant[0] = static_cast<char>(variant[0] - 'a' + 'A');
-        if (m_map_lexicon.count(variant) == 0)
-            continue;
-        const bool found = lookup.lookup(variant, lookup.wtag.lemma);
-        lookup.apply_rule_lemma();
-        lookup.wtag.lexicon_pos = joined(lookup.running_pos);
-        if (found)
-            return true;
-    }
-    return false;
 }
 
 // 3. A hyphenated form by its last part: "ex-consul" as "ex-" and the lemma
@@ -576,6 +569,12 @@ std::string Quillan::letter_sequence_class(const Glib::ustring& raw) {
     return class_name;
 }
 
+// A word the lexicon does not know in any case, written with a capital and
+// then a small letter, not at the beginning of a sentence, is a name: a noun
+// ("NN") unless the rules or the number recogniser said otherwise, with the
+// nominative its declension ending gives ("Trimalchionis" -> "Trimalchio",
+// name_lemma), or else the guessed lemma with the capital back where it has
+// the same first letter in lower case.
 void Quillan::keep_name_capital(WTag& wtag, bool sentence_beginning) const {
     const std::string& form = wtag.word_form;
     std::string& lemma = wtag.lemma;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/unicode_utils.h"
+
 namespace quillan {
 
 namespace {
@@ -73,6 +75,18 @@ std::vector<std::string> latin_spelling_variants(const std::string& word) {
         }
     }
     return variants;
+}
+
+bool known_in_some_spelling(const std::string& word, const std::function<bool(const std::string&)>& known) {
+    if (known(word))
+        return true;
+    std::string lower = word;
+    ascii_lowercase(lower);
+    for (const std::string& variant : latin_spelling_variants(lower)) {
+        if (known(variant))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace quillan

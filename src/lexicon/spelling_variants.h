@@ -5,6 +5,7 @@
 // before its reading is guessed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ namespace quillan {
 // ...), and the old plurals "-eis" and "-ei" at the end ("-es", "-i"). Words
 // of fewer than three letters have none.
 std::vector<std::string> latin_spelling_variants(const std::string& word);
+
+// Whether `known` holds for `word` or for one of the spelling variants of
+// `word` with its ASCII letters lower-cased.
+bool known_in_some_spelling(const std::string& word, const std::function<bool(const std::string&)>& known);
 
 }  // namespace quillan

@@ -52,5 +52,20 @@ TEST(SpellingVariants, TheWordItselfRepeatsAndPlacesOutOfReachAreNotGiven) {
     EXPECT_TRUE(latin_spelling_variants("").empty());
 }
 
+// A word is known where the lexicon knows it in one of its spellings.
+TEST(SpellingVariants, KnownInSomeSpelling) {
+    const std::set<std::string> lexicon = {"quicumque", "causa", "Vulcanus"};
+    const auto known = [&](const std::string& form) { return lexicon.count(form) != 0; };
+    const struct {
+        const char* word;
+        bool known;
+    } cases[] = {
+        {"quicumque", true}, {"quicunque", true}, {"QUICUNQUE", true}, {"caussa", true},
+        {"Vulcanus", true},  {"quicun", false},   {"iovem", false},     {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(known_in_some_spelling(c.word, known), c.known) << c.word;
+}
+
 }  // namespace
 }  // namespace quillan
