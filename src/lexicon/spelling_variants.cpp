@@ -42,12 +42,15 @@ const Rewrite kRewrites[] = {
 };
 
 constexpr std::size_t kShortestWord = 3;
+// Longer tokens are no words of an edition: their variants would cost the
+// square of their length.
+constexpr std::size_t kLongestWord = 64;
 
 }  // namespace
 
 std::vector<std::string> latin_spelling_variants(const std::string& word) {
     std::vector<std::string> variants;
-    if (word.size() < kShortestWord)
+    if (word.size() < kShortestWord || word.size() > kLongestWord)
         return variants;
     auto add = [&](std::string variant) {
         if (variant != word && std::find(variants.begin(), variants.end(), variant) == variants.end())

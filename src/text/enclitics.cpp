@@ -56,6 +56,9 @@ bool is_word_token(const std::string& token) {
 // "usque").
 constexpr std::size_t kUnknownHostLetters = 4;
 constexpr std::size_t kQueWordLetters = 6;
+// The longest ending looked up ("quandocumque"), so that a huge token costs
+// no more than a word.
+constexpr std::size_t kLongestQueWordLetters = 16;
 
 bool plausible_unknown_host(const std::string& word, const std::string& host, const KnownForm& known) {
     std::size_t letters = 0;
@@ -70,7 +73,7 @@ bool plausible_unknown_host(const std::string& word, const std::string& host, co
     // the shortest; the whole word is unknown.
     const char* const end = word.data() + word.size();
     const char* p = end;
-    for (std::size_t ending = 0; p > word.data(); ++ending) {
+    for (std::size_t ending = 0; p > word.data() && ending < kLongestQueWordLetters; ++ending) {
         p = g_utf8_prev_char(p);
         if (ending + 1 >= kQueWordLetters && p > word.data() && known(std::string(p, end)))
             return false;
