@@ -7,17 +7,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -157,6 +161,62 @@ public:
     }
 
     std::string out() const { return m_out_path == "/dev/null" ? "" : read_all(m_out_path); }
+
+    // Waits until standard output satisfies `holds`, the program has ended
+    // (its output then stays as it is), or `within` has passed; true when
+    // the output satisfies it. The program writes its trace from a thread of
+    // its own, so a reply can reach a client before the trace lines of its
+    // request reach the file: a test that reads them waits here. Each change
+    // of the file wakes the wait (inotify); nothing is read in between.
+    bool wait_for_output(const std::function<bool(const std::string&)>& holds,
+                         std::chrono::milliseconds within = std::chrono::seconds(30)) {
+        if (m_out_path == "/dev/null")
+            return false;
+        const auto end = std::chrono::steady_clock::now() + within;
+        const int watcher = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        // Watched before the first look, so that no write falls in between.
+        const bool watching = watcher >= 0 && ::inotify_add_watch(watcher, m_out_path.c_str(), IN_MODIFY) >= 0;
+        bool held = holds(out());
+        while (!held && running()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            // The program's end comes with no change of the file: look again
+            // at least every 100 ms (and every 10 ms without inotify).
+            const int wait_ms = static_cast<int>(std::min<long long>(left.count(), watching ? 100 : 10));
+            if (watching) {
+                pollfd changed{watcher, POLLIN, 0};
+                if (::poll(&changed, 1, wait_ms) > 0) {
+                    char events[4096];
+                    while (::read(watcher, events, sizeof(events)) > 0) {
+                    }
+                }
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+            }
+            held = holds(out());
+        }
+        if (!held)
+            held = holds(out());
+        if (watcher >= 0)
+            ::close(watcher);
+        return held;
+    }
+
+    // Waits (as above) until standard output holds `text` at least `times` times.
+    bool wait_for_output(const std::string& text, std::size_t times = 1,
+                         std::chrono::milliseconds within = std::chrono::seconds(30)) {
+        return wait_for_output([&text, times](const std::string& out) { return count_in(out, text) >= times; },
+                               within);
+    }
+
+    // How often `what` stands in `text` (overlapping matches counted).
+    static std::size_t count_in(const std::string& text, const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
     std::string err() const { return read_all(m_err_path); }
 
     // CPU time the process has run, in seconds (from the scheduler's own

@@ -162,11 +162,14 @@ TEST_F(ServingPelmora, TextRequestGetsTheEnginesTeiDocument) {
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(quillan::pelmora_request("127.0.0.1", port, std::string("debug=true:") + kGallia), golden);
     EXPECT_EQ(request_reply(port, "Gallia est omnis divisa"), "Error: invalid input format");
-    const std::string trace = process->out();
-    EXPECT_NE(trace.find(std::string("parameters: debug=true\ncontents: ") + kGallia + "\ndebug: true\n"),
-              std::string::npos)
-        << trace;
-    EXPECT_NE(trace.find("result: " + golden), std::string::npos) << trace;
+    // The trace lines of the request, its result after them. The replies can
+    // come before the trace reaches the file.
+    const std::string request_lines = std::string("parameters: debug=true\ncontents: ") + kGallia + "\ndebug: true\n";
+    const auto traced = [&](const std::string& trace) {
+        const std::size_t at = trace.find(request_lines);
+        return at != std::string::npos && trace.find("result: " + golden, at) != std::string::npos;
+    };
+    EXPECT_TRUE(process->wait_for_output(traced)) << process->out();
 }
 
 // An XML document and a JSON token list go down the engine's XML and JSON

@@ -57,13 +57,6 @@ std::string latin_text(std::size_t bytes) {
     return text;
 }
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // The entries of a folder, "." and ".." left out.
 std::vector<std::string> entries_of(const std::string& folder) {
     std::vector<std::string> names;
@@ -99,10 +92,7 @@ TEST(PelmoraService, BadClientsDoNotHoldUpAGoodOne) {
         non_readers.push_back(std::make_unique<RawConnection>(port, 4096));
         non_readers.back()->send(long_request);
     }
-    const auto tagged = Clock::now() + 60s;
-    while (count_of(server.out(), "result: <!DOCTYPE") < 3 && Clock::now() < tagged)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_EQ(count_of(server.out(), "result: <!DOCTYPE"), 3u) << server.out().substr(0, 2000);
+    ASSERT_TRUE(server.wait_for_output("result: <!DOCTYPE", 3, 60s)) << server.out().substr(0, 2000);
 
     std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < 4; ++i)
@@ -235,13 +225,10 @@ TEST(PelmoraService, FortyIdleConnectionsUnderAnAddressSpaceLimit) {
     for (int i = 0; i < kIdle; ++i)
         idle.push_back(std::make_unique<RawConnection>(port));
     // Each connection's thread is reading when the trace shows it.
-    const auto all_read = Clock::now() + 20s;
-    while (count_of(server.out(), "receive string start") < static_cast<std::size_t>(kIdle) && server.running() &&
-           Clock::now() < all_read)
-        std::this_thread::sleep_for(20ms);
+    server.wait_for_output("receive string start", kIdle, 20s);
     ASSERT_TRUE(server.running()) << "exit status " << server.exit_status() << ", signal " << server.end_signal()
                                   << "\n" << server.err();
-    EXPECT_EQ(count_of(server.out(), "receive string start"), static_cast<std::size_t>(kIdle)) << server.err();
+    EXPECT_EQ(server.count_in(server.out(), "receive string start"), static_cast<std::size_t>(kIdle)) << server.err();
 
     EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGallia),
               quillan::test::read_file(engine_data("gallia.tei")));
