@@ -397,8 +397,12 @@ TEST(PrepareDemoData, AddsTheAnalysersReadingsOfTheListsForms) {
     EXPECT_TRUE(has("rosae", "rosa", "NN", "DATIVE", "SINGULAR"));
     EXPECT_TRUE(has("rosae", "rosa", "NN", "NOMINATIVE", "PLURAL"));
     EXPECT_FALSE(has("rosae", "rosa", "NN", "VOCATIVE", "PLURAL")) << "the vocative beside other cases is left out";
-    EXPECT_TRUE(has("rosae", "rodo", "V", "GENITIVE", "SINGULAR")) << "the participle of rodo";
+    // The participle of rodo is left out: the list's "rosae" goes to the
+    // noun the treebank knows, and rodo has no other form in the list.
+    EXPECT_FALSE(has("rosae", "rodo", "V", "GENITIVE", "SINGULAR")) << "a reading far rarer than the noun's";
+    // Two parts of speech the list counts alike both stay.
     EXPECT_TRUE(has("itaque", "itaque", "CON", "", ""));
+    EXPECT_TRUE(has("itaque", "itaque", "ADV", "", ""));
     EXPECT_TRUE(has("mecum", "ego", "PRO", "ABLATIVE", "SINGULAR")) << "one word with its particle";
     for (const auto& f : lexicon)
         if (f[8] == "rosae") {
@@ -434,7 +438,7 @@ TEST(PrepareDemoData, AddsTheAnalysersReadingsOfTheListsForms) {
 
     // The lemma model knows the analyser's lemmas.
     const std::vector<std::string> vocabulary = lines_of(data + "/la_lemmas.vocab");
-    EXPECT_EQ(std::count(vocabulary.begin(), vocabulary.end(), "rodo"), 1);
+    EXPECT_EQ(std::count(vocabulary.begin(), vocabulary.end(), "ego"), 1);
 }
 
 // The lexicon holds the forms a frequent inflection pattern gives a lemma
