@@ -3,6 +3,7 @@
 // written against a lexicon and a letter-sequence model without the words
 // only that work holds, and the model trained from all of them opens.
 #include <gtest/gtest.h>
+#include <libxml++/libxml++.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "lexicon/LexicalEntry.h"
 #include "util/library_output.h"
 #include "support/test_support.h"
+#include "util/safe_xml.h"
 
 namespace quillan {
 namespace {
@@ -439,6 +441,40 @@ TEST(PrepareDemoData, AddsTheAnalysersReadingsOfTheListsForms) {
     // The lemma model knows the analyser's lemmas.
     const std::vector<std::string> vocabulary = lines_of(data + "/la_lemmas.vocab");
     EXPECT_EQ(std::count(vocabulary.begin(), vocabulary.end(), "ego"), 1);
+}
+
+// A held-out work's running text is written as its edition prints it: the
+// treebank's "L" and "." of an abbreviation are one word "L.", as the
+// tagger reads them, while the gold tokens keep the treebank's two.
+TEST(PrepareDemoData, HeldOutRunningTextKeepsAnAbbreviationWhole) {
+    test::TempDir dir;
+    const Word period{".", "punc1", "u--------"};
+    dir.write("treebank/alpha.tb.xml",
+              treebank_work({{{"L", "Lucius1", "n-s---mn-"}, period, {"Opimius", "Opimius1", "n-s---mn-"},
+                              {"venit", "venio1", "v3spia---"}, period}}));
+    dir.write("treebank/beta.tb.xml",
+              treebank_work({{{"servus", "servus1", "n-s---mn-"}, {"venit", "venio1", "v3spia---"}, period}}));
+    const std::string data = dir.path() + "/data";
+    const test::ProgramResult prepared = test::run_program(
+        "/usr/bin/env", {"python3", test::source_dir() + "/scripts/prepare-demo-data", "--treebank",
+                         dir.path() + "/treebank", "--out", data, "--hold-out", "alpha", "--word-forms",
+                         dir.write("wordforms.tsv", "")});
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    auto words_of = [](const std::string& path) {
+        std::vector<std::string> words;
+        xmlpp::DomParser parser;
+        parse_safe_xml_file(parser, path);
+        for (xmlpp::Node* node : parser.get_document()->get_root_node()->find("//w")) {
+            auto* w = dynamic_cast<xmlpp::Element*>(node);
+            words.push_back(w->get_child_text()->get_content().raw() + "/" +
+                            w->get_attribute_value("lemma").raw() + "/" + w->get_attribute_value("type").raw());
+        }
+        return words;
+    };
+    EXPECT_EQ(words_of(data + "/heldout/alpha.running.gold.xml"),
+              (std::vector<std::string>{"L./Lucius/NN", "Opimius/Opimius/NN", "venit/venio/V", "././$."}));
+    EXPECT_EQ(lines_of(data + "/heldout/alpha.running.txt"), (std::vector<std::string>{"L. Opimius venit."}));
+    EXPECT_EQ(words_of(data + "/heldout/alpha.gold.xml").size(), 5u) << "the treebank's own tokens";
 }
 
 // The lexicon holds the forms a frequent inflection pattern gives a lemma
