@@ -510,7 +510,23 @@ private:
     // escaped CoNLL rows), with the region's kept pieces put back.
     std::string tag_xml_region(const XmlRegion& region, bool debug_info, int& current_sentence_index);
 
-    // Loading steps of init.
+    // Loading steps of init, in its order.
+    void set_up_log();
+    void load_pos_hierarchy();
+    // The main CRF model and the first iteration's model, each through
+    // open_main_model (a model that does not open is an error of init).
+    void open_main_models();
+    void open_main_model(const std::string& filename, std::unique_ptr<CRFSuite::Tagger>& tagger);
+    // The letter-sequence model, the lexicon and the language models.
+    void load_word_resources();
+    void set_separator_tags();
+    // The outside lemmatizer's settings (warned about when unusable), and the
+    // own lemmatizer's lists read ahead.
+    void set_up_lemmatizer();
+    void load_attachment_statistics();
+    // The lemmatizer cache from its directory, within its bound, and the OCR
+    // candidate table.
+    void load_candidate_caches();
     void load_letter_sequence_model();
     void load_lexicon();
     bool load_language_model(const std::string& vocabulary_filename, const std::string& model_filename,
@@ -657,7 +673,6 @@ private:
     bool m_use_attachment_feature = false;
     std::string m_stemming_model_filename;
     LemmatizerCache m_map_lemmatizer;
-    LemmatizerCacheLimit m_lemmatizer_cache_limit;
     CandidateTable m_map_ocr;
     bool m_use_without_crf_model = false;
     bool m_use_constraints = false;

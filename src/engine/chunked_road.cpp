@@ -36,6 +36,7 @@
 #include "engine/tagging_request.h"
 #include "engine/text_segments.h"
 #include "features/CrfFeatureSet.h"
+#include "lemmatizer/lemmatizer_forms.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/spelling_variants.h"
 #include "text/utf8_input.h"
@@ -45,7 +46,6 @@ namespace quillan {
 
 namespace {
 
-using engine_detail::is_open_class;
 using engine_detail::passes_lookup_filter;
 
 // The forms of the lemmatizer's first iteration read ahead at a time at most.
@@ -469,7 +469,6 @@ void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun&
     run.lemmatizer_outputs.clear();
     std::set<std::string> forms;
     std::vector<BaseLexicalEntry*> entries;
-    std::set<std::string> lemmas;
     std::size_t tokens = 0;
     std::size_t covered = r.sequence;
     auto add_forms = [&](const Glib::ustring* stream, std::size_t size) {
@@ -480,17 +479,10 @@ void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun&
             entries.clear();
             getLexicalEntriesFromLexicon(w, entries);
             // The forms the first lexicon pass gives the lemmatizer (lexicon_pass).
-            bool wanted = entries.empty() && !engine_detail::is_overlong_word(w);
-            if (!wanted && entries.size() > 1) {
-                bool open_class = false;
-                lemmas.clear();
-                for (const BaseLexicalEntry* e : entries) {
-                    open_class = open_class || is_open_class(e->get_pos());
-                    lemmas.insert(e->get_lemma());
-                }
-                wanted = open_class && lemmas.size() > 1;
-            }
-            if (wanted)
+            if (entries.empty() && engine_detail::is_overlong_word(w))
+                continue;
+            const FormLemmatizing decision = form_lemmatizing(entries, !m_lemma_model.empty());
+            if (decision == FormLemmatizing::unknown || decision == FormLemmatizing::ambiguous)
                 forms.insert(w);
         }
         tokens += size;
@@ -506,7 +498,7 @@ void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun&
     }
     run.read_ahead_until = covered;
     read_ahead_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, forms, m_lemmatizer_path, m_lemma_model,
-                                  m_lemma_seg_model, &m_map_lemmatizer, engine_detail::lemmatizer_pos_set(),
+                                  m_lemma_seg_model, &m_map_lemmatizer, lemmatizer_parts_of_speech(),
                                   run.lemmatizer_outputs);
 }
 

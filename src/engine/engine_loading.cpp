@@ -25,6 +25,7 @@
 #include "features/CrfFeatureSet.h"
 #include "features/crf_utils.h"
 #include "lemmatizer/lemmatizer_drivers.h"
+#include "lemmatizer/lemmatizer_forms.h"
 #include "lemmatizer/own_lemmatizer.h"
 #include "letterseq/model_index.h"
 #include "lexicon/BaseLexicalEntry.h"
@@ -83,9 +84,6 @@ Quillan::~Quillan() {
     m_letter_trie_node.delete_tree(&m_letter_trie_node);
     m_letter_trie_node_abbreviations.delete_tree(&m_letter_trie_node_abbreviations);
     m_prefix_node.delete_tree(&m_prefix_node);
-    for (auto& table : m_map_lemmatizer)
-        delete table.second;
-    m_map_lemmatizer.clear();
 }
 
 void Quillan::add_init_error(const std::string& message) {
@@ -114,50 +112,93 @@ bool Quillan::init(const QuillanParams& params) {
     m_ocr_rank = p.rank;
     m_use_without_crf_model = !p.without_lemmatizer_model_filename.empty();
     m_replace_ord_num = p.replace_ord_num;
+    set_up_log();
+    m_current_language = p.language;
+    m_segment_word = p.segment_word;
+    m_pmain_cat->info("crf model filename: " + p.crf_model);
 
+    load_pos_hierarchy();
+    parse_map(p.spos_mapping, m_map_pos_mapping);
+    m_pmain_cat->info("crf model filename: " + p.crf_model);
+    open_main_models();
+    load_word_resources();
+    load_abbreviations();
+    set_separator_tags();
+    load_rules();
+    for (const char* prefix : kPrefixes)
+        m_prefix_node.store_string(prefix, 0);
+    LetterTrieNode::set_weight_table(engine_weight_table());
+    set_up_lemmatizer();
+    m_ocr_model = p.ocr_model_file_align;
+    m_ocr_seg_model = p.ocr_model_file_segment;
+    m_ocr_corrector_path = p.ocr_program_directory;
+    m_temp_directory = p.temp_directory;
+    m_conll_format = p.conll_format;
+    m_replace_numeral = p.replace_numeral;
+    load_attachment_statistics();
+
+    // A category model that does not open is left out with a warning on the log.
+    initialize_morphological_tagging_hashmap(p.crf_model, m_map_taggers, "");
+    if (m_use_without_crf_model)
+        initialize_morphological_tagging_hashmap(p.without_lemmatizer_model_filename,
+                                                 m_map_taggers_without_lemmatizer, "");
+
+    m_stemming_model_filename = p.stemming_model_filename;
+    load_candidate_caches();
+    m_num_iterations = p.num_iterations;
+    m_use_constraints = p.use_constraints;
+
+    initialize_ranking_pos();
+    build_feature_set();
+    if (!m_init_error.empty())
+        m_pmain_cat->error("the engine started with errors; see above");
+    return m_init_error.empty();
+}
+
+void Quillan::set_up_log() {
+    const QuillanParams& p = m_tagger_params;
     std::string log_filename = "quillan_" + engine_detail::safe_file_name_part(p.language);
     if (!p.log_suffix.empty())
         log_filename += "_" + engine_detail::safe_file_name_part(p.log_suffix);
     log_filename += ".log";
     m_pmain_cat = &setup_logger(log_filename, "quillan");
     m_pmain_cat->setPriority(p.loglevel);
+}
 
-    m_current_language = p.language;
-    m_segment_word = p.segment_word;
-    m_pmain_cat->info("crf model filename: " + p.crf_model);
-
-    if (!p.pos_hierarchy_filename.empty()) {
-        try {
-            m_pos_tree.parse_file(p.pos_hierarchy_filename);
-        } catch (const std::exception& e) {
-            throw std::runtime_error("cannot read the part-of-speech hierarchy " + p.pos_hierarchy_filename + ": " +
-                                     e.what());
-        }
+void Quillan::load_pos_hierarchy() {
+    const std::string& filename = m_tagger_params.pos_hierarchy_filename;
+    if (filename.empty())
+        return;
+    try {
+        m_pos_tree.parse_file(filename);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("cannot read the part-of-speech hierarchy " + filename + ": " + e.what());
     }
+}
 
-    parse_map(p.spos_mapping, m_map_pos_mapping);
-    m_pmain_cat->info("crf model filename: " + p.crf_model);
-
-    m_ptagger = std::make_unique<CRFSuite::Tagger>();
+void Quillan::open_main_models() {
+    const QuillanParams& p = m_tagger_params;
     if (p.crf_model.empty()) {
+        m_ptagger = std::make_unique<CRFSuite::Tagger>();
         add_init_error("no CRF model is configured (quillan.crf_model_filename)");
     } else {
-        library_output() << "open crf model: filename1: " << p.crf_model << std::endl;
-        if (m_ptagger->open(p.crf_model))
-            library_output() << "done!" << std::endl;
-        else
-            add_init_error("cannot open the CRF model: " + m_ptagger->last_error());
+        open_main_model(p.crf_model, m_ptagger);
     }
-    if (m_use_without_crf_model) {
-        m_ptagger_without_lemmatizer = std::make_unique<CRFSuite::Tagger>();
-        const std::string& name = p.without_lemmatizer_model_filename;
-        library_output() << "open crf model: filename1: " << name << std::endl;
-        if (m_ptagger_without_lemmatizer->open(name))
-            library_output() << "done!" << std::endl;
-        else
-            add_init_error("cannot open the CRF model: " + m_ptagger_without_lemmatizer->last_error());
-    }
+    if (m_use_without_crf_model)
+        open_main_model(p.without_lemmatizer_model_filename, m_ptagger_without_lemmatizer);
+}
 
+void Quillan::open_main_model(const std::string& filename, std::unique_ptr<CRFSuite::Tagger>& tagger) {
+    tagger = std::make_unique<CRFSuite::Tagger>();
+    library_output() << "open crf model: filename1: " << filename << std::endl;
+    if (tagger->open(filename))
+        library_output() << "done!" << std::endl;
+    else
+        add_init_error("cannot open the CRF model: " + tagger->last_error());
+}
+
+void Quillan::load_word_resources() {
+    const QuillanParams& p = m_tagger_params;
     m_pmain_cat->info("reading lexicon start: " + p.lexicon_filename);
     m_pmain_cat->info("xml_training_filename: " + p.xml_training_filename);
     load_letter_sequence_model();
@@ -184,22 +225,19 @@ bool Quillan::init(const QuillanParams& params) {
         load_language_model(p.ngram_wf_model_lexicon_filename, p.ngram_wf_model_filename, m_pvocab_wf, m_plm_wf);
     }
     m_pmain_cat->info("reading lexicon end");
+}
 
-    load_abbreviations();
-
+void Quillan::set_separator_tags() {
     m_map_separator_pos_brown = {{".", "."}, {";", "."}, {"?", "."}, {"!", "."}, {",", ","},  {":", ":"},
                                  {"(", "("}, {")", ")"}, {"[", "("}, {"]", ")"}, {"--", "--"}};
     // The sentence marks . ; : ? ! are "$.", as in the tag set the Latin
     // model is trained on (a colon tagged ":" is no tag of it).
     m_map_separator_pos_stts = {{",", "$,"}, {".", "$."}, {";", "$."}, {":", "$."}, {"?", "$."},
                                 {"!", "$."}, {"(", "$("}, {")", "$("}, {"[", "$("}, {"]", "$("}};
+}
 
-    load_rules();
-
-    for (const char* prefix : kPrefixes)
-        m_prefix_node.store_string(prefix, 0);
-    LetterTrieNode::set_weight_table(engine_weight_table());
-
+void Quillan::set_up_lemmatizer() {
+    const QuillanParams& p = m_tagger_params;
     m_lemma_model = p.lemma_model;
     m_lemma_seg_model = p.lemma_segmentation_model;
     m_lemmatizer_path = p.lemmatizer_path;
@@ -226,16 +264,13 @@ bool Quillan::init(const QuillanParams& params) {
     // Quillan's own lemmatizer answers inside the engine: its lists are read
     // now rather than while the first request waits.
     if (!m_lemma_model.empty() && p.use_lemmatizer && is_own_lemmatizer(m_lemmatizer_path)) {
-        for (const std::string& pos : engine_detail::lemmatizer_pos_set())
+        for (const std::string& pos : lemmatizer_parts_of_speech())
             preload_own_lemmatizer(pos_model_name(pos, m_lemma_model), pos_model_name(pos, m_lemma_seg_model));
     }
-    m_ocr_model = p.ocr_model_file_align;
-    m_ocr_seg_model = p.ocr_model_file_segment;
-    m_ocr_corrector_path = p.ocr_program_directory;
-    m_temp_directory = p.temp_directory;
-    m_conll_format = p.conll_format;
-    m_replace_numeral = p.replace_numeral;
+}
 
+void Quillan::load_attachment_statistics() {
+    const QuillanParams& p = m_tagger_params;
     if (!p.corpus_statistics_attachment_filename.empty()) {
         m_pmain_cat->info("reading " + p.corpus_statistics_attachment_filename);
         if (!readable(p.corpus_statistics_attachment_filename))
@@ -244,33 +279,21 @@ bool Quillan::init(const QuillanParams& params) {
     }
     m_use_attachment_feature = p.use_attachment_feature;
     m_pmain_cat->info(std::string("use attachment feature: ") + (m_use_attachment_feature ? "true" : "false"));
+}
 
-    // A category model that does not open is left out with a warning on the log.
-    initialize_morphological_tagging_hashmap(p.crf_model, m_map_taggers, "");
-    if (m_use_without_crf_model)
-        initialize_morphological_tagging_hashmap(p.without_lemmatizer_model_filename,
-                                                 m_map_taggers_without_lemmatizer, "");
-
-    m_stemming_model_filename = p.stemming_model_filename;
+void Quillan::load_candidate_caches() {
+    const QuillanParams& p = m_tagger_params;
     if (!p.lemmatizer_hashdirectory.empty())
         fill_lemmatizer_hashmap_allpos(p.lemmatizer_hashdirectory, m_map_lemmatizer, m_pmain_cat);
-    m_lemmatizer_cache_limit.set_max_bytes(static_cast<std::size_t>(
+    m_map_lemmatizer.set_max_bytes(static_cast<std::size_t>(
         std::min<unsigned long long>(p.lemmatizer_cache_max_bytes, std::numeric_limits<std::size_t>::max())));
-    m_lemmatizer_cache_limit.enforce(m_map_lemmatizer);
+    m_map_lemmatizer.enforce();
     if (!p.ocr_hashtable_filename.empty()) {
         if (!readable(p.ocr_hashtable_filename))
             add_init_error("cannot read the OCR candidate table " + p.ocr_hashtable_filename);
         fill_ocr_hashmap(p.ocr_hashtable_filename, m_map_ocr);
         library_output() << "size of ocr hashtable: " << m_map_ocr.size() << std::endl;
     }
-    m_num_iterations = p.num_iterations;
-    m_use_constraints = p.use_constraints;
-
-    initialize_ranking_pos();
-    build_feature_set();
-    if (!m_init_error.empty())
-        m_pmain_cat->error("the engine started with errors; see above");
-    return m_init_error.empty();
 }
 
 void Quillan::load_letter_sequence_model() {

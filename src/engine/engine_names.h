@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
 #include <string>
 
 #include "lemmatizer/lemmatizer_cache.h"
@@ -56,18 +55,6 @@ inline bool is_overlong_word(const std::string& w) { return w.size() > kLongestW
 // Tokens that get a lemma choice: no mark, no single separator, not empty.
 inline bool passes_choice_filter(const std::string& w) {
     return !is_skipped_form(w) && SEPARATORS.raw().find(w) == std::string::npos;
-}
-
-// The tags whose entries make a word worth handing to the lemmatizer.
-inline bool is_open_class(const std::string& pos) {
-    return pos == "NN" || pos == "V" || pos == "ADJ" || pos == "NP" || pos == "NE";
-}
-
-// The parts of speech the outside lemmatizer knows models for.
-inline const std::set<std::string>& lemmatizer_pos_set() {
-    static const std::set<std::string> tags{"ADJ", "ADV", "AP",  "CON", "DIST", "FM",  "ITJ", "NE",
-                                            "NN",  "NP",  "NUM", "ORD", "PRO",  "PTC", "V"};
-    return tags;
 }
 
 }  // namespace engine_detail

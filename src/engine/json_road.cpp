@@ -16,6 +16,7 @@
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
 #include "lemmatizer/lemmatizer_drivers.h"
+#include "lemmatizer/lemmatizer_forms.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/spelling_variants.h"
 #include "lm/Ngram.h"
@@ -36,8 +37,6 @@ void JsonLexicalEntry::set_word_form(const std::string& word_form) { m_word_form
 
 namespace {
 
-using engine_detail::is_open_class;
-using engine_detail::lemmatizer_pos_set;
 using engine_detail::passes_choice_filter;
 using engine_detail::passes_lookup_filter;
 
@@ -273,7 +272,8 @@ void Quillan::collect_json_candidates(const std::vector<JsonLexicalEntry*>& entr
         found.clear();
         getLexicalEntriesFromLexicon(w, found);
         const bool outside = fit_for_outside_programs(w);
-        if (lemma_model && found.empty()) {
+        const FormLemmatizing decision = form_lemmatizing(found, lemma_model);
+        if (decision == FormLemmatizing::unknown) {
             if (outside) {
                 if (use_lemmatizer)
                     lemmatizer_forms.insert(w);
@@ -282,26 +282,24 @@ void Quillan::collect_json_candidates(const std::vector<JsonLexicalEntry*>& entr
             }
             continue;
         }
-        bool open_class = false;
-        lemmas.clear();
-        for (BaseLexicalEntry* e : found) {
+        for (BaseLexicalEntry* e : found)
             record->push_back_referred_lexical_entry(e);
-            open_class = open_class || is_open_class(e->get_pos());
-            lemmas.insert(e->get_lemma());
-        }
         if (debug) {
+            lemmas.clear();
+            for (BaseLexicalEntry* e : found)
+                lemmas.insert(e->get_lemma());
             m_pmain_cat->debug("lemmas: ");
             for (const std::string& lemma : lemmas)
                 m_pmain_cat->debug(lemma);
         }
         if (!outside)
             continue;
-        if (lemma_model && found.size() > 1 && lemmas.size() > 1 && open_class) {
+        if (decision == FormLemmatizing::ambiguous) {
             if (use_lemmatizer && !lemmatize_only_unknowns)
                 lemmatizer_forms.insert(w);
             stemmer_forms.insert(w);
         }
-        if (open_class) {
+        if (has_open_class_entry(decision)) {
             stemmer_forms.insert(w);
             form_to_records.emplace(w, record);
         }
@@ -324,7 +322,7 @@ bool Quillan::lemmatize_json_candidates(const std::vector<JsonLexicalEntry*>& en
     bool modified = false;
     if (!m_lemma_model.empty() && use_lemmatizer) {
         call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, lemmatizer_forms, m_lemmatizer_path, m_lemma_model,
-                                m_lemma_seg_model, form_to_records, &m_map_lemmatizer, lemmatizer_pos_set(),
+                                m_lemma_seg_model, form_to_records, &m_map_lemmatizer, lemmatizer_parts_of_speech(),
                                 modified);
         note_lemmatizer_cache_use(lemmatizer_forms, {});
         bound_lemmatizer_cache(modified);

@@ -14,6 +14,7 @@
 #include "engine/tagging_request.h"
 #include "engine/xml_region.h"
 #include "features/CrfFeatureSet.h"
+#include "lemmatizer/lemmatizer_forms.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
 #include "lm/Ngram.h"
@@ -29,10 +30,8 @@ namespace quillan {
 
 namespace {
 
-using engine_detail::is_open_class;
 using engine_detail::is_overlong_word;
 using engine_detail::is_white_space_token;
-using engine_detail::lemmatizer_pos_set;
 using engine_detail::passes_choice_filter;
 using engine_detail::passes_lookup_filter;
 
@@ -187,7 +186,8 @@ void Quillan::lexicon_pass(int iteration, Request& r) {
         getLexicalEntriesFromLexicon(w, entries);
         if (entries.empty() && is_overlong_word(w))
             continue;  // nothing for the outside programs
-        if (lemmatizer && entries.empty()) {
+        const FormLemmatizing decision = form_lemmatizing(entries, lemmatizer);
+        if (decision == FormLemmatizing::unknown) {
             if (iteration == 0) {
                 r.word_forms.insert(w);
                 r.word_forms_stemmer.insert(w);
@@ -201,28 +201,26 @@ void Quillan::lexicon_pass(int iteration, Request& r) {
             }
             continue;
         }
-        bool open_class = false;
-        lemmas.clear();
-        if (iteration == 0 && !entries.empty())
+        if (iteration == 0 && !entries.empty()) {
             c->get_referred_lexical_entries()->reserve(entries.size());
-        for (BaseLexicalEntry* e : entries) {
-            if (iteration == 0)
+            for (BaseLexicalEntry* e : entries)
                 c->push_back_referred_lexical_entry(e);
-            open_class = open_class || is_open_class(e->get_pos());
-            if (lemmatizer || debug)
-                lemmas.insert(e->get_lemma());
         }
         if (debug) {
+            lemmas.clear();
+            for (BaseLexicalEntry* e : entries)
+                lemmas.insert(e->get_lemma());
             m_pmain_cat->debug("lemmas: ");
             for (const std::string& lemma : lemmas)
                 m_pmain_cat->debug(lemma);
         }
         if (!bookkeeping)
             continue;
-        if (iteration == 0 && lemmatizer && entries.size() > 1 && lemmas.size() > 1 && open_class) {
+        if (iteration == 0 && decision == FormLemmatizing::ambiguous) {
             r.word_forms.insert(w);
             r.word_forms_stemmer.insert(w);
         }
+        const bool open_class = has_open_class_entry(decision);
         if (open_class) {
             if (iteration == 0) {
                 r.map_wfc.emplace(w, c);
@@ -246,7 +244,7 @@ void Quillan::run_lemmatizer(int iteration, Request& r, const LemmatizerOutputs*
         if (iteration == 0) {
             if (!m_use_without_crf_model) {
                 call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, r.word_forms, m_lemmatizer_path, m_lemma_model,
-                                        m_lemma_seg_model, r.map_wfc, &m_map_lemmatizer, lemmatizer_pos_set(),
+                                        m_lemma_seg_model, r.map_wfc, &m_map_lemmatizer, lemmatizer_parts_of_speech(),
                                         r.modified, nullptr, read_ahead);
                 note_lemmatizer_cache_use(r.word_forms, {});
             }
@@ -265,18 +263,18 @@ void Quillan::run_lemmatizer(int iteration, Request& r, const LemmatizerOutputs*
 void Quillan::note_lemmatizer_cache_use(const std::set<std::string>& all_pos_forms, const PosWordForms& pos_forms) {
     for (const std::string& form : all_pos_forms) {
         const std::string key = convert_lowercase(form);
-        for (const std::string& pos : lemmatizer_pos_set())
-            m_lemmatizer_cache_limit.use(m_map_lemmatizer, pos, key);
+        for (const std::string& pos : lemmatizer_parts_of_speech())
+            m_map_lemmatizer.use(pos, key);
     }
     for (const auto& [pos, forms] : pos_forms) {
         if (forms)
             for (const std::string& form : *forms)
-                m_lemmatizer_cache_limit.use(m_map_lemmatizer, pos, convert_lowercase(form));
+                m_map_lemmatizer.use(pos, convert_lowercase(form));
     }
 }
 
 void Quillan::bound_lemmatizer_cache(bool& modified) {
-    if (m_lemmatizer_cache_limit.enforce(m_map_lemmatizer) > 0)
+    if (m_map_lemmatizer.enforce() > 0)
         modified = true;
 }
 

@@ -153,16 +153,15 @@ void fill_keyed_lines(const std::string& filename, char separator, CandidateTabl
 
 }  // namespace
 
-CandidateTable& lemmatizer_cache_table(LemmatizerCache& cache, const std::string& pos) {
-    auto& table = cache[pos];
-    if (!table)
-        table = new CandidateTable;
-    return *table;
+std::size_t LemmatizerCacheLimit::EntryKeyHash::operator()(const EntryKey& key) const {
+    const std::hash<std::string> hash;
+    return hash(key.first) * 31 ^ hash(key.second);
 }
 
-void LemmatizerCacheLimit::follow(CandidateTable* table, CandidateTable::iterator entry, bool used_now) {
-    const void* address = &*entry;
-    auto place = m_places.find(address);
+void LemmatizerCacheLimit::follow(const std::string& pos, CandidateTable& table, CandidateTable::iterator entry,
+                                  bool used_now) {
+    EntryKey key(pos, entry->first);
+    auto place = m_places.find(key);
     if (place != m_places.end()) {
         if (used_now)
             m_order.splice(m_order.begin(), m_order, place->second);
@@ -170,36 +169,33 @@ void LemmatizerCacheLimit::follow(CandidateTable* table, CandidateTable::iterato
     }
     const std::size_t bytes = entry->first.size() + entry->second.size() + kEntryOverhead;
     const Order::iterator at =
-        m_order.insert(used_now ? m_order.begin() : m_order.end(), Entry{table, entry, bytes});
-    m_places.emplace(address, at);
+        m_order.insert(used_now ? m_order.begin() : m_order.end(), Entry{pos, &table, entry, bytes});
+    m_places.emplace(std::move(key), at);
     m_bytes += bytes;
 }
 
-void LemmatizerCacheLimit::use(LemmatizerCache& cache, const std::string& pos, const std::string& key) {
-    const auto table = cache.find(pos);
-    if (table == cache.end() || !table->second)
+void LemmatizerCacheLimit::use(LemmatizerTables& tables, const std::string& pos, const std::string& key) {
+    const auto table = tables.find(pos);
+    if (table == tables.end())
         return;
-    const auto entry = table->second->find(key);
-    if (entry != table->second->end())
-        follow(table->second, entry, true);
+    const auto entry = table->second.find(key);
+    if (entry != table->second.end())
+        follow(pos, table->second, entry, true);
 }
 
-std::size_t LemmatizerCacheLimit::enforce(LemmatizerCache& cache) {
+std::size_t LemmatizerCacheLimit::enforce(LemmatizerTables& tables) {
     std::size_t entries = 0;
-    for (const auto& [pos, table] : cache)
-        entries += table ? table->size() : 0;
+    for (const auto& [pos, table] : tables)
+        entries += table.size();
     if (entries != m_places.size()) {
-        for (auto& [pos, table] : cache) {
-            if (!table)
-                continue;
-            for (auto entry = table->begin(); entry != table->end(); ++entry)
-                follow(table, entry, false);
-        }
+        for (auto& [pos, table] : tables)
+            for (auto entry = table.begin(); entry != table.end(); ++entry)
+                follow(pos, table, entry, false);
     }
     std::size_t removed = 0;
     while (m_bytes > m_max_bytes && !m_order.empty()) {
         const Entry& oldest = m_order.back();
-        m_places.erase(&*oldest.entry);
+        m_places.erase(EntryKey(oldest.pos, oldest.entry->first));
         m_bytes -= oldest.bytes;
         oldest.table->erase(oldest.entry);
         m_order.pop_back();
@@ -252,11 +248,9 @@ std::string pos_of_cache_file_name(const std::string& file_name) {
 
 bool export_lemmatizer_map(const LemmatizerCache& cache, const std::string& directory, log4cpp::Category* log) {
     bool all_written = true;
-    for (const auto& [pos, table] : cache) {
-        if (!table)
-            continue;
+    for (const auto& [pos, table] : cache.tables()) {
         const std::string name = cache_file_name(pos);
-        const std::string contents = render_table(*table);
+        const std::string contents = render_table(table);
         std::string existing;
         const std::string path = directory + "/" + name;
         if (is_regular_file(path) && read_whole_file(path, existing) && existing == contents)
@@ -283,7 +277,7 @@ void fill_lemmatizer_hashmap_allpos(const std::string& directory, LemmatizerCach
         const std::string path = directory + "/" + name;
         if (name[0] == '.' || !is_regular_file(path))
             continue;
-        read_cache_file(path, lemmatizer_cache_table(cache, pos_of_cache_file_name(name)), log);
+        read_cache_file(path, cache.table(pos_of_cache_file_name(name)), log);
     }
 }
 

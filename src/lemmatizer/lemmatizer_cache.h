@@ -33,15 +33,14 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace quillan {
 
-// Part-of-speech tag -> that part of speech's table (owned: created with new,
-// freed by the owner of the cache).
-using LemmatizerCache = std::map<std::string, CandidateTable*>;
+// Part-of-speech tag -> that part of speech's table.
+using LemmatizerTables = std::map<std::string, CandidateTable>;
 
-// The table of `pos`, created and inserted when missing.
-CandidateTable& lemmatizer_cache_table(LemmatizerCache& cache, const std::string& pos);
+class LemmatizerCache;
 
 // Saves every table of the cache as one file of the directory (format above).
 // A file that cannot be written is reported on `log` (standard error without
@@ -77,6 +76,9 @@ void fill_lemmatizer_hashmap(const std::string& filename, CandidateTable& table)
 class LemmatizerCacheLimit {
 public:
     explicit LemmatizerCacheLimit(std::size_t max_bytes = kDefaultMaxBytes) : m_max_bytes(max_bytes) {}
+    // The entries it follows refer into the tables it was given.
+    LemmatizerCacheLimit(const LemmatizerCacheLimit&) = delete;
+    LemmatizerCacheLimit& operator=(const LemmatizerCacheLimit&) = delete;
 
     // 64 MiB: some 18,000 word forms, each answered for the fifteen parts of speech.
     static constexpr std::size_t kDefaultMaxBytes = std::size_t{64} << 20;
@@ -90,31 +92,63 @@ public:
 
     // The entry of the lower-cased word form in the table of `pos`, when
     // there is one, was used now.
-    void use(LemmatizerCache& cache, const std::string& pos, const std::string& key);
+    void use(LemmatizerTables& tables, const std::string& pos, const std::string& key);
 
     // Follows the entries the cache gained unused, then removes the least
     // recently used entries until the cache is within the bound. Gives how
     // many were removed.
-    std::size_t enforce(LemmatizerCache& cache);
+    std::size_t enforce(LemmatizerTables& tables);
 
     // Forgets every entry (the cache was emptied or replaced).
     void clear();
 
 private:
+    // (part of speech, lower-cased word form): an entry of the cache.
+    using EntryKey = std::pair<std::string, std::string>;
+    struct EntryKeyHash {
+        std::size_t operator()(const EntryKey& key) const;
+    };
     struct Entry {
+        std::string pos;
         CandidateTable* table;
         CandidateTable::iterator entry;
         std::size_t bytes;
     };
     using Order = std::list<Entry>;  // most recently used first
 
-    void follow(CandidateTable* table, CandidateTable::iterator entry, bool used_now);
+    void follow(const std::string& pos, CandidateTable& table, CandidateTable::iterator entry, bool used_now);
 
     std::size_t m_max_bytes;
     std::size_t m_bytes = 0;
     Order m_order;
-    // The address of an entry's key and value in its table -> its place in m_order.
-    std::unordered_map<const void*, Order::iterator> m_places;
+    // Each followed entry -> its place in m_order.
+    std::unordered_map<EntryKey, Order::iterator, EntryKeyHash> m_places;
+};
+
+// The lemmatizer cache: the candidate lines of the forms the lemmatizer was
+// asked about, a table per part of speech, with the bound that keeps it
+// within a number of bytes between requests.
+class LemmatizerCache {
+public:
+    LemmatizerCache() = default;
+    LemmatizerCache(const LemmatizerCache&) = delete;
+    LemmatizerCache& operator=(const LemmatizerCache&) = delete;
+
+    // The table of `pos`, created when missing.
+    CandidateTable& table(const std::string& pos) { return m_tables[pos]; }
+    const LemmatizerTables& tables() const { return m_tables; }
+
+    void set_max_bytes(std::size_t max_bytes) { m_limit.set_max_bytes(max_bytes); }
+    // The entry of the lower-cased word form in the table of `pos`, when
+    // there is one, was used now (LemmatizerCacheLimit::use).
+    void use(const std::string& pos, const std::string& key) { m_limit.use(m_tables, pos, key); }
+    // Brings the cache within its bound (LemmatizerCacheLimit::enforce);
+    // gives how many entries went.
+    std::size_t enforce() { return m_limit.enforce(m_tables); }
+
+private:
+    LemmatizerTables m_tables;
+    LemmatizerCacheLimit m_limit;
 };
 
 // The file name under which the table of a tag is stored, and back.

@@ -276,7 +276,7 @@ void run_per_pos(const std::string& temp_directory, log4cpp::Category* log, cons
     LemmatizerWork work(temp_directory, log);
     const std::vector<std::string> lowered = lower_cased(word_forms);
     for (const auto& pos : pos_set) {
-        CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
+        CandidateTable* table = cache ? &cache->table(pos) : nullptr;
         CacheSplit split = split_cached(lowered, table);
         take_answered(pos, table, split);
         std::optional<std::string> output = std::string();
@@ -386,7 +386,7 @@ void call_lemmatizer_pos(std::string temp_directory, log4cpp::Category* log, con
         ContainerMap none;
         auto grouped = containers.find(pos);
         ContainerMap& pos_containers = grouped != containers.end() && grouped->second ? *grouped->second : none;
-        CandidateTable* table = cache ? &lemmatizer_cache_table(*cache, pos) : nullptr;
+        CandidateTable* table = cache ? &cache->table(pos) : nullptr;
         bool unused = false;
 
         const CacheSplit split = split_cached(forms ? lower_cased(*forms) : std::vector<std::string>(), table);

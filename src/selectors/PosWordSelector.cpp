@@ -1,19 +1,10 @@
 #include "selectors/PosWordSelector.h"
 
-#include <string_view>
-
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/WordFormContainer.h"
+#include "lexicon/word_classes.h"
 
 namespace quillan {
-
-namespace {
-
-bool is_open_class(std::string_view pos) {
-    return pos == "NN" || pos == "NE" || pos == "NP" || pos == "V" || pos == "ADJ" || pos == "ADV";
-}
-
-}  // namespace
 
 PosWordSelector::PosWordSelector() { m_name = "pos_word"; }
 
@@ -34,7 +25,7 @@ std::string PosWordSelector::get_value(int i) {
             return container->get_word_form();
         }
     }
-    if (found && is_open_class(pos))
+    if (found && is_open_class_or_adverb(pos))
         return pos;
     return container->get_word_form();
 }

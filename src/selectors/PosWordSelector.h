@@ -1,5 +1,6 @@
 // The token's part of speech when its own lexicon entries agree on one of the
-// open classes NN, NE, NP, V, ADJ, ADV; otherwise its word form.
+// open word classes or adverbs (is_open_class_or_adverb); otherwise its word
+// form.
 #pragma once
 
 #include <string>

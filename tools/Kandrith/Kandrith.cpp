@@ -42,8 +42,6 @@ Kandrith::Kandrith() = default;
 
 Kandrith::~Kandrith() {
     free_own_lexicon();
-    for (auto& [pos, table] : m_map_lemmatizer)
-        delete table;
     m_letter_trie_node.delete_tree(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "features/crf_utils.h"
 #include "lemmatizer/candidate_choice.h"
 #include "lemmatizer/lemmatizer_drivers.h"
+#include "lemmatizer/lemmatizer_forms.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "text/Separators.h"
@@ -19,12 +20,6 @@
 namespace quillan {
 
 namespace {
-
-const std::set<std::string> kOpenClassTags = {"NN", "V", "ADJ", "NP", "NE"};
-
-// The parts of speech of one lemmatizer run over all of them.
-const std::set<std::string> kLemmatizerTags = {"ADJ", "ADV", "AP", "CON", "DIST", "FM", "ITJ", "NE",
-                                               "NN",  "NP",  "NUM", "ORD", "PRO", "PTC", "V"};
 
 // Compared as views: their sizes first, without a library call apiece.
 bool is_markup_or_blank(std::string_view w) {
@@ -246,31 +241,24 @@ void Kandrith::gather_lemmatizer_words(const KandrithParams& params, const Lexic
             // ellipsis) has no lemma to ask the lemmatizer for, and the
             // lemmatizer keeps no lists for these tags.
             const std::string pos = token->get_pos();
-            if (with_lemma_model && found.empty()) {
+            // The entries found here are among those the token holds already.
+            const FormLemmatizing decision = form_lemmatizing(found, with_lemma_model);
+            if (decision == FormLemmatizing::unknown) {
                 if (w.size() > 1)
                     words.add_unknown(w, pos, token, params.all_pos);
                 continue;
             }
-            // The entries found here are among those the token holds already.
-            bool open_class = false;
-            for (BaseLexicalEntry* entry : found)
-                if (kOpenClassTags.count(entry->get_pos()) != 0)
-                    open_class = true;
-            // The distinct lemmas only where they are asked for: the debug
-            // log, and the test for an ambiguous word.
-            const bool debug = log != nullptr && log->isDebugEnabled();
-            lemmas.clear();
-            if (debug || (with_lemma_model && found.size() >= 2 && open_class))
+            if (log != nullptr && log->isDebugEnabled()) {
+                lemmas.clear();
                 for (BaseLexicalEntry* entry : found)
                     lemmas.insert(entry->get_lemma());
-            if (debug) {
                 log->debug("lemmas: ");
                 for (const std::string& lemma : lemmas)
                     log->debug(lemma);
             }
-            if (with_lemma_model && found.size() >= 2 && lemmas.size() >= 2 && open_class)
+            if (decision == FormLemmatizing::ambiguous)
                 words.add_ambiguous(w, pos, token, params.all_pos);
-            else if (open_class)
+            else if (decision == FormLemmatizing::open_class)
                 words.stemmer_words.insert(w);
         }
     }
@@ -284,7 +272,7 @@ void Kandrith::run_lemmatizer_and_stemmer(const KandrithParams& params, Lemmatiz
         if (params.all_pos) {
             call_lemmatizer_all_pos(params.temp_directory, log, words.all_pos_words, params.lemmatizer_path,
                                     params.lemma_model, params.lemma_segmentation_model, words.word_to_token,
-                                    &m_map_lemmatizer, kLemmatizerTags, m_lemmatizer_map_changed, &m_lemmatizer_runs);
+                                    &m_map_lemmatizer, lemmatizer_parts_of_speech(), m_lemmatizer_map_changed, &m_lemmatizer_runs);
         } else {
             call_lemmatizer_pos(params.temp_directory, log, words.word_forms, params.lemmatizer_path,
                                 params.lemma_model, params.lemma_segmentation_model, words.containers,
