@@ -11,6 +11,7 @@
 #include "text/utf8_input.h"
 #include "text/vector_growth.h"
 #include "util/library_output.h"
+#include "util/unicode_utils.h"
 
 namespace quillan {
 
@@ -121,25 +122,12 @@ private:
     bool m_value = false;
 };
 
-// Unicode lower-casing, without the general machinery for the common case of
-// an ASCII word (where it is plain ASCII lower-casing).
-std::string lower_case(const std::string& word) {
-    std::string lower(word);
-    for (char& c : lower) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return Glib::ustring(word).lowercase().raw();
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 bool capitalized_common_word(const std::string& word, const Lexicon& lexicon) {
     if (word.empty() || word[0] < 'A' || word[0] > 'Z')
         return false;
     if (lexicon.find(word) != lexicon.end())
         return false;
-    return lexicon.find(lower_case(word)) != lexicon.end();
+    return lexicon.find(convert_lowercase(word)) != lexicon.end();
 }
 
 // Whether the content token `n` after a period begins a new sentence: there
@@ -150,7 +138,7 @@ bool starts_sentence_after_period(const std::string& n, const Lexicon& lexicon) 
         return true;
     if (lexicon.find(n) != lexicon.end())
         return true;
-    if (lexicon.find(lower_case(n)) != lexicon.end())
+    if (lexicon.find(convert_lowercase(n)) != lexicon.end())
         return true;
     const bool two_chars = g_utf8_next_char(n.data()) < n.data() + n.size();
     return two_chars && !(n[0] >= 'a' && n[0] <= 'z');

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/Separators.h"
+#include "util/unicode_utils.h"
 
 namespace quillan {
 
@@ -15,15 +16,9 @@ namespace {
 bool ends_with_ignoring_case(const std::string& word, const char* ending, std::size_t length) {
     if (word.size() <= length)
         return false;
-    const std::size_t start = word.size() - length;
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = word[start + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != ending[i])
-            return false;
-    }
-    return true;
+    std::string tail = word.substr(word.size() - length);  // an enclitic's few letters: no allocation
+    ascii_lowercase(tail);
+    return tail.compare(0, length, ending, length) == 0;
 }
 
 // At least two characters, one of them a letter.
