@@ -3,6 +3,7 @@
 // cascade for forms the lexicon does not know.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,8 +108,22 @@ test::TempDir* ChoiceTest::dir = nullptr;
 Quillan* ChoiceTest::engine = nullptr;
 Quillan* ChoiceTest::english = nullptr;
 
+// Without a model init reports the missing model alone: the letter-sequence
+// model was read and the features "markov,ngram" were built, so a word's
+// item carries its letter-sequence class.
 TEST_F(ChoiceTest, TheEngineStartedWithTheLetterSequenceFeature) {
     EXPECT_EQ(engine->get_init_error(), "no CRF model is configured (quillan.crf_model_filename)");
+    WordFormContainer verb("laudat");
+    std::vector<WordFormContainer*> sentence{&verb};
+    SentenceGroups groups{&sentence};
+    CRFSuite::ItemSequence items;
+    ConstraintMap constraints;
+    engine->create_crf_sequence_for_sentences(items, groups, constraints);
+    ASSERT_EQ(items.size(), 1u);
+    std::vector<std::string> names;
+    for (const CRFSuite::Attribute& attribute : items[0])
+        names.push_back(attribute.attr);
+    EXPECT_NE(std::find(names.begin(), names.end(), "MARKOV=V"), names.end()) << testing::PrintToString(names);
 }
 
 // The part-of-speech decision as one table: lexicon parts of speech, CRF

@@ -42,8 +42,6 @@ Strings kept(const CrfFeatureSet& set) {
 
 TEST(CrfFeatureSet, KeepsTheFeaturesBothListsName) {
     CrfFeatureSet set{CrfFeatureResources()};
-    EXPECT_EQ(set.all_features().size(), 29u);
-    EXPECT_EQ(set.all_selectors().size(), 13u);
     EXPECT_TRUE(set.features().empty());
 
     set.select("ngram,suffix", "word");
@@ -57,13 +55,83 @@ TEST(CrfFeatureSet, KeepsTheFeaturesBothListsName) {
     set.select("", kAllSelectors);
     EXPECT_TRUE(set.features().empty());
 
-    // Everything: 28 features, all but the rule names (whose name is empty).
+    // Every name: every feature of the table but the rule names (whose name
+    // is empty), in table order.
     set.select(kAllFeatures, kAllSelectors);
-    EXPECT_EQ(set.features().size(), 28u);
-    EXPECT_EQ(kept(set).front(), "markov/");
-    EXPECT_EQ(kept(set).back(), "pos_multiple/");
-    for (const CrfFeature* f : set.features())
-        EXPECT_FALSE(f->get_name().empty());
+    std::vector<const CrfFeature*> named;
+    for (const CrfFeature* f : set.all_features())
+        if (!f->get_name().empty())
+            named.push_back(f);
+    EXPECT_EQ(std::vector<const CrfFeature*>(set.features().begin(), set.features().end()), named);
+}
+
+// The kinds of attributes of an item: each attribute's text before its
+// first '[' or '=', once each, in order.
+Strings attribute_kinds(const CRFSuite::Item& item) {
+    Strings kinds;
+    for (const CRFSuite::Attribute& attribute : item) {
+        const std::string kind = attribute.attr.substr(0, attribute.attr.find_first_of("[="));
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+// What each feature name keeps, and what those features tell of a word: the
+// kinds of attributes they give it, read through the selectors named with
+// them, and one attribute as an example. The features whose resources are
+// missing here (letter-sequence model, suffix trie, attachment statistics)
+// give none.
+TEST(CrfFeatureSet, EachNameKeepsItsFeaturesAndTheirAttributes) {
+    LatinSentence sentence;
+    sentence.reading("Gallia", {"Gallia", "NE", "NOMINATIVE", "SG", "FEMININE"});
+    sentence.reading("est", {"sum", "V"});
+    sentence.reading("omnis", {"omnis", "ADJ", "NOMINATIVE", "SG", "FEMININE"});
+    sentence.reading("divisa", {"divido", "V", "NOMINATIVE", "SG", "FEMININE"});
+    sentence.reading("in", {"in", "AP"});
+    sentence.tokens({"Gallia", "est", "omnis", "divisa", "in", "partes", "1", "."});
+    (*sentence.training())[2]->set_rule_pos("ADJ");
+    const struct {
+        const char* features;
+        const char* selectors;
+        Strings kept;
+        Strings kinds;        // of the attributes of the word "omnis"
+        const char* example;  // one of them
+    } cases[] = {
+        {"markov", "", {"markov/"}, {}, ""},
+        {"capitalization", "", {"capitalization/"}, {"cap"}, "cap[0]=false"},
+        {"ngram", "word", {"ngram/word"}, {"w"}, "w[-1]|w[0]=est|omnis"},
+        {"ngram", "pos", {"ngram/pos"}, {"p"}, "p[-1]|p[0]=V|ADJ"},
+        {"ngram", "pos_word", {"ngram/pos_word"}, {"pw"}, "pw[2]=in"},
+        {"suffix", "", {"suffix/"}, {}, ""},
+        {"skip_ngram", "word", {"skip_ngram/word"}, {"s"}, "s[b]|s[0]=Gallia|omnis"},
+        {"word_length", "", {"word_length/"}, {"WORD_LENGTH"}, "WORD_LENGTH=MEDIUM"},
+        {"number", "", {"number/"}, {"NUMBER"}, "NUMBER[0]=NO"},
+        {"rule_pos", "", {"rule_pos/"}, {"rulepos"}, "rulepos[0]=ADJ"},
+        {"lexicon_container", "", {"lexicon_container/"}, {"lexcont"}, "lexcont=true"},
+        {"Preposition", "", {"Preposition/"}, {"PREPFEAT"}, "PREPFEAT=NONE"},
+        {"symbol", "", {"symbol/"}, {"SYMBOL"}, "SYMBOL=false"},
+        {"attachment", "", {"attachment/"}, {}, ""},
+        {"ngram_multiple", "case", {"ngram_multiple/case"}, {"case"}, "case[0]|case[1]=NOMINATIVE|NOMINATIVE"},
+        {"skipgram_multiple", "gender", {"skipgram_multiple/gender"}, {"gender"}, "gender[b]|gender[0]=FEMININE|FEMININE"},
+        {"mmf_CASE", "", {"mmf_CASE/"}, {"mmf_CASE"}, "mmf_CASE=NOMINATIVE"},
+        {"pos_multiple", "", {"pos_multiple/"}, {"lpos"}, "lpos=ADJ"},
+    };
+    CrfFeatureSet set{CrfFeatureResources{sentence.lexicon()}};
+    for (const auto& c : cases) {
+        set.select(c.features, c.selectors);
+        EXPECT_EQ(kept(set), c.kept) << c.features << " / " << c.selectors;
+        CRFSuite::ItemSequence items;
+        set.append_items(sentence.containers(), items);
+        ASSERT_EQ(items.size(), 8u);
+        const Strings names = test::attribute_names(items[2]);
+        EXPECT_EQ(attribute_kinds(items[2]), c.kinds) << c.features << " / " << c.selectors << ": "
+                                                       << testing::PrintToString(names);
+        if (*c.example != '\0') {
+            EXPECT_NE(std::find(names.begin(), names.end(), c.example), names.end())
+                << c.features << " / " << c.selectors << ": " << testing::PrintToString(names);
+        }
+    }
 }
 
 // A name the table lacks is passed over with one warning naming it; the

@@ -16,16 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-void free_cache(quillan::LemmatizerCache& cache) {
-    for (auto& entry : cache)
-        delete entry.second;
-    cache.clear();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quillan;
     static const PrivateTempDir dir;
@@ -55,15 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     LemmatizerCache written;
-    CandidateTable& table = lemmatizer_cache_table(written, fields[0]);
+    CandidateTable& table = written.table(fields[0]);
     for (std::size_t i = 1; i + 1 < fields.size(); i += 2)
         table.emplace(fields[i], fields[i + 1]);
     if (export_lemmatizer_map(written, round_trip, &quiet)) {
         LemmatizerCache read;
         fill_lemmatizer_hashmap_allpos(round_trip, read, &quiet);
-        if (read.size() != 1 || !read.count(fields[0]) || *read[fields[0]] != table)
+        if (read.tables().size() != 1 || !read.tables().count(fields[0]) || read.tables().at(fields[0]) != table)
             __builtin_trap();
-        free_cache(read);
     }
 
     // Every stored line and the input itself as candidate lines.
@@ -82,7 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     LemmatizerCache loaded;
     fill_lemmatizer_hashmap_allpos(raw, loaded, &quiet);
-    free_cache(loaded);
-    free_cache(written);
     return 0;
 }

@@ -35,9 +35,9 @@ ino_t inode_of(const std::string& path) {
 TEST(LemmatizerCache, OrdinaryEntriesAreWrittenInThePlainFormat) {
     TempDir dir;
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "NN") = {{"curro", "curro curro||0.993319 curo||0.005484"},
+    owned.cache.table("NN") = {{"curro", "curro curro||0.993319 curo||0.005484"},
                                                   {"rosa", "rosa rosa||1"}};
-    lemmatizer_cache_table(owned.cache, "V") = {};
+    owned.cache.table("V") = {};
     ASSERT_TRUE(export_lemmatizer_map(owned.cache, dir.path()));
     EXPECT_THAT(directory_entries(dir.path()), ElementsAre("NN", "V"));
     EXPECT_EQ(test::read_file(dir.file("NN")),
@@ -64,7 +64,7 @@ TEST(LemmatizerCache, AnyWordFormAndTagRoundTrips) {
         {"ends-with-cr", "line\r"},
     };
     for (const auto& tag : tags) {
-        auto& table = lemmatizer_cache_table(written.cache, tag);
+        auto& table = written.cache.table(tag);
         for (const auto& [key, line] : entries)
             table[key] = line + "/" + tag;
     }
@@ -94,12 +94,12 @@ TEST(LemmatizerCache, TagsBecomeSafeFileNames) {
 TEST(LemmatizerCache, WritesOnlyWhenATableChangedAndLeavesNoTemporaryFiles) {
     TempDir dir;
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
-    lemmatizer_cache_table(owned.cache, "V")["amat"] = "amat amo||1";
+    owned.cache.table("NN")["curro"] = "curro curro||1";
+    owned.cache.table("V")["amat"] = "amat amo||1";
     ASSERT_TRUE(export_lemmatizer_map(owned.cache, dir.path()));
     const ino_t nn = inode_of(dir.file("NN"));
     const ino_t v = inode_of(dir.file("V"));
-    lemmatizer_cache_table(owned.cache, "V")["amas"] = "amas amo||1";
+    owned.cache.table("V")["amas"] = "amas amo||1";
     ASSERT_TRUE(export_lemmatizer_map(owned.cache, dir.path()));
     EXPECT_EQ(inode_of(dir.file("NN")), nn);
     EXPECT_NE(inode_of(dir.file("V")), v);
@@ -110,7 +110,7 @@ TEST(LemmatizerCache, WritesOnlyWhenATableChangedAndLeavesNoTemporaryFiles) {
 TEST(LemmatizerCache, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     TempDir dir;
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
+    owned.cache.table("NN")["curro"] = "curro curro||1";
     LogCapture log;
     EXPECT_FALSE(export_lemmatizer_map(owned.cache, dir.file("missing"), log.get()));
     EXPECT_EQ(log.count("WARN cannot write lemmatizer cache file"), 1) << log.text();
@@ -125,8 +125,8 @@ TEST(LemmatizerCache, LinksAreFollowedAndOtherFilesAreNotReplaced) {
     ASSERT_EQ(::symlink("../elsewhere/NN.txt", dir.file("cache/NN").c_str()), 0);
     ASSERT_EQ(::mkfifo(dir.file("cache/V").c_str(), 0644), 0);
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
-    lemmatizer_cache_table(owned.cache, "V")["amat"] = "amat amo||1";
+    owned.cache.table("NN")["curro"] = "curro curro||1";
+    owned.cache.table("V")["amat"] = "amat amo||1";
     LogCapture log;
     EXPECT_FALSE(export_lemmatizer_map(owned.cache, dir.file("cache"), log.get()));
     struct stat st;
@@ -156,12 +156,12 @@ TEST(LemmatizerCache, BadLinesAreSkippedWithAWarningAndTheRestIsRead) {
     dir.write(".NN.Ab12Cd", "hidden:never read\n");
     dir.write("sub/NN", "in:a subdirectory\n");
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "already here";
+    owned.cache.table("NN")["curro"] = "already here";
     LogCapture log;
     fill_lemmatizer_hashmap_allpos(dir.path(), owned.cache, log.get());
-    EXPECT_THAT(*owned.cache["NN"],
+    EXPECT_THAT(owned.cache.tables().at("NN"),
                 ElementsAre(Pair("crlf", "crlf x||1"), Pair("curro", "already here"), Pair("dup", "first")));
-    EXPECT_EQ(owned.cache.size(), 1u);
+    EXPECT_EQ(owned.cache.tables().size(), 1u);
     for (const char* line : {":2: no ':'", ":4: malformed", ":5: malformed", ":9: last line cut short"})
         EXPECT_EQ(log.count(line), 1) << line << "\n" << log.text();
 }
@@ -169,13 +169,13 @@ TEST(LemmatizerCache, BadLinesAreSkippedWithAWarningAndTheRestIsRead) {
 TEST(LemmatizerCache, AMissingDirectoryLeavesTheCacheUnchanged) {
     TempDir dir;
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||1";
+    owned.cache.table("NN")["curro"] = "curro curro||1";
     testing::internal::CaptureStdout();
     fill_lemmatizer_hashmap_allpos(dir.file("missing"), owned.cache);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find(") opening " + dir.file("missing")), std::string::npos);
-    EXPECT_EQ(owned.cache.size(), 1u);
-    EXPECT_EQ(owned.cache["NN"]->size(), 1u);
+    EXPECT_EQ(owned.cache.tables().size(), 1u);
+    EXPECT_EQ(owned.cache.tables().at("NN").size(), 1u);
 }
 
 // The estimated size of one entry, as the limit counts it.
@@ -183,55 +183,55 @@ std::size_t entry_bytes(const std::string& key, const std::string& line) {
     return key.size() + line.size() + LemmatizerCacheLimit::kEntryOverhead;
 }
 
-std::size_t cache_entries(const LemmatizerCache& cache) {
+std::size_t cache_entries(const LemmatizerTables& tables) {
     std::size_t n = 0;
-    for (const auto& [pos, table] : cache)
-        n += table->size();
+    for (const auto& [pos, table] : tables)
+        n += table.size();
     return n;
 }
 
 // Entries the requests used last stay; those used longest ago go first, and
 // those the cache gained without a use (read from its directory) before them.
 TEST(LemmatizerCacheLimit, KeepsTheMostRecentlyUsedEntriesWithinItsBound) {
-    OwnedCache owned;
-    CandidateTable& nn = lemmatizer_cache_table(owned.cache, "NN");
-    CandidateTable& v = lemmatizer_cache_table(owned.cache, "V");
+    LemmatizerTables tables;
+    CandidateTable& nn = tables["NN"];
+    CandidateTable& v = tables["V"];
     nn["loaded"] = "loaded loaded||1";  // from the directory, never used
     const std::size_t one = entry_bytes("rosa", "rosa rosa||1");
     LemmatizerCacheLimit limit(3 * one);
-    EXPECT_EQ(limit.enforce(owned.cache), 0u);
+    EXPECT_EQ(limit.enforce(tables), 0u);
     EXPECT_EQ(limit.bytes(), entry_bytes("loaded", "loaded loaded||1"));
 
     // Three requests, each adding an entry and using it.
     for (const char* form : {"rosa", "mesa", "vila"}) {
         nn[form] = std::string(form) + " " + form + "||1";
-        limit.use(owned.cache, "NN", form);
+        limit.use(tables, "NN", form);
     }
-    EXPECT_EQ(limit.enforce(owned.cache), 1u);
+    EXPECT_EQ(limit.enforce(tables), 1u);
     EXPECT_EQ(nn.count("loaded"), 0u);
     // "rosa" is used again; a fourth entry, of another table, pushes out the
     // one used longest ago, "mesa".
-    limit.use(owned.cache, "NN", "rosa");
+    limit.use(tables, "NN", "rosa");
     v["amat"] = "amat amo||1";
-    limit.use(owned.cache, "V", "amat");
-    limit.use(owned.cache, "V", "absent");  // no entry: nothing to follow
-    EXPECT_EQ(limit.enforce(owned.cache), 1u);
+    limit.use(tables, "V", "amat");
+    limit.use(tables, "V", "absent");  // no entry: nothing to follow
+    EXPECT_EQ(limit.enforce(tables), 1u);
     EXPECT_THAT(nn, ElementsAre(Pair("rosa", "rosa rosa||1"), Pair("vila", "vila vila||1")));
     EXPECT_THAT(v, ElementsAre(Pair("amat", "amat amo||1")));
     EXPECT_LE(limit.bytes(), limit.max_bytes());
 
     // A bound of 0 keeps nothing; the tables themselves stay.
     limit.set_max_bytes(0);
-    EXPECT_EQ(limit.enforce(owned.cache), 3u);
-    EXPECT_EQ(cache_entries(owned.cache), 0u);
+    EXPECT_EQ(limit.enforce(tables), 3u);
+    EXPECT_EQ(cache_entries(tables), 0u);
     EXPECT_EQ(limit.bytes(), 0u);
-    EXPECT_EQ(owned.cache.size(), 2u);
+    EXPECT_EQ(tables.size(), 2u);
 }
 
 // However many new words come, the cache never holds more than its bound
 // after a request; without a bound it would hold them all.
 TEST(LemmatizerCacheLimit, StaysBoundedOverManyRequests) {
-    OwnedCache owned;
+    LemmatizerTables tables;
     const std::size_t max_bytes = 64 * 1024;
     LemmatizerCacheLimit limit(max_bytes);
     const std::vector<std::string> tags = {"NN", "V", "ADJ"};
@@ -240,23 +240,40 @@ TEST(LemmatizerCacheLimit, StaysBoundedOverManyRequests) {
         for (int word = 0; word < 25; ++word) {
             const std::string form = "verbum" + std::to_string(request) + "x" + std::to_string(word);
             for (const std::string& tag : tags) {
-                lemmatizer_cache_table(owned.cache, tag)[form] = form + " " + form + "||0.5 alter||0.5";
-                limit.use(owned.cache, tag, form);
+                tables[tag][form] = form + " " + form + "||0.5 alter||0.5";
+                limit.use(tables, tag, form);
             }
         }
-        removed += limit.enforce(owned.cache);
+        removed += limit.enforce(tables);
         std::size_t estimate = 0;
-        for (const auto& [tag, table] : owned.cache)
-            for (const auto& [key, line] : *table)
+        for (const auto& [tag, table] : tables)
+            for (const auto& [key, line] : table)
                 estimate += entry_bytes(key, line);
         ASSERT_EQ(estimate, limit.bytes()) << "request " << request;
         ASSERT_LE(limit.bytes(), max_bytes) << "request " << request;
     }
-    EXPECT_EQ(removed + cache_entries(owned.cache), 200u * 25u * tags.size());
+    EXPECT_EQ(removed + cache_entries(tables), 200u * 25u * tags.size());
     // The last request's words are all still there.
-    EXPECT_EQ(lemmatizer_cache_table(owned.cache, "V").count("verbum199x24"), 1u);
-    EXPECT_EQ(lemmatizer_cache_table(owned.cache, "NN").count("verbum199x0"), 1u);
+    EXPECT_EQ(tables["V"].count("verbum199x24"), 1u);
+    EXPECT_EQ(tables["NN"].count("verbum199x0"), 1u);
     EXPECT_GT(limit.bytes(), max_bytes * 9 / 10);
+}
+
+// The cache the engine holds keeps its tables within its bound; a form the
+// bound removed and a later run added again counts from its new use.
+TEST(LemmatizerCache, BoundsItsOwnTables) {
+    LemmatizerCache cache;
+    cache.set_max_bytes(2 * entry_bytes("rosa", "rosa rosa||1"));
+    for (const char* form : {"rosa", "mesa", "vila"}) {
+        cache.table("NN")[form] = std::string(form) + " " + form + "||1";
+        cache.use("NN", form);
+    }
+    EXPECT_EQ(cache.enforce(), 1u);
+    EXPECT_EQ(cache.tables().at("NN").count("rosa"), 0u);
+    cache.table("NN")["rosa"] = "rosa rosa||1";
+    cache.use("NN", "rosa");
+    EXPECT_EQ(cache.enforce(), 1u);
+    EXPECT_THAT(cache.tables().at("NN"), ElementsAre(Pair("rosa", "rosa rosa||1"), Pair("vila", "vila vila||1")));
 }
 
 TEST(OcrTable, KeyIsTheTextBeforeTheFirstBlankAndTheFirstLineWins) {

@@ -63,10 +63,10 @@ TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) 
     EXPECT_TRUE(modified);
     // Forms answered without a candidate are recorded as the form alone:
     // they too have been answered.
-    EXPECT_THAT(*owned.cache["NN"], ElementsAre(Pair("amat", "amat"), Pair("curro", "curro currus||1.000000"),
+    EXPECT_THAT(owned.cache.tables().at("NN"), ElementsAre(Pair("amat", "amat"), Pair("curro", "curro currus||1.000000"),
                                                  Pair("domini", "domini dominus||1.000000"),
                                                  Pair("rosam", "rosam rosa||1.000000"), Pair("xyz", "xyz")));
-    EXPECT_THAT(*owned.cache["V"],
+    EXPECT_THAT(owned.cache.tables().at("V"),
                 ElementsAre(Pair("amat", "amat amo||1.000000"), Pair("curro", "curro curro||1.000000"),
                             Pair("domini", "domini"), Pair("rosam", "rosam"), Pair("xyz", "xyz")));
     EXPECT_EQ(log.count("no lemmatizer candidates for \"xyz\""), 2);
@@ -111,7 +111,7 @@ TEST(CallLemmatizerAllPos, OutputReadAheadStandsForTheProgram) {
     // More forms than the request needs; "rosam" is in the cache already.
     std::set<std::string> ahead = request.word_forms;
     ahead.insert("dominum");
-    lemmatizer_cache_table(owned.cache, "NN")["rosam"] = direct_cache.cache["NN"]->at("rosam");
+    owned.cache.table("NN")["rosam"] = direct_cache.cache.tables().at("NN").at("rosam");
     read_ahead_lemmatizer_all_pos(tmp.path(), nullptr, ahead, program, models() + "/lemmas", models() + "/rules",
                                   &owned.cache, {"NN", "V"}, outputs);
     EXPECT_EQ(calls(), 2);
@@ -129,8 +129,8 @@ TEST(CallLemmatizerAllPos, OutputReadAheadStandsForTheProgram) {
                                 {&request.curro, &direct.curro}, {&request.amat, &direct.amat},
                                 {&request.xyz, &direct.xyz}})
         EXPECT_EQ(lemmas_of(*mine), lemmas_of(*theirs)) << mine->get_word_form();
-    EXPECT_EQ(*owned.cache["NN"], *direct_cache.cache["NN"]);
-    EXPECT_EQ(*owned.cache["V"], *direct_cache.cache["V"]);
+    EXPECT_EQ(owned.cache.tables().at("NN"), direct_cache.cache.tables().at("NN"));
+    EXPECT_EQ(owned.cache.tables().at("V"), direct_cache.cache.tables().at("V"));
 }
 
 TEST(CallLemmatizerAllPos, SendsOnlyUncachedFormsAndQuotesEveryArgument) {
@@ -143,7 +143,7 @@ TEST(CallLemmatizerAllPos, SendsOnlyUncachedFormsAndQuotesEveryArgument) {
 
     Request request;
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "$(")["curro"] = "curro curro||0.8";
+    owned.cache.table("$(")["curro"] = "curro curro||0.8";
     bool modified = false;
     LogCapture log;
     const std::set<std::string> tags = {"$(", "``", "a'b"};
@@ -197,7 +197,7 @@ TEST(CallLemmatizerAllPos, AFailingProgramGivesNoCandidatesOneWarningAndNothingC
             test::write_recording_program(program, tmp.file("record"), 1, "rosam rosa||0.9\n", c.status);
         Request request;
         OwnedCache owned;
-        lemmatizer_cache_table(owned.cache, "NN")["curro"] = "curro curro||0.8";
+        owned.cache.table("NN")["curro"] = "curro curro||0.8";
         bool modified = false;
         LogCapture log;
         call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, program, "m", "s", request.containers,
@@ -205,7 +205,7 @@ TEST(CallLemmatizerAllPos, AFailingProgramGivesNoCandidatesOneWarningAndNothingC
         EXPECT_THAT(lemmas_of(request.rosam), IsEmpty()) << c.name;
         EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("curro", 0.8))) << c.name;
         EXPECT_FALSE(modified) << c.name;
-        EXPECT_EQ(owned.cache["NN"]->size(), 1u) << c.name;
+        EXPECT_EQ(owned.cache.tables().at("NN").size(), 1u) << c.name;
         EXPECT_EQ(log.count("WARN the lemmatizer ended with status"), 1) << c.name << "\n" << log.text();
     }
 }
@@ -220,7 +220,7 @@ TEST(CallLemmatizerAllPos, AStandInWithoutModelsFailsCleanly) {
                             models() + "/lemmas", models() + "/rules", request.containers, &owned.cache,
                             {"ADV", "NN"}, modified);
     EXPECT_EQ(log.count("WARN the lemmatizer ended with status 1"), 1) << log.text();
-    EXPECT_TRUE(owned.cache["ADV"]->empty());
+    EXPECT_TRUE(owned.cache.tables().at("ADV").empty());
     EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
 }
 
@@ -267,7 +267,7 @@ TEST(CallLemmatizerPos, RunsEachPartOfSpeechOverItsOwnFormsCachedLinesFirst) {
     EXPECT_EQ(containers["V"]->size(), 2u);
 
     OwnedCache owned;
-    lemmatizer_cache_table(owned.cache, "V")["curro"] = "curro curro||0.4 curo||0.3";
+    owned.cache.table("V")["curro"] = "curro curro||0.4 curo||0.3";
     bool modified = false;
     LogCapture log;
     call_lemmatizer_pos(tmp.path(), log.get(), forms, standin_lemmatizer(), models() + "/lemmas",
@@ -277,8 +277,8 @@ TEST(CallLemmatizerPos, RunsEachPartOfSpeechOverItsOwnFormsCachedLinesFirst) {
     EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 0.4), Pair("curo", 0.3)));
     EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
     EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
-    EXPECT_EQ(owned.cache["V"]->at("curro"), "curro curro||0.4 curo||0.3");
-    EXPECT_EQ(owned.cache["V"]->count("amat"), 1u);
+    EXPECT_EQ(owned.cache.tables().at("V").at("curro"), "curro curro||0.4 curo||0.3");
+    EXPECT_EQ(owned.cache.tables().at("V").count("amat"), 1u);
     EXPECT_EQ(log.count("lemmatizer_command: "), 2);
 
     free_pos_wf_to_hash(forms);
@@ -305,7 +305,7 @@ TEST(CallLemmatizerAllPos, FormsAlreadyAnsweredAreNotAskedAgain) {
     };
     EXPECT_EQ(tag({"rosam", "xyz"}), std::make_pair(Predicted{{"rosa", 0.9}}, Predicted{}));
     EXPECT_TRUE(modified);
-    EXPECT_THAT(*owned.cache["NN"], ElementsAre(Pair("rosam", "rosam rosa||0.9"), Pair("xyz", "xyz")));
+    EXPECT_THAT(owned.cache.tables().at("NN"), ElementsAre(Pair("rosam", "rosam rosa||0.9"), Pair("xyz", "xyz")));
     ASSERT_EQ(test::recorded_calls(record), 1);
 
     modified = false;
@@ -320,7 +320,7 @@ TEST(CallLemmatizerAllPos, FormsAlreadyAnsweredAreNotAskedAgain) {
     tag({"rosam", "xyz", "Domini"});
     ASSERT_EQ(test::recorded_calls(record), 2);
     EXPECT_EQ(test::recorded_input(record, 2), "domini\n");
-    EXPECT_EQ(owned.cache["NN"]->count("domini"), 0u);
+    EXPECT_EQ(owned.cache.tables().at("NN").count("domini"), 0u);
 }
 
 TEST(CallLemmatizerPos, FormsAlreadyAnsweredAreNotAskedAgain) {
@@ -342,7 +342,7 @@ TEST(CallLemmatizerPos, FormsAlreadyAnsweredAreNotAskedAgain) {
         free_wfc_hash(containers);
     }
     EXPECT_EQ(test::recorded_calls(record), 1);
-    EXPECT_THAT(*owned.cache["V"], ElementsAre(Pair("xyz", "xyz")));
+    EXPECT_THAT(owned.cache.tables().at("V"), ElementsAre(Pair("xyz", "xyz")));
 }
 
 TEST(CallLemmatizer, UsesTheModelsAsNamedAndRecordsNothing) {

@@ -76,22 +76,10 @@ private:
 // The lemma lists and rules the lemmatizer tests run the stand-ins with.
 inline std::string lemmatizer_models() { return test_data_dir() + "/lemmatizer/models"; }
 
-// A lemmatizer cache that owns its tables, and their values for comparing.
+// A lemmatizer cache, and its tables' values for comparing.
 struct OwnedCache {
     LemmatizerCache cache;
-    OwnedCache() = default;
-    OwnedCache(const OwnedCache&) = delete;
-    OwnedCache& operator=(const OwnedCache&) = delete;
-    ~OwnedCache() {
-        for (auto& [pos, table] : cache)
-            delete table;
-    }
-    std::map<std::string, CandidateTable> values() const {
-        std::map<std::string, CandidateTable> copy;
-        for (const auto& [pos, table] : cache)
-            copy[pos] = *table;
-        return copy;
-    }
+    LemmatizerTables values() const { return cache.tables(); }
 };
 
 // The folder of the stand-in programs in the source tree.

@@ -123,7 +123,7 @@ TEST(OwnLemmatizer, AModelThatCannotBeReadGivesNoCandidatesAndOneWarning) {
                             containers, &cache.cache, {"NN"}, modified);
     EXPECT_EQ(rosam.begin_predicted_lemmas(), rosam.end_predicted_lemmas());
     EXPECT_FALSE(modified);
-    EXPECT_THAT(*cache.cache["NN"], IsEmpty());
+    EXPECT_THAT(cache.cache.tables().at("NN"), IsEmpty());
     EXPECT_EQ(log.count("WARN the lemmatizer cannot read " + tmp.file("NN.missing")), 1) << log.text();
 }
 
