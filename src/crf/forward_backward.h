@@ -12,8 +12,11 @@
 // instruction set, and the processor picks one when the program starts. The code
 // multiplies and adds one value at a time in a fixed order, so both give the same
 // bits. Clang cannot clone the templates these functions instantiate, so a
-// clang build keeps the plain version only.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// clang build keeps the plain version only; so do the sanitizer builds, whose
+// instrumented version picker would run before the sanitizer's runtime is set
+// up (under ThreadSanitizer every program that trains crashed at start).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #define QUILLAN_CRF_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define QUILLAN_CRF_VECTOR_CLONES
