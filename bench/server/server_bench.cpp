@@ -28,11 +28,11 @@
 // - 40 idle connections to a server under an address-space limit of 1.5 GB
 //   (RLIMIT_AS): the server must stay up and answer a good request rightly;
 // - text without sentence marks: 50,000 one-letter words ("a b c ..."), on a
-//   server of the shipped lexicon, lemma model and lemmatizer: its time
-//   against the same words with a full stop after every 20th (target: at
-//   most 4 times), the server's peak memory beyond what it held before
-//   (target: at most 1 kB per word) and what it holds once the request is
-//   answered (target: at most 32 MB);
+//   server of the shipped lexicon, letter-sequence model, lemma model and
+//   lemmatizer: its time against the same words with a full stop after
+//   every 20th (target: at most 4 times), the server's peak memory beyond
+//   what it held before (target: at most 1 kB per word) and what it holds
+//   once the request is answered (target: at most 32 MB);
 // - one word of 4,000,000 letters on that server: its peak memory beyond
 //   what it held before (target: at most 64 MB);
 // - a soak of N (default 10,000) requests, good ones mixed with requests
@@ -339,7 +339,8 @@ MeasuredRequest measured_request(test::PelmoraProcess& server, int port, const s
 }
 
 // Text without sentence marks and a very long word, on a server of the
-// shipped lexicon, lemma model and lemmatizer (with the fixture's CRF model):
+// shipped lexicon, letter-sequence model, lemma model and lemmatizer (with
+// the fixture's CRF model):
 // the lemma model weighs every lemma choice after the lemmas of the sentence
 // before it. Gives false when a part could not be measured.
 bool unpunctuated_text_and_long_word(test::TempDir& work) {
@@ -353,7 +354,8 @@ bool unpunctuated_text_and_long_word(test::TempDir& work) {
     work.write("home4/.quillan_la.cfg",
                "quillan: {\n  lexicon_filename = \"" + demo + "/la_lexicon.txt\";\n  crf_model_filename = \"" +
                    test::fixture_models().model + "\";\n  pos_hierarchy_filename = \"" + demo +
-                   "/la_pos_hierarchy.xml\";\n  abbreviations_filename = \"" + demo +
+                   "/la_pos_hierarchy.xml\";\n  xml_markov_filename = \"" + demo +
+                   "/markov/la_markov.xml\";\n  abbreviations_filename = \"" + demo +
                    "/abbreviations.txt\";\n  features = \"" + test::kFixtureFeatures + "\";\n  selectors = \"" +
                    test::kFixtureSelectors + "\";\n};\nlemmatization: {\n  srilm_model = \"" + lemma_model +
                    "\";\n  srilm_vocab = \"" + lemma_vocabulary + "\";\n  lemmatizer_path = \"" +

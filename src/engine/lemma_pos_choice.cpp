@@ -561,8 +561,7 @@ bool Quillan::lemma_pos_of_similar_forms(LemmaLookup& lookup, const Glib::ustrin
 std::string Quillan::letter_sequence_class(const Glib::ustring& raw) {
     std::string class_name;
     if (!m_tagger_params.xml_training_filename.empty() && !m_vec_morvanel_data_type.empty()) {
-        Glib::ustring stem;
-        const int index = m_morvanel.classify_lemma_generic(raw.uppercase(), false, m_vec_morvanel_data_type, stem);
+        const int index = m_morvanel.classify_lemma_generic(raw.uppercase(), false, m_vec_morvanel_data_type);
         if (index >= 0 && static_cast<std::size_t>(index) < m_vec_morvanel_data_type.size())
             class_name = m_vec_morvanel_data_type[static_cast<std::size_t>(index)]->name;
     }

@@ -248,8 +248,10 @@ double Morvanel::score_marked(const MarkedWord& word, UnigramMap& map_unigrams, 
 
     // Row r holds the bigram (column 1), trigram (2) and tetragram (3) that
     // begin at position r; 1.0 marks a missing value (log-probabilities never
-    // exceed 0).
-    std::vector<std::array<double, 4>> table(static_cast<std::size_t>(length), {1.0, 1.0, 1.0, 1.0});
+    // exceed 0). Only the suffix boundary reads it.
+    std::vector<std::array<double, 4>> table;
+    if (psuffix_boundary != nullptr)
+        table.assign(static_cast<std::size_t>(length), {1.0, 1.0, 1.0, 1.0});
 
     double total = 0.0;
     bool missing = false;
@@ -266,7 +268,8 @@ double Morvanel::score_marked(const MarkedWord& word, UnigramMap& map_unigrams, 
             if (bigram != map_bigrams.end() && bigram->second != nullptr) {
                 auto value = bigram->second->find(marked[i - 1]);
                 if (value != bigram->second->end()) {
-                    table[i - 1][1] = value->second;
+                    if (psuffix_boundary != nullptr)
+                        table[i - 1][1] = value->second;
                     best = std::max(best, value->second);
                 }
             }
@@ -282,7 +285,8 @@ double Morvanel::score_marked(const MarkedWord& word, UnigramMap& map_unigrams, 
             const std::string_view history(marked_bytes.data() + from, starts[static_cast<std::size_t>(i)] - from);
             auto value = found->second->find(history);
             if (value != found->second->end()) {
-                table[i - order + 1][order - 1] = value->second;
+                if (psuffix_boundary != nullptr)
+                    table[i - order + 1][order - 1] = value->second;
                 best = std::max(best, value->second);
             }
         };
@@ -391,6 +395,16 @@ void log_score(log4cpp::Category& category, double score, const std::string& nam
 int Morvanel::classify_lemma_generic(const Glib::ustring& lemma, bool use_thresholds,
                                      std::vector<MorvanelDataType*>& vec_morvanel_data_types,
                                      Glib::ustring& stem) {
+    return classify_word(lemma, use_thresholds, vec_morvanel_data_types, &stem);
+}
+
+int Morvanel::classify_lemma_generic(const Glib::ustring& lemma, bool use_thresholds,
+                                     std::vector<MorvanelDataType*>& vec_morvanel_data_types) {
+    return classify_word(lemma, use_thresholds, vec_morvanel_data_types, nullptr);
+}
+
+int Morvanel::classify_word(const Glib::ustring& lemma, bool use_thresholds,
+                            std::vector<MorvanelDataType*>& vec_morvanel_data_types, Glib::ustring* stem) {
     int best = -1;
     double best_score = NEG_INF;
     int result = -1;
@@ -398,12 +412,13 @@ int Morvanel::classify_lemma_generic(const Glib::ustring& lemma, bool use_thresh
     for (std::size_t i = 0; i < vec_morvanel_data_types.size(); ++i) {
         MorvanelDataType* type = vec_morvanel_data_types[i];
         int boundary = 1;
-        const double score = score_class(word, *type, &boundary);
+        const double score = score_class(word, *type, stem != nullptr ? &boundary : nullptr);
         log_score(m_main_cat, score, type->name);
         if (score != NEG_INF && (best == -1 || score > best_score)) {
             best = static_cast<int>(i);
             best_score = score;
-            stem = stem_before(lemma, boundary);
+            if (stem != nullptr)
+                *stem = stem_before(lemma, boundary);
             result = (!use_thresholds || type->quantil < score) ? best : -1;
         }
     }

@@ -165,6 +165,11 @@ public:
     // suffix boundary (the whole word when no boundary was found).
     int classify_lemma_generic(const Glib::ustring& lemma, bool use_thresholds,
                                std::vector<MorvanelDataType*>& vec_morvanel_data_types, Glib::ustring& stem);
+    // The same class without the stem: no suffix boundary is looked for, so
+    // the scoring keeps no table of the word's n-grams (a long word costs a
+    // few bytes a letter).
+    int classify_lemma_generic(const Glib::ustring& lemma, bool use_thresholds,
+                               std::vector<MorvanelDataType*>& vec_morvanel_data_types);
 
     // Appends to `results` (not cleared first) the index of the best class, and
     // that of the second best too when their scores differ by less than
@@ -196,6 +201,9 @@ private:
     // `with_bytes`: also the UTF-8 bytes and character starts that scoring
     // with the maps looks histories up by.
     static MarkedWord mark_word(const Glib::ustring& str, bool with_bytes = true);
+    // classify_lemma_generic; the stem only when `stem` is not null.
+    int classify_word(const Glib::ustring& lemma, bool use_thresholds,
+                      std::vector<MorvanelDataType*>& vec_morvanel_data_types, Glib::ustring* stem);
     // calc_probability of a word marked once for all the classes.
     double score_marked(const MarkedWord& word, UnigramMap& map_unigrams, BigramMap& map_bigrams,
                         NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary);

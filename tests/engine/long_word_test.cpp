@@ -13,6 +13,7 @@
 
 #include "engine/Quillan.h"
 #include "engine_fixture.h"
+#include "letterseq/letter_ngrams.h"
 #include "support/test_support.h"
 
 namespace {
@@ -84,12 +85,13 @@ protected:
     }
 };
 
-TEST(LongWord, CostsMemoryInProportionToItsLengthAndGivesItBack) {
-    const auto engine = test::fixture_engine();
+// Tags words of a million letters after "Gallia" with `engine`: some tens of
+// copies of the word at the peak, nothing the size of the word afterwards.
+void expect_bounded_memory_for_long_words(Quillan& engine) {
     int index = 0;
     // The engine's pools and caches take their room with an ordinary request.
     for (int i = 0; i < 2; ++i)
-        engine->tag("Gallia est omnis divisa in partes tres, quarum unam incolunt Belgae.", false, true, index);
+        engine.tag("Gallia est omnis divisa in partes tres, quarum unam incolunt Belgae.", false, true, index);
     for (const char* pattern : {"a", "abcdefghijklmnopqrstuvwxyz", "rosa"}) {
         constexpr std::size_t kLetters = 1000000;
         std::string word;
@@ -101,7 +103,7 @@ TEST(LongWord, CostsMemoryInProportionToItsLengthAndGivesItBack) {
         g_held = 0;
         g_peak = 0;
         g_counting = true;
-        engine->tag_to(text, false, true, index, out);
+        engine.tag_to(text, false, true, index, out);
         const long long held_after = g_held;
         g_counting = false;
         EXPECT_GE(result.written, 2 * word.size()) << pattern;  // form and lemma
@@ -113,6 +115,29 @@ TEST(LongWord, CostsMemoryInProportionToItsLengthAndGivesItBack) {
         // cache entry, no pooled buffer that held it.
         EXPECT_LE(held_after, static_cast<long long>(4 * word.size())) << pattern;
     }
+}
+
+TEST(LongWord, CostsMemoryInProportionToItsLengthAndGivesItBack) {
+    expect_bounded_memory_for_long_words(*test::fixture_engine());
+}
+
+// An unknown word gets the class of the letter-sequence model; scoring a long
+// word there must not take a table of the word's n-grams.
+TEST(LongWord, TheLetterSequenceClassOfALongWordCostsLittle) {
+    test::TempDir dir;
+    test::LetterNgramCounts nouns, verbs;
+    for (const char* w : {"dominus", "servus", "amicus", "populus", "equus", "murus", "rosa", "aaa"})
+        nouns.count(w);
+    for (const char* w : {"amat", "laudat", "portat", "vocat", "clamat", "pugnat"})
+        verbs.count(w);
+    dir.write("nn.xml", nouns.to_xml());
+    dir.write("v.xml", verbs.to_xml());
+    dir.write("markov.xml", "<markov><class name=\"NN\" filename=\"" + dir.file("nn.xml") +
+                                "\"/><class name=\"V\" filename=\"" + dir.file("v.xml") + "\"/></markov>");
+    QuillanParams params = test::fixture_params(test::fixture_models().model);
+    params.xml_training_filename = dir.file("markov.xml");
+    const auto engine = test::started_engine(params);
+    expect_bounded_memory_for_long_words(*engine);
 }
 
 }  // namespace

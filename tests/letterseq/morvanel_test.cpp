@@ -148,6 +148,11 @@ TEST(MorvanelClassify, PicksTheBestClassAndAppliesItsThresholdOnly) {
     EXPECT_EQ(morvanel.classify_lemma_generic("puellam", false, types, stem), 1);
     // No class covers the letter Q.
     EXPECT_EQ(morvanel.classify_lemma_generic("quod", false, types, stem), -1);
+    // Without the stem, the same classes.
+    for (const char* word : {"portant", "puellam", "quod"})
+        EXPECT_EQ(morvanel.classify_lemma_generic(word, false, types),
+                  morvanel.classify_lemma_generic(word, false, types, stem))
+            << word;
 
     // The best class misses its threshold: no decision, although the other
     // class clears its own.
