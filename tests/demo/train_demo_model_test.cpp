@@ -271,11 +271,15 @@ TEST(TrainDemoModel, CategoryModelsGiveTheFeatureColumn) {
     EXPECT_EQ(case_lines[0].rfind("ACCUSATIVE\tpos=NN\t", 0), 0u) << case_lines[0];
     EXPECT_EQ(case_lines[2].rfind("NONE\tpos=V\t", 0), 0u) << case_lines[2];
 
-    // The joint model too, when asked for, under the engine's name.
+    // The joint model too, when asked for, under the engine's name; the
+    // programs' folder given relative to where the script is called.
     fs::create_directories(dir.path() + "/joint");
-    trained = test::run_program("/usr/bin/env", {"python3", scripts + "/train-demo-model", "--bin",
-                                                 test::binary_dir() + "/bin", "--threads", "1", "--categories",
-                                                 "case,joint_tagging", data, dir.path() + "/joint/la.crf"});
+    test::RunOptions in_build;
+    in_build.cwd = test::binary_dir();
+    trained = test::run_program("/usr/bin/env", {"python3", scripts + "/train-demo-model", "--bin", "bin",
+                                                 "--threads", "1", "--categories", "case,joint_tagging", data,
+                                                 dir.path() + "/joint/la.crf"},
+                                in_build);
     ASSERT_EQ(trained.status, 0) << trained.out << trained.err;
     EXPECT_TRUE(fs::exists(dir.path() + "/joint/la_joint_tagging.crf"));
     EXPECT_TRUE(fs::exists(dir.path() + "/joint/la_case.crf"));
