@@ -508,7 +508,8 @@ private:
     // Tags the text of one element of an XML road: tokenized as plain text,
     // each '<' mark a word "&lt;", written without the TEI frame (or as
     // escaped CoNLL rows), with the region's kept pieces put back.
-    std::string tag_xml_region(const XmlRegion& region, bool debug_info, int& current_sentence_index);
+    std::string tag_xml_region(const XmlRegion& region, bool debug_info, int& current_sentence_index,
+                               bool use_lemmatizer);
 
     // Loading steps of init, in its order.
     void set_up_log();
@@ -560,12 +561,13 @@ private:
 
     // Plain text through the road (tokenizer, sentence detector, tagging)
     // into `out`; with `less_than_marks` the XML roads' mark of a '<' of the
-    // text becomes the word "&lt;".
+    // text becomes the word "&lt;". Without `use_lemmatizer` the outside
+    // lemmatizer is not asked for this text.
     void tag_text_to(const std::string& text, bool less_than_marks, bool write_tei_header,
-                     int& current_sentence_index, std::ostream& out);
+                     int& current_sentence_index, std::ostream& out, bool use_lemmatizer = true);
 
-    // Whether the outside lemmatizer runs for the request being tagged.
-    bool lemmatizer_on() const;
+    // Whether the outside lemmatizer runs for a chunk of a request.
+    bool lemmatizer_on(const Request& chunk) const;
     // What splits enclitics off the text road's words: the lexicon's test,
     // or nothing when the engine does not split them.
     KnownForm known_form_test() const;
@@ -696,8 +698,6 @@ private:
     // buffers are reused.
     std::vector<std::unique_ptr<Request>> m_request_pool;
     std::size_t m_chunk_tokens = 256;
-    // Off for a request that asks the engine not to use the outside lemmatizer.
-    bool m_request_lemmatizer = true;
     std::size_t m_read_ahead_tokens = 200000;
 };
 

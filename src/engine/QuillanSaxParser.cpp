@@ -37,7 +37,7 @@ void QuillanSaxParser::write_result() {
     std::string document;
     for (const Piece& piece : m_pieces) {
         if (piece.tagged)
-            document += m_pquillan->tag_xml_region(piece.region, m_debug_info, m_sentence_index);
+            document += m_pquillan->tag_xml_region(piece.region, m_debug_info, m_sentence_index, m_use_lemmatizer);
         else
             document += piece.text;
     }

@@ -52,6 +52,9 @@ public:
                      const std::set<std::string>* pxml_exclude_tags, Quillan* pquillan, bool debug_info);
     ~QuillanSaxParser() override;
 
+    // Without the outside lemmatizer, the engine tags the document's texts as
+    // if the setting use_lemmatizer were off (on by default).
+    void set_use_lemmatizer(bool use_lemmatizer) { m_use_lemmatizer = use_lemmatizer; }
     // Parses a document held in memory (at most INT_MAX bytes).
     void parse_document(const std::string& document);
     // After a parse that succeeded: tags the collected texts and writes the
@@ -89,6 +92,7 @@ private:
     std::multiset<std::string> m_active_exclude_tags;  // excluded elements open outside analysed ones
     Quillan* m_pquillan;
     bool m_debug_info;
+    bool m_use_lemmatizer = true;
     std::string m_chars;  // character data since the last element event
     bool m_fatal_error_occurred = false;
     std::string m_fatal_error;  // the parser's first fatal error

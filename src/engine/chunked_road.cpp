@@ -251,17 +251,15 @@ void Quillan::tag_to(const std::string& text, bool /*debug_info*/, bool write_te
     const std::size_t bad = text_detail::invalid_utf8_offset(text);
     if (bad != std::string::npos)
         throw std::invalid_argument("the text to tag " + text_detail::invalid_text_reason(text, bad));
-    m_request_lemmatizer = use_lemmatizer;
-    ScopeExit lemmatizer_back([this] { m_request_lemmatizer = true; });
-    tag_text_to(text, false, write_tei_header, current_sentence_index, out);
+    tag_text_to(text, false, write_tei_header, current_sentence_index, out, use_lemmatizer);
 }
 
-bool Quillan::lemmatizer_on() const {
-    return !m_lemma_model.empty() && m_tagger_params.use_lemmatizer && m_request_lemmatizer;
+bool Quillan::lemmatizer_on(const Request& chunk) const {
+    return !m_lemma_model.empty() && m_tagger_params.use_lemmatizer && chunk.use_lemmatizer;
 }
 
 void Quillan::tag_text_to(const std::string& text, bool less_than_marks, bool write_tei_header,
-                          int& current_sentence_index, std::ostream& out) {
+                          int& current_sentence_index, std::ostream& out, bool use_lemmatizer) {
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
     library_output() << "start tokenization" << std::endl;
@@ -277,6 +275,7 @@ void Quillan::tag_text_to(const std::string& text, bool less_than_marks, bool wr
     // second chunk shows that they are needed (see write_chunk).
     run.text = text.find('<') != std::string::npos ? &text : nullptr;
     run.less_than_marks = less_than_marks;
+    run.use_lemmatizer = use_lemmatizer;
     run_road(source, run);
     library_output() << "end tokenization" << std::endl;
     library_output() << "end sentence detection" << std::endl;
@@ -406,6 +405,7 @@ void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
                 continue;
             }
             r->sequence = run.chunks_read++;
+            r->use_lemmatizer = run.use_lemmatizer;
             chunks.push_back(r);
             begin_chunk(*r, source, run);
             continue;
@@ -459,7 +459,7 @@ void Quillan::begin_chunk(Request& r, ChunkSource& source, TaggingRun& run) {
 void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun& run) {
     // Only the first iteration's all-parts-of-speech run over forms known
     // before tagging; OCR may change the forms.
-    if (!lemmatizer_on() || m_use_without_crf_model || !m_ocr_model.empty() || !m_map_ocr.empty())
+    if (!lemmatizer_on(r) || m_use_without_crf_model || !m_ocr_model.empty() || !m_map_ocr.empty())
         return;
     if (r.sequence < run.read_ahead_until)
         return;

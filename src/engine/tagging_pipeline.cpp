@@ -240,7 +240,7 @@ void Quillan::lexicon_pass(int iteration, Request& r) {
 
 void Quillan::run_lemmatizer(int iteration, Request& r, const LemmatizerOutputs* read_ahead) {
     m_pmain_cat->info("start lemmatizer");
-    if (lemmatizer_on()) {
+    if (lemmatizer_on(r)) {
         if (iteration == 0) {
             if (!m_use_without_crf_model) {
                 call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, r.word_forms, m_lemmatizer_path, m_lemma_model,

@@ -90,6 +90,7 @@ struct Quillan::Request {
 
     // Where the chunk stands in the road (see TaggingRun).
     std::size_t sequence = 0;  // 0 for the request's first chunk, 1 for the next ...
+    bool use_lemmatizer = true;  // the request's (TaggingRun::use_lemmatizer)
     int iteration = 0;
     enum class Stage { prepared, pushed, labelled, finished, written } stage = Stage::prepared;
 
@@ -139,6 +140,7 @@ struct Quillan::Request {
         word_forms_changed = false;
         modified = false;
         sequence = 0;
+        use_lemmatizer = true;
         iteration = 0;
         stage = Stage::prepared;
     }
@@ -219,6 +221,9 @@ struct Quillan::TaggingRun {
     // The request's text or token stream, for the markup decisions.
     const std::string* text = nullptr;  // null when it holds no '<' of its own
     bool less_than_marks = false;
+    // Off for a request that asks the engine not to use the outside
+    // lemmatizer: its chunks then run as if the setting use_lemmatizer were off.
+    bool use_lemmatizer = true;
     const std::vector<Glib::ustring>* tokens = nullptr;
     // Whether each markup token of the request is copied as markup, by its
     // number among the request's markup tokens. Not decided: each chunk

@@ -225,11 +225,12 @@ std::string without_blank_sentences(const std::string& tei) {
 
 }  // namespace
 
-std::string Quillan::tag_xml_region(const XmlRegion& region, bool /*debug_info*/, int& current_sentence_index) {
+std::string Quillan::tag_xml_region(const XmlRegion& region, bool /*debug_info*/, int& current_sentence_index,
+                                    bool use_lemmatizer) {
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
     std::ostringstream result;
-    tag_text_to(region.text(), true, false, current_sentence_index, result);
+    tag_text_to(region.text(), true, false, current_sentence_index, result, use_lemmatizer);
     return region.restore(m_conll_format ? result.str() : without_blank_sentences(result.str()), m_conll_format);
 }
 
@@ -239,15 +240,11 @@ std::string Quillan::tag_xml(const std::string& xml, bool debug_info, bool use_l
         throw std::invalid_argument("the XML document " + text_detail::invalid_text_reason(xml, bad));
     if (!m_initialized)
         throw std::logic_error("the engine has not been started (Quillan::init)");
-    m_request_lemmatizer = use_lemmatizer;
-    struct LemmatizerBack {
-        bool& flag;
-        ~LemmatizerBack() { flag = true; }
-    } lemmatizer_back{m_request_lemmatizer};
     const std::set<std::string> analyze_tags{"body"};
     const std::set<std::string> exclude_tags{"idno"};
     std::ostringstream out;
     QuillanSaxParser parser(m_pmain_cat, &out, &analyze_tags, &exclude_tags, this, debug_info);
+    parser.set_use_lemmatizer(use_lemmatizer);
     parser.parse_document(xml);
     parser.write_result();
     return out.str();
@@ -270,7 +267,7 @@ void Quillan::tag_xml_file(const std::string& filename, std::ostream& out, bool 
     auto tagged = [&](std::size_t from, std::size_t to) {
         region.clear();
         add_raw_region(text, from, to, region);
-        document += tag_xml_region(region, debug_info, sentence_index);
+        document += tag_xml_region(region, debug_info, sentence_index, true);
     };
     std::size_t cut = declaration_length(text);
     std::size_t search = cut;
