@@ -44,12 +44,17 @@ demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $$(bash scripts/demo --programs)
 	bash scripts/demo $(BUILD)
 
-bench: build
+# The benchmarks are not part of the regular build: this builds them (and
+# the programs they run) alone.
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	bash scripts/bench $(BUILD)
 
 # The library, its headers, the programs, the CMake package and quillan.pc
-# (PREFIX defaults to the configured prefix, /usr/local).
-install: build
+# (PREFIX defaults to the configured prefix, /usr/local). Builds what it
+# installs and nothing more (not the tests).
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target install_targets
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:

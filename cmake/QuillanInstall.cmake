@@ -73,3 +73,11 @@ install(FILES "${PROJECT_BINARY_DIR}/package/quillan.pc"
   COMPONENT development)
 
 include(QuillanInstallLatin)
+
+# `make install` builds the target install_targets, what the rules above
+# install (the library, the programs, the helpers), and nothing else: not the
+# tests and benchmarks.
+get_property(installed_programs GLOBAL PROPERTY QUILLAN_PROGRAMS)
+get_property(installed_helpers GLOBAL PROPERTY QUILLAN_INSTALLED_TARGETS)
+add_custom_target(install_targets)
+add_dependencies(install_targets quillan ${installed_programs} ${installed_helpers})

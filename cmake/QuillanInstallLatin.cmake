@@ -37,6 +37,7 @@ if(latin_lemmatizer_path)
     set(installed_lemmatizer "${CMAKE_INSTALL_BINDIR}/${lemmatizer_name}")
   elseif(TARGET "${lemmatizer_name}")
     install(TARGETS "${lemmatizer_name}" RUNTIME DESTINATION "${QUILLAN_INSTALL_HELPERDIR}" COMPONENT resources)
+    set_property(GLOBAL APPEND PROPERTY QUILLAN_INSTALLED_TARGETS "${lemmatizer_name}")
     set(installed_lemmatizer "${QUILLAN_INSTALL_HELPERDIR}/${lemmatizer_name}")
   elseif(NOT latin_lemmatizer_path MATCHES "/")
     # found on PATH when the engine runs it
