@@ -15,6 +15,52 @@ set(QUILLAN_TEST_LAUNCHER
   "HOME=${QUILLAN_TEST_ENV_DIR}/home"
   "TMPDIR=${QUILLAN_TEST_ENV_DIR}/tmp")
 
+# quillan_test_code(<target>): the tests' own code is light; in the regular
+# build it is compiled at -O1 without debug information, which builds it in
+# about half the time. The code under test keeps the build's flags, and the
+# sanitizer build keeps its line tables for the reports.
+function(quillan_test_code target)
+  if(NOT QUILLAN_SANITIZE AND NOT QUILLAN_FUZZ)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Release>:-O1;-g0>")
+  endif()
+endfunction()
+
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold" QUILLAN_LINK_TESTS_WITH_GOLD)
+
+# quillan_test_program(<target>): every test program is a dependency of the
+# target test_programs, which `make check-asan` builds: the tests and what
+# they run, not the programs and libraries no test uses. Test programs are
+# linked often and run only here: with gold where the compiler can use it,
+# which links them in about half the time.
+function(quillan_test_program target)
+  if(NOT TARGET test_programs)
+    add_custom_target(test_programs)
+  endif()
+  add_dependencies(test_programs ${target})
+  if(QUILLAN_LINK_TESTS_WITH_GOLD)
+    target_link_options(${target} PRIVATE -fuse-ld=gold)
+  endif()
+endfunction()
+
+# The GoogleTest programs share one precompiled header (GoogleTest, gmock, the
+# outside libraries the project's headers include, the standard library),
+# compiled once by quillan_test_pch with the flags of the test programs
+# (position-independent executable code).
+if(NOT QUILLAN_FUZZ)
+  add_library(quillan_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp")
+  target_link_libraries(quillan_test_pch PRIVATE GTest::gtest GTest::gmock
+    PkgConfig::GLIBMM PkgConfig::LIBXMLXX PkgConfig::LOG4CPP)
+  set_target_properties(quillan_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(quillan_test_pch PRIVATE -fPIE)
+  quillan_test_code(quillan_test_pch)
+  target_precompile_headers(quillan_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <glibmm/ustring.h> <libxml++/libxml++.h> <log4cpp/Category.hh>
+    <algorithm> <cstdint> <filesystem> <fstream> <functional> <iostream> <map> <memory> <set> <sstream>
+    <string> <unordered_map> <utility> <vector>)
+endif()
+
 # quillan_add_gtest(<name> SOURCES ... [LIBS ...]): a GoogleTest program whose
 # tests CTest discovers one by one.
 function(quillan_add_gtest name)
@@ -24,6 +70,11 @@ function(quillan_add_gtest name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quillan_test_support ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The precompiled header's libraries are found even when the program links none of them.
+  target_include_directories(${name} SYSTEM PRIVATE "$<TARGET_PROPERTY:quillan_test_pch,INCLUDE_DIRECTORIES>")
+  target_precompile_headers(${name} REUSE_FROM quillan_test_pch)
+  quillan_test_code(${name})
+  quillan_test_program(${name})
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${QUILLAN_TEST_LAUNCHER}"
     RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
@@ -66,8 +117,15 @@ function(quillan_add_fuzzer name)
     endif()
     add_dependencies(fuzzers ${name})
   else()
-    add_executable(${name} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp")
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    # The replay driver is compiled once for every target.
+    if(NOT TARGET quillan_fuzz_replay)
+      add_library(quillan_fuzz_replay OBJECT "${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp")
+      quillan_test_code(quillan_fuzz_replay)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quillan_fuzz_replay ${ARG_LIBS})
+    quillan_test_code(${name})
+    quillan_test_program(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
     add_test(NAME ${name}
       COMMAND ${QUILLAN_TEST_LAUNCHER} $<TARGET_FILE:${name}> --random=2000 --max-len=${ARG_MAX_LEN} ${seed_args})
