@@ -1,3 +1,26 @@
+# With GCC, the components and the program libraries share one precompiled
+# header (quillan_component_pch): the outside libraries' headers most files
+# include (glibmm, libxml++, log4cpp) and the standard library, which took
+# much of every file's compile time.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pch/component_pch.cpp"
+       CONTENT "// compiles the precompiled header of the components\n")
+  add_library(quillan_component_pch OBJECT "${PROJECT_BINARY_DIR}/pch/component_pch.cpp")
+  target_link_libraries(quillan_component_pch PRIVATE PkgConfig::GLIBMM PkgConfig::LIBXMLXX PkgConfig::LOG4CPP)
+  target_precompile_headers(quillan_component_pch PRIVATE
+    <glibmm/ustring.h> <libxml++/libxml++.h> <log4cpp/Category.hh>
+    <algorithm> <cstdint> <fstream> <functional> <iostream> <map> <memory> <set> <sstream> <string>
+    <unordered_map> <utility> <vector>)
+endif()
+
+# quillan_component_uses_pch(<target>): the static library <target> compiles
+# with the shared precompiled header.
+function(quillan_component_uses_pch target)
+  if(TARGET quillan_component_pch)
+    target_precompile_headers(${target} REUSE_FROM quillan_component_pch)
+  endif()
+endfunction()
+
 # Each subsystem folder under src/ builds one static component library
 # (quillan_<name>); the shared library libquillan is all of them together.
 # Tests link the components they exercise, programs link libquillan.
@@ -15,6 +38,7 @@ function(quillan_component name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   set(target quillan_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
+  quillan_component_uses_pch(${target})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY QUILLAN_COMPONENTS ${target})
@@ -76,6 +100,7 @@ function(quillan_tool name)
     add_library(quillan_tool_${name} STATIC ${sources})
     target_include_directories(quillan_tool_${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tools")
     target_link_libraries(quillan_tool_${name} PUBLIC quillan ${ARG_LIBS})
+    quillan_component_uses_pch(quillan_tool_${name})
     set(main_lib quillan_tool_${name})
   endif()
   if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${name}_main.cpp")

@@ -9,7 +9,10 @@ include("${CMAKE_CURRENT_LIST_DIR}/project_check.cmake")
 file(REMOVE_RECURSE "${WORK}")
 private_environment("${WORK}")
 configure_consumer("${WORK}/subdirectory-build" -DQUILLAN_CONSUME=subdirectory "-DQUILLAN_CHECKOUT=${CHECKOUT}")
-configure_consumer("${WORK}/fetchcontent-build" -DQUILLAN_CONSUME=fetchcontent "-DQUILLAN_CHECKOUT=${CHECKOUT}")
+# The build only has to compile and link: without optimisation or debug
+# information it takes a fraction of the time.
+configure_consumer("${WORK}/fetchcontent-build" -DQUILLAN_CONSUME=fetchcontent "-DQUILLAN_CHECKOUT=${CHECKOUT}"
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0)
 run_step("build crfsuite inside the consumer"
   COMMAND "${CMAKE_COMMAND}" --build "${WORK}/fetchcontent-build" --target crfsuite -j 2)
 file(GLOB_RECURSE built "${WORK}/fetchcontent-build/_deps/*/bin/crfsuite")
