@@ -1,7 +1,9 @@
 # With GCC, the components and the program libraries share one precompiled
 # header (quillan_component_pch): the outside libraries' headers most files
 # include (glibmm, libxml++, log4cpp) and the standard library, which took
-# much of every file's compile time.
+# much of every file's compile time. log4cpp's headers define a static object
+# that needs the library: quillan_lm, which does not link it, compiles
+# without the shared header.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/pch/component_pch.cpp"
        CONTENT "// compiles the precompiled header of the components\n")
@@ -16,7 +18,7 @@ endif()
 # quillan_component_uses_pch(<target>): the static library <target> compiles
 # with the shared precompiled header.
 function(quillan_component_uses_pch target)
-  if(TARGET quillan_component_pch)
+  if(TARGET quillan_component_pch AND NOT target STREQUAL "quillan_lm")
     target_precompile_headers(${target} REUSE_FROM quillan_component_pch)
   endif()
 endfunction()

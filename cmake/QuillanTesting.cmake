@@ -43,20 +43,20 @@ function(quillan_test_program target)
   endif()
 endfunction()
 
-# The GoogleTest programs share one precompiled header (GoogleTest, gmock, the
-# outside libraries the project's headers include, the standard library),
+# The GoogleTest programs share one precompiled header (GoogleTest, gmock,
+# glibmm's ustring, libxml++, the standard library; not log4cpp, whose headers
+# define a static object that would need the library in every program),
 # compiled once by quillan_test_pch with the flags of the test programs
 # (position-independent executable code).
 if(NOT QUILLAN_FUZZ)
   add_library(quillan_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/support/test_pch.cpp")
-  target_link_libraries(quillan_test_pch PRIVATE GTest::gtest GTest::gmock
-    PkgConfig::GLIBMM PkgConfig::LIBXMLXX PkgConfig::LOG4CPP)
+  target_link_libraries(quillan_test_pch PRIVATE GTest::gtest GTest::gmock PkgConfig::GLIBMM PkgConfig::LIBXMLXX)
   set_target_properties(quillan_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(quillan_test_pch PRIVATE -fPIE)
   quillan_test_code(quillan_test_pch)
   target_precompile_headers(quillan_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
-    <glibmm/ustring.h> <libxml++/libxml++.h> <log4cpp/Category.hh>
+    <glibmm/ustring.h> <libxml++/libxml++.h>
     <algorithm> <cstdint> <filesystem> <fstream> <functional> <iostream> <map> <memory> <set> <sstream>
     <string> <unordered_map> <utility> <vector>)
 endif()
