@@ -117,7 +117,10 @@ TEST(OrbellineProgram, FirstSectionAsAWeightedGraph) {
         {"== nouns == agai", "0.05"}, {"== nouns == again", "0.05"}};
     EXPECT_EQ(graph.weight_by_word, expected);
     EXPECT_NE(r.out.find("in section: true\nstore line: ab\nstore line: ab\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("zz"), std::string::npos);
+    // The trace names the input file, whose temporary folder may hold any letters:
+    // look for the stored line itself.
+    EXPECT_EQ(r.out.find("store line: zz"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("store line: never"), std::string::npos) << r.out;
 }
 
 TEST(OrbellineProgram, ReversedLinesShareTheirEndings) {
