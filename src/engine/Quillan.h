@@ -617,13 +617,18 @@ private:
     void finish_iteration(int iteration, Request& request, TaggingRun& run);
     const MorphologicalModels& morphology_models(int iteration) const;
     CRFSuite::Tagger& main_tagger(int iteration) const;
-    // select_lemma_pos over the candidate forms [first, last).
+    // The lexicon entries stored under one form.
+    using LexiconRange = std::pair<Lexicon::const_iterator, Lexicon::const_iterator>;
+    // select_lemma_pos over the candidate forms [first, last). `first_entries`,
+    // when given, are the entries of *first, which the caller has looked up
+    // already.
     void lookup_candidates(const std::string* first, const std::string* last, const std::string& crf_pos,
                            const std::string& markov_pos, const std::string& rule_pos,
                            const std::string& exclude_pos, const std::string& number_pos,
                            std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
                            std::string& function, bool sentence_beginning, const WordHistory& previous_lemmas,
-                           PredictedIterator predicted_begin, PredictedIterator predicted_end, bool ignore_lexicon);
+                           PredictedIterator predicted_begin, PredictedIterator predicted_end, bool ignore_lexicon,
+                           const LexiconRange* first_entries = nullptr);
     // The stages of get_lemma_pos after the form and its lower case
     // (lemma_pos_choice.cpp): each true when it decided the token.
     struct LemmaLookup;

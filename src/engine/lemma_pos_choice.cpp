@@ -225,12 +225,11 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
                                 std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
                                 std::string& function, bool sentence_beginning, const WordHistory& previous_lemmas,
                                 PredictedIterator predicted_begin, PredictedIterator predicted_end,
-                                bool ignore_lexicon) {
+                                bool ignore_lexicon, const LexiconRange* first_entries) {
     // (part of speech, lemma) of every entry seen.
     std::vector<std::pair<std::string, std::string>>& readings = m_readings;
     readings.clear();
-    auto add_entries = [&](const std::string& key, const std::string& candidate) {
-        auto range = m_map_lexicon.equal_range(key);
+    auto add_range = [&](const LexiconRange& range, const std::string& candidate) {
         for (auto it = range.first; it != range.second; ++it) {
             const BaseLexicalEntry* entry = it->second;
             std::string entry_pos = entry->get_pos();
@@ -244,9 +243,15 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
             readings.emplace_back(std::move(entry_pos), std::move(entry_lemma));
         }
     };
+    auto add_entries = [&](const std::string& key, const std::string& candidate) {
+        add_range(m_map_lexicon.equal_range(key), candidate);
+    };
     for (const std::string* candidate_it = first; candidate_it != last; ++candidate_it) {
         const std::string& candidate = *candidate_it;
-        add_entries(candidate, candidate);
+        if (candidate_it == first && first_entries != nullptr)
+            add_range(*first_entries, candidate);
+        else
+            add_entries(candidate, candidate);
         if (sentence_beginning && !candidate.empty()) {
             const gunichar first = g_utf8_get_char_validated(candidate.data(), static_cast<gssize>(candidate.size()));
             if (first < 0x110000 && g_unichar_isupper(first))
@@ -331,10 +336,11 @@ struct Quillan::LemmaLookup {
 
     // One lookup of `candidate`, its part of speech and function tag into
     // the token; true when the lexicon decided.
-    bool lookup(const std::string& candidate, std::string& lemma) {
+    // `entries`, when given, are the lexicon's entries of `candidate`.
+    bool lookup(const std::string& candidate, std::string& lemma, const LexiconRange* entries = nullptr) {
         engine.lookup_candidates(&candidate, &candidate + 1, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos,
                                  running_pos, lemma, wtag.pos, wtag.function, sentence_beginning, previous_lemmas,
-                                 predicted_begin, predicted_end, ignore_lexicon);
+                                 predicted_begin, predicted_end, ignore_lexicon, entries);
         return wtag.function != "unk";
     }
     // The rules' lemma, where they give one, replaces the token's.
@@ -406,11 +412,14 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     if (number_pos.empty()) {
         const bool capital = clean_form[0] >= 'A' && clean_form[0] <= 'Z';
         for (std::string variant : latin_spelling_variants(lower)) {
-            if (capital && variant[0] >= 'a' && variant[0] <= 'z' && m_map_lexicon.count(variant) == 0)
+            LexiconRange entries = m_map_lexicon.equal_range(variant);
+            if (capital && variant[0] >= 'a' && variant[0] <= 'z' && entries.first == entries.second) {
                 variant[0] = static_cast<char>(variant[0] - 'a' + 'A');
-            if (m_map_lexicon.count(variant) == 0)
+                entries = m_map_lexicon.equal_range(variant);
+            }
+            if (entries.first == entries.second)
                 continue;
-            found = lookup.lookup(variant, wtag.lemma);
+            found = lookup.lookup(variant, wtag.lemma, &entries);
             lookup.apply_rule_lemma();
             wtag.lexicon_pos = joined(lookup.running_pos);
             if (found)

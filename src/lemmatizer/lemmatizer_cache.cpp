@@ -154,23 +154,20 @@ void fill_keyed_lines(const std::string& filename, char separator, CandidateTabl
 }  // namespace
 
 std::size_t LemmatizerCacheLimit::EntryKeyHash::operator()(const EntryKey& key) const {
-    const std::hash<std::string> hash;
-    return hash(key.first) * 31 ^ hash(key.second);
+    return std::hash<const void*>()(key.first) * 31 ^ std::hash<std::string_view>()(key.second);
 }
 
-void LemmatizerCacheLimit::follow(const std::string& pos, CandidateTable& table, CandidateTable::iterator entry,
-                                  bool used_now) {
-    EntryKey key(pos, entry->first);
-    auto place = m_places.find(key);
+void LemmatizerCacheLimit::follow(CandidateTable& table, CandidateTable::iterator entry, bool used_now) {
+    const EntryKey key(&table, entry->first);
+    const auto place = m_places.find(key);
     if (place != m_places.end()) {
         if (used_now)
             m_order.splice(m_order.begin(), m_order, place->second);
         return;
     }
     const std::size_t bytes = entry->first.size() + entry->second.size() + kEntryOverhead;
-    const Order::iterator at =
-        m_order.insert(used_now ? m_order.begin() : m_order.end(), Entry{pos, &table, entry, bytes});
-    m_places.emplace(std::move(key), at);
+    const Order::iterator at = m_order.insert(used_now ? m_order.begin() : m_order.end(), Entry{&table, entry, bytes});
+    m_places.emplace(key, at);
     m_bytes += bytes;
 }
 
@@ -180,7 +177,7 @@ void LemmatizerCacheLimit::use(LemmatizerTables& tables, const std::string& pos,
         return;
     const auto entry = table->second.find(key);
     if (entry != table->second.end())
-        follow(pos, table->second, entry, true);
+        follow(table->second, entry, true);
 }
 
 std::size_t LemmatizerCacheLimit::enforce(LemmatizerTables& tables) {
@@ -190,12 +187,13 @@ std::size_t LemmatizerCacheLimit::enforce(LemmatizerTables& tables) {
     if (entries != m_places.size()) {
         for (auto& [pos, table] : tables)
             for (auto entry = table.begin(); entry != table.end(); ++entry)
-                follow(pos, table, entry, false);
+                follow(table, entry, false);
     }
     std::size_t removed = 0;
     while (m_bytes > m_max_bytes && !m_order.empty()) {
         const Entry& oldest = m_order.back();
-        m_places.erase(EntryKey(oldest.pos, oldest.entry->first));
+        // The key views the entry's own text: forgotten before the entry goes.
+        m_places.erase(EntryKey(oldest.table, oldest.entry->first));
         m_bytes -= oldest.bytes;
         oldest.table->erase(oldest.entry);
         m_order.pop_back();

@@ -32,6 +32,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -103,20 +104,21 @@ public:
     void clear();
 
 private:
-    // (part of speech, lower-cased word form): an entry of the cache.
-    using EntryKey = std::pair<std::string, std::string>;
+    // An entry of the cache: its part of speech's table and the entry's own
+    // key (the lower-cased word form, in the table's node), both stable until
+    // the entry is removed.
+    using EntryKey = std::pair<const CandidateTable*, std::string_view>;
     struct EntryKeyHash {
         std::size_t operator()(const EntryKey& key) const;
     };
     struct Entry {
-        std::string pos;
         CandidateTable* table;
         CandidateTable::iterator entry;
         std::size_t bytes;
     };
     using Order = std::list<Entry>;  // most recently used first
 
-    void follow(const std::string& pos, CandidateTable& table, CandidateTable::iterator entry, bool used_now);
+    void follow(CandidateTable& table, CandidateTable::iterator entry, bool used_now);
 
     std::size_t m_max_bytes;
     std::size_t m_bytes = 0;

@@ -3,6 +3,8 @@
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/word_classes.h"
 
+#include <string_view>
+
 namespace quillan {
 
 FormLemmatizing form_lemmatizing(const std::vector<BaseLexicalEntry*>& entries, bool lemma_model) {
@@ -17,9 +19,9 @@ FormLemmatizing form_lemmatizing(const std::vector<BaseLexicalEntry*>& entries, 
     if (!open_class)
         return FormLemmatizing::none;
     if (lemma_model && entries.size() > 1) {
-        const std::string first = entries.front()->get_lemma();
+        const std::string_view first = entries.front()->lemma_view();
         for (std::size_t i = 1; i < entries.size(); ++i)
-            if (entries[i]->get_lemma() != first)
+            if (entries[i]->lemma_view() != first)
                 return FormLemmatizing::ambiguous;
     }
     return FormLemmatizing::open_class;

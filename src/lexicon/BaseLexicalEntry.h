@@ -50,6 +50,8 @@ public:
     // One word of an OANC standoff annotation; `text` is the whole document text.
     virtual void parse_oanc(xmlpp::Element* element, const Glib::ustring& text);
     virtual std::string get_lemma() const;
+    // The lemma as stored, without a copy (valid until the entry changes).
+    std::string_view lemma_view() const { return m_lemma.view(); }
     // The word form as stored (see the table above), unexpanded.
     virtual std::string get_abbreviated_word_form() const;
     // Fields 1-4 of a lexicon line: word form, lemma (both trimmed), lemma part
