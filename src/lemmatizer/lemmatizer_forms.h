@@ -4,6 +4,7 @@
 // them in tagging.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,39 @@
 namespace quillan {
 
 class BaseLexicalEntry;
+
+// Sentence marks, paragraph marks and the separators that are never looked
+// up: "<s>", "</s>", "<p>", "</p>", line feed, carriage return, blank, "-",
+// "|" and "/". (Tested by length first: it runs for every token.)
+inline bool is_skipped_form(const std::string& w) {
+    switch (w.size()) {
+    case 1:
+        return w[0] == '\n' || w[0] == '\r' || w[0] == ' ' || w[0] == '-' || w[0] == '|' || w[0] == '/';
+    case 3:
+        return w == "<s>" || w == "<p>";
+    case 4:
+        return w == "</s>" || w == "</p>";
+    default:
+        return false;
+    }
+}
+
+// The tokens whose forms are looked up in the lexicon, and so may go to the
+// outside lemmatizer and stemmer (form_lemmatizing): all but the skipped
+// forms and markup (a token beginning with '<'). A number ("12") and a form
+// of one byte are words like any other here: tagging asks the lemmatizer
+// about such a form the lexicon lacks, so training does too, and the
+// lemmatizer's features of a token read the same in both.
+inline bool is_lookup_token(const std::string& w) { return !is_skipped_form(w) && !(!w.empty() && w[0] == '<'); }
+
+// A token of more bytes than this (a hundred letters and more; the longest
+// form of the shipped lexicon has 22) is no word a lexicon, a lemmatizer or
+// a compound holds: the stages that look for such words in it or for it
+// (the outside programs, compound segmentation) are left out, as their cost
+// grows with its length for no result.
+constexpr std::size_t kLongestWordBytes = 256;
+
+inline bool is_overlong_word(const std::string& w) { return w.size() > kLongestWordBytes; }
 
 // What the outside programs do for a form, from its lexicon entries.
 enum class FormLemmatizing {

@@ -3,7 +3,6 @@
 // lexicon lookup, pattern rules, the outside lemmatizer and stemmer, and the
 // choice of lemma, suffix and part of speech. The gold part of speech stays
 // each token's label.
-#include <cstdlib>
 #include <string_view>
 
 #include "Kandrith.h"
@@ -232,20 +231,18 @@ void Kandrith::gather_lemmatizer_words(const KandrithParams& params, const Lexic
     for (Sentence* sentence : sentences) {
         for (LexicalEntry* token : *sentence) {
             const std::string w = token->get_word_form();
-            if (is_markup_or_blank(w) || std::strtol(w.c_str(), nullptr, 10) != 0 || w == "0")
-                continue;
-            if (w.size() <= 1 && is_separator_text(w))
+            // The tokens, and the forms of them, that tagging hands to the
+            // outside programs (the engine's lexicon pass).
+            if (!is_lookup_token(w))
                 continue;
             find_entries(lexicon, w, found);
-            // A mark of a punctuation tag that the lexicon lacks ("--", an
-            // ellipsis) has no lemma to ask the lemmatizer for, and the
-            // lemmatizer keeps no lists for these tags.
+            if (found.empty() && is_overlong_word(w))
+                continue;
             const std::string pos = token->get_pos();
             // The entries found here are among those the token holds already.
             const FormLemmatizing decision = form_lemmatizing(found, with_lemma_model);
             if (decision == FormLemmatizing::unknown) {
-                if (w.size() > 1)
-                    words.add_unknown(w, pos, token, params.all_pos);
+                words.add_unknown(w, pos, token, params.all_pos);
                 continue;
             }
             if (log != nullptr && log->isDebugEnabled()) {

@@ -148,16 +148,17 @@ TEST(Replay, WordsHandedToTheLemmatizer) {
     std::filesystem::create_directories(params.temp_directory);
     test::run_creator(params);
 
-    // Under each token's gold tag; lower-cased; numbers, one-byte separators,
-    // markup and one-letter unknown words are left out; known words only when
-    // their entries (found in lower case when need be) are lemma-ambiguous
-    // and of an open class; punctuation marks ("\u201C" under "$(") have no
-    // lemma to ask for.
+    // Under each token's gold tag; lower-cased; the tokens tagging hands over:
+    // unknown numbers and one-letter words too, but no markup ("<p>") and none
+    // of the separators "|", "-", "/"; known words only when their entries
+    // (found in lower case when need be) are lemma-ambiguous and of an open
+    // class; punctuation marks ("\u201C" under "$(") have no lemma to ask for.
     // A tag names its model inside the model folder.
     EXPECT_EQ(test::read_file(record), "model " + dir.file("models/%2E%2E%2Fup.lemmas") + "\nsursum\n" +
-                                           "model " + dir.file("models/NN.lemmas") + "\nignotum\n" +
+                                           "model " + dir.file("models/NN.lemmas") + "\nignotum\nx\n" +
+                                           "model " + dir.file("models/NUM.lemmas") + "\n-3\n0\n007\n12\n" +
                                            "model " + dir.file("models/V.lemmas") + "\namat\n" +
-                                           "model " + dir.file("models/X.lemmas") + "\na1\n");
+                                           "model " + dir.file("models/X.lemmas") + "\n1a\na1\n");
 }
 
 // The other road of the preparation: pattern rules, one lemmatizer run over
