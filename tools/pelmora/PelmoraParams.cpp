@@ -63,9 +63,9 @@ void read_config(PelmoraParams& params, const std::string& language) {
     // The file the engine reads too.
     const quillan::LanguageConfig found = quillan::find_language_config(language);
     const std::string& path = found.path;
-    std::cout << "reading config from: " << path << std::endl;
     if (!found.found())
         throw std::runtime_error(found.not_found_message());
+    std::cout << "reading config from: " << path << std::endl;
     params.config_path = path;
     std::unique_ptr<quillan::ConfigFile> file;
     try {

@@ -105,6 +105,26 @@ TEST(PelmoraProgram, StartUpErrorsEndTheProgramWithAMessage) {
     }
 }
 
+// Standard output names the configuration file read, and only a file that
+// was found: a start without one says nothing there before its message.
+TEST(PelmoraProgram, NamesTheConfigurationFileOnlyWhenOneWasFound) {
+    const std::string no_port = quillan::test::fixture_engine_keys() + "pelmora: { internet_address = \"127.0.0.1\"; };";
+    for (const bool with_file : {false, true}) {
+        PelmoraSandbox sandbox;
+        if (with_file)
+            sandbox.write_config(no_port);
+        auto& server = sandbox.start({"-l", "la"});
+        EXPECT_NE(server.wait_for_exit(20s), 0) << server.err();
+        const std::string out = server.out();
+        if (with_file)
+            EXPECT_NE(out.find("reading config from: " + sandbox.path("home/.quillan_la.cfg") + "\n"),
+                      std::string::npos)
+                << out;
+        else
+            EXPECT_EQ(out.find("reading config from"), std::string::npos) << out;
+    }
+}
+
 // One server for the serving tests: -i on the command line beats the file's
 // address (which is not of this machine), the file's port beats -r.
 class ServingPelmora : public ::testing::Test {
