@@ -570,7 +570,8 @@ bool Quillan::lemma_pos_of_similar_forms(LemmaLookup& lookup, const Glib::ustrin
 std::string Quillan::letter_sequence_class(const Glib::ustring& raw) {
     std::string class_name;
     if (!m_tagger_params.xml_training_filename.empty() && !m_vec_morvanel_data_type.empty()) {
-        const int index = m_morvanel.classify_lemma_generic(raw.uppercase(), false, m_vec_morvanel_data_type);
+        // The classifier upper-cases the form itself, as it reads it.
+        const int index = m_morvanel.classify_lemma_generic(raw, false, m_vec_morvanel_data_type);
         if (index >= 0 && static_cast<std::size_t>(index) < m_vec_morvanel_data_type.size())
             class_name = m_vec_morvanel_data_type[static_cast<std::size_t>(index)]->name;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -79,34 +80,6 @@ void for_each_child_element(xmlpp::Element* parent, Callback callback) {
         if (auto* element = dynamic_cast<xmlpp::Element*>(child))
             callback(element);
     }
-}
-
-// Row r of `table` holds the bigram (column 1), trigram (2) and tetragram (3)
-// that begin at position r of the marked word; 1.0 marks a missing value
-// (log-probabilities never exceed 0). Scanning from the end, the boundary
-// lies just after the first row whose n-grams are markedly more probable
-// than those of the row after it; 1 when there is none.
-int suffix_boundary(const std::vector<std::array<double, 4>>& table) {
-    const int length = static_cast<int>(table.size());
-    int boundary = 1;
-    double last = 1.0;
-    for (int r = length - 1; r >= 0; --r) {
-        double sum = 0.0;
-        int count = 0;
-        for (double cell : table[static_cast<std::size_t>(r)]) {
-            if (cell < 0.5) {
-                sum += cell;
-                ++count;
-            }
-        }
-        const double mean = count > 0 ? sum / count : std::numeric_limits<double>::quiet_NaN();
-        if (last < 0.5 && mean > 2 * last) {
-            boundary = r + 2;
-            break;
-        }
-        last = mean;
-    }
-    return boundary;
 }
 
 // One free of a record vector that the driver made itself.
@@ -187,182 +160,250 @@ void Morvanel::parse_ngrams(xmlpp::Element* pchildElement, NgramMap& ngrams_arg)
     });
 }
 
-// "^" + the upper-cased word + "$": its characters, its UTF-8 bytes and
-// where each character begins there (and the end), so that a history is
-// looked up by its bytes in place. Made once for all the classes a word is
-// scored for.
-struct Morvanel::MarkedWord {
-    bool valid = false;
-    std::vector<gunichar> chars;
-    std::string bytes;
-    std::vector<std::size_t> starts;
+namespace {
+
+// The row of the suffix-boundary scan that begins at one position of the
+// marked word: the bigram (column 1), trigram (2) and tetragram (3) that
+// begin there; 1.0 marks a missing value (log-probabilities never exceed 0).
+using BoundaryRow = std::array<double, 4>;
+
+double row_mean(const BoundaryRow& row) {
+    double sum = 0.0;
+    int count = 0;
+    for (double cell : row) {
+        if (cell < 0.5) {
+            sum += cell;
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The suffix boundary lies just after the last row whose n-grams are markedly
+// more probable than those of the row after it; 1 when there is none. The
+// rows are seen as the word is read, so only the last few are kept.
+class SuffixBoundaryScan {
+public:
+    // The row of `position`, to be filled by the positions after it.
+    BoundaryRow& start_row(int position) {
+        BoundaryRow& row = m_rows[slot(position)];
+        row = {1.0, 1.0, 1.0, 1.0};
+        return row;
+    }
+    BoundaryRow& row(int position) { return m_rows[slot(position)]; }
+    // After `position` was scored: the row three before it is complete, so
+    // the row before that can be compared with it.
+    void scored(int position) {
+        if (position >= 4)
+            compare(position - 4);
+    }
+    int finish(int length) {
+        for (int r = std::max(0, length - 4); r <= length - 2; ++r)
+            compare(r);
+        return m_boundary;
+    }
+
+private:
+    static constexpr int kRows = 8;
+    static std::size_t slot(int position) { return static_cast<std::size_t>(position % kRows); }
+    void compare(int r) {
+        const double next = row_mean(row(r + 1));
+        if (next < 0.5 && row_mean(row(r)) > 2 * next)
+            m_boundary = r + 2;
+    }
+
+    std::array<BoundaryRow, kRows> m_rows{};
+    int m_boundary = 1;
 };
 
-Morvanel::MarkedWord Morvanel::mark_word(const Glib::ustring& str, bool with_bytes) {
-    MarkedWord word;
-    // Text that is not UTF-8 has no letters to score.
-    if (!str.validate())
-        return word;
-    word.valid = true;
-    std::vector<gunichar>& marked = word.chars;
-    marked.reserve(str.bytes() + 2);
-    marked.push_back('^');
-    const std::string& raw = str.raw();
-    if (is_ascii(raw)) {
-        for (char c : raw)
-            marked.push_back(c >= 'a' && c <= 'z' ? gunichar(c - 'a' + 'A') : gunichar(c));
-    } else {
-        const Glib::ustring upper = str.uppercase();
-        for (gunichar c : upper)
-            marked.push_back(c);
-    }
-    marked.push_back('$');
-    if (!with_bytes)
-        return word;
-    word.bytes.reserve(str.bytes() + 2);
-    word.starts.reserve(marked.size() + 1);
-    for (gunichar c : marked) {
-        word.starts.push_back(word.bytes.size());
-        append_utf8(word.bytes, c);
-    }
-    word.starts.push_back(word.bytes.size());
-    return word;
-}
+// The score of one class for a word read a character at a time: the mean
+// over the characters of "^" + word + "$" of the best estimate among the
+// n-grams that end with the character; -infinity when a character has none.
+// Only the three characters before the current one are kept, so a word of
+// any length costs the same few bytes.
+class ClassScorer {
+public:
+    // Scored from the class's score table when it has one, else from its maps.
+    ClassScorer(MorvanelDataType& type, bool with_boundary)
+        : ClassScorer(type.score_table.get(), type.map_unigrams, type.map_bigrams, type.map_trigrams,
+                      type.map_tetragrams, with_boundary) {}
+    // `table` null: scored from the maps.
+    ClassScorer(const LetterScoreTable* table, MorvanelDataType::UnigramMap& unigrams,
+                MorvanelDataType::BigramMap& bigrams, MorvanelDataType::NgramMap& trigrams,
+                MorvanelDataType::NgramMap& tetragrams, bool with_boundary)
+        : m_table(table),
+          m_unigrams(&unigrams),
+          m_bigrams(&bigrams),
+          m_trigrams(&trigrams),
+          m_tetragrams(&tetragrams),
+          m_with_boundary(with_boundary) {}
 
-double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unigrams, BigramMap& map_bigrams,
-                                  NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary) {
-    return score_marked(mark_word(str), map_unigrams, map_bigrams, map_trigrams, map_tetragrams, psuffix_boundary);
-}
+    void add(gunichar c) {
+        if (m_with_boundary)
+            m_scan.start_row(m_length);
+        const double best = m_table != nullptr ? best_from_table(c) : best_from_maps(c);
+        if (best == NEG_INF)
+            m_missing = true;
+        else
+            m_total += best;
+        if (m_with_boundary)
+            m_scan.scored(m_length);
+        m_back[2] = m_back[1];
+        m_back[1] = m_back[0];
+        m_back[0] = c;
+        m_back_letters[2] = m_back_letters[1];
+        m_back_letters[1] = m_back_letters[0];
+        m_back_letters[0] = m_letter;
+        ++m_length;
+    }
 
-double Morvanel::score_marked(const MarkedWord& word, UnigramMap& map_unigrams, BigramMap& map_bigrams,
-                              NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary) {
-    if (!word.valid) {
+    double finish(int* psuffix_boundary) {
         if (psuffix_boundary != nullptr)
-            *psuffix_boundary = 1;
-        return NEG_INF;
+            *psuffix_boundary = m_with_boundary ? m_scan.finish(m_length) : 1;
+        if (m_missing || m_length == 0)
+            return NEG_INF;
+        return m_total / m_length;
     }
-    const std::vector<gunichar>& marked = word.chars;
-    const std::string& marked_bytes = word.bytes;
-    const std::vector<std::size_t>& starts = word.starts;
-    const int length = static_cast<int>(marked.size());
 
-    // Row r holds the bigram (column 1), trigram (2) and tetragram (3) that
-    // begin at position r; 1.0 marks a missing value (log-probabilities never
-    // exceed 0). Only the suffix boundary reads it.
-    std::vector<std::array<double, 4>> table;
-    if (psuffix_boundary != nullptr)
-        table.assign(static_cast<std::size_t>(length), {1.0, 1.0, 1.0, 1.0});
+private:
+    // The n-gram of `order` (2 to 4) that ends at the current character,
+    // found with `value`: the best so far and the boundary row it begins.
+    void take(const double* value, int order, double& best) {
+        if (value == nullptr)
+            return;
+        if (m_with_boundary)
+            m_scan.row(m_length - order + 1)[static_cast<std::size_t>(order - 1)] = *value;
+        best = std::max(best, *value);
+    }
 
-    double total = 0.0;
-    bool missing = false;
-    for (int i = 0; i < length; ++i) {
-        const gunichar c = marked[i];
+    double best_from_table(gunichar c) {
+        using Letter = LetterScoreTable::Letter;
+        const LetterScoreTable& scores = *m_table;
+        const Letter letter = scores.letter(c);
+        m_letter = letter;
         double best = NEG_INF;
+        if (const double* unigram = scores.unigram(letter))
+            best = *unigram;
+        const Letter* back = m_back_letters;
+        if (m_length >= 1)
+            take(scores.bigram(letter, back[0]), 2, best);
+        if (m_length >= 2)
+            take(scores.trigram(letter, back[1], back[0]), 3, best);
+        if (m_length >= 3)
+            take(scores.tetragram(letter, back[2], back[1], back[0]), 4, best);
+        return best;
+    }
 
-        auto unigram = map_unigrams.find(c);
-        if (unigram != map_unigrams.end())
+    double best_from_maps(gunichar c) {
+        double best = NEG_INF;
+        auto unigram = m_unigrams->find(c);
+        if (unigram != m_unigrams->end())
             best = unigram->second;
-
-        if (i >= 1) {
-            auto bigram = map_bigrams.find(c);
-            if (bigram != map_bigrams.end() && bigram->second != nullptr) {
-                auto value = bigram->second->find(marked[i - 1]);
-                if (value != bigram->second->end()) {
-                    if (psuffix_boundary != nullptr)
-                        table[i - 1][1] = value->second;
-                    best = std::max(best, value->second);
-                }
+        if (m_length >= 1) {
+            auto bigram = m_bigrams->find(c);
+            if (bigram != m_bigrams->end() && bigram->second != nullptr) {
+                auto value = bigram->second->find(m_back[0]);
+                if (value != bigram->second->end())
+                    take(&value->second, 2, best);
             }
         }
-        // The trigram (order 3) or tetragram (4) that ends with c.
-        auto longer_ngram = [&](NgramMap& ngrams, int order) {
-            if (i < order - 1)
+        // The trigram (order 3) or tetragram (4) that ends with c, looked up
+        // by the UTF-8 bytes of its history.
+        auto longer_ngram = [&](MorvanelDataType::NgramMap& ngrams, int order) {
+            if (m_length < order - 1)
                 return;
             auto found = ngrams.find(c);
             if (found == ngrams.end() || found->second == nullptr)
                 return;
-            const std::size_t from = starts[static_cast<std::size_t>(i - order + 1)];
-            const std::string_view history(marked_bytes.data() + from, starts[static_cast<std::size_t>(i)] - from);
-            auto value = found->second->find(history);
-            if (value != found->second->end()) {
-                if (psuffix_boundary != nullptr)
-                    table[i - order + 1][order - 1] = value->second;
-                best = std::max(best, value->second);
-            }
+            std::string& history = m_history;
+            history.clear();
+            for (int k = order - 2; k >= 0; --k)
+                append_utf8(history, m_back[k]);
+            auto value = found->second->find(std::string_view(history));
+            if (value != found->second->end())
+                take(&value->second, order, best);
         };
-        longer_ngram(map_trigrams, 3);
-        longer_ngram(map_tetragrams, 4);
-
-        if (best == NEG_INF)
-            missing = true;
-        else
-            total += best;
+        longer_ngram(*m_trigrams, 3);
+        longer_ngram(*m_tetragrams, 4);
+        return best;
     }
 
-    if (psuffix_boundary != nullptr)
-        *psuffix_boundary = suffix_boundary(table);
-    if (missing)
-        return NEG_INF;
-    return total / length;
+    const LetterScoreTable* m_table;
+    MorvanelDataType::UnigramMap* m_unigrams;
+    MorvanelDataType::BigramMap* m_bigrams;
+    MorvanelDataType::NgramMap* m_trigrams;
+    MorvanelDataType::NgramMap* m_tetragrams;
+    bool m_with_boundary;
+    SuffixBoundaryScan m_scan;
+    // The characters before the current one, nearest first, and their
+    // numbers in the score table.
+    gunichar m_back[3] = {0, 0, 0};
+    LetterScoreTable::Letter m_back_letters[3] = {0, 0, 0};
+    LetterScoreTable::Letter m_letter = 0;
+    std::string m_history;
+    int m_length = 0;
+    double m_total = 0.0;
+    bool m_missing = false;
+};
+
+// Upper-casing carries a state from one character to all later ones in a
+// Lithuanian locale (g_utf8_strup's rule for a dot above after "i"), so
+// there a word is upper-cased whole.
+bool uppercase_whole_word() {
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    return locale != nullptr && locale[0] == 'l' && locale[1] == 't';
 }
 
-double Morvanel::score_marked(const MarkedWord& word, const LetterScoreTable& scores, int* psuffix_boundary) {
-    if (!word.valid) {
-        if (psuffix_boundary != nullptr)
-            *psuffix_boundary = 1;
-        return NEG_INF;
+// Upper-cased a piece of about this many bytes at a time.
+constexpr std::ptrdiff_t kUppercasePiece = 4096;
+
+// Calls `visit` with each character of "^" + the upper-cased word + "$",
+// upper-casing a piece of the word at a time; false, calling nothing, when
+// the word is not UTF-8. The characters are those of "^" + str.uppercase() +
+// "$" (an all-ASCII word has only a-z raised).
+template <typename Visit>
+bool for_each_marked_char(const Glib::ustring& str, Visit&& visit) {
+    if (!str.validate())
+        return false;
+    visit(gunichar('^'));
+    const std::string& raw = str.raw();
+    if (is_ascii(raw)) {
+        for (char c : raw)
+            visit(c >= 'a' && c <= 'z' ? gunichar(c - 'a' + 'A') : gunichar(c));
+    } else if (uppercase_whole_word()) {
+        for (gunichar c : str.uppercase())
+            visit(c);
+    } else {
+        // A piece ends before a character that is not a combining mark: the
+        // upper-casing moves a Greek ypogegrammeni behind the marks after it
+        // and otherwise maps each character by itself.
+        const char* at = raw.data();
+        const char* const end = at + raw.size();
+        while (at < end) {
+            const char* piece_end = at;
+            while (piece_end < end && piece_end - at < kUppercasePiece)
+                piece_end = g_utf8_next_char(piece_end);
+            while (piece_end < end && g_unichar_ismark(g_utf8_get_char(piece_end)))
+                piece_end = g_utf8_next_char(piece_end);
+            gchar* upper = g_utf8_strup(at, piece_end - at);
+            for (const gchar* u = upper; *u != '\0'; u = g_utf8_next_char(u))
+                visit(g_utf8_get_char(u));
+            g_free(upper);
+            at = piece_end;
+        }
     }
-    using Letter = LetterScoreTable::Letter;
-    const std::vector<gunichar>& marked = word.chars;
-    const int length = static_cast<int>(marked.size());
-    std::vector<Letter> letters(marked.size());
-    for (std::size_t i = 0; i < marked.size(); ++i)
-        letters[i] = scores.letter(marked[i]);
-
-    // As score_marked with the maps: the same values, taken in the same order.
-    std::vector<std::array<double, 4>> table;
-    if (psuffix_boundary != nullptr)
-        table.assign(static_cast<std::size_t>(length), {1.0, 1.0, 1.0, 1.0});
-    double total = 0.0;
-    bool missing = false;
-    for (int i = 0; i < length; ++i) {
-        const Letter c = letters[static_cast<std::size_t>(i)];
-        double best = NEG_INF;
-        if (const double* unigram = scores.unigram(c))
-            best = *unigram;
-        auto take = [&](const double* value, int order) {
-            if (value == nullptr)
-                return;
-            if (psuffix_boundary != nullptr)
-                table[static_cast<std::size_t>(i - order + 1)][static_cast<std::size_t>(order - 1)] = *value;
-            best = std::max(best, *value);
-        };
-        const Letter* at = letters.data() + i;
-        if (i >= 1)
-            take(scores.bigram(c, at[-1]), 2);
-        if (i >= 2)
-            take(scores.trigram(c, at[-2], at[-1]), 3);
-        if (i >= 3)
-            take(scores.tetragram(c, at[-3], at[-2], at[-1]), 4);
-
-        if (best == NEG_INF)
-            missing = true;
-        else
-            total += best;
-    }
-
-    if (psuffix_boundary != nullptr)
-        *psuffix_boundary = suffix_boundary(table);
-    if (missing)
-        return NEG_INF;
-    return total / length;
+    visit(gunichar('$'));
+    return true;
 }
 
-double Morvanel::score_class(const MarkedWord& word, MorvanelDataType& type, int* psuffix_boundary) {
-    if (type.score_table)
-        return score_marked(word, *type.score_table, psuffix_boundary);
-    return score_marked(word, type.map_unigrams, type.map_bigrams, type.map_trigrams, type.map_tetragrams,
-                        psuffix_boundary);
+}  // namespace
+
+double Morvanel::calc_probability(const Glib::ustring& str, UnigramMap& map_unigrams, BigramMap& map_bigrams,
+                                  NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary) {
+    ClassScorer scorer(nullptr, map_unigrams, map_bigrams, map_trigrams, map_tetragrams, psuffix_boundary != nullptr);
+    for_each_marked_char(str, [&](gunichar c) { scorer.add(c); });
+    // A word that is not UTF-8 gave no character: -infinity, boundary 1.
+    return scorer.finish(psuffix_boundary);
 }
 
 namespace {
@@ -378,11 +419,18 @@ Glib::ustring stem_before(const Glib::ustring& word, int boundary) {
     return word.substr(0, stem_length);
 }
 
-bool all_have_score_tables(const std::vector<MorvanelDataType*>& types) {
-    for (const MorvanelDataType* type : types)
-        if (!type->score_table)
-            return false;
-    return true;
+// The word read once for all the classes: a scorer per class, in order.
+std::vector<ClassScorer> read_word(const Glib::ustring& word, const std::vector<MorvanelDataType*>& types,
+                                   bool with_boundary) {
+    std::vector<ClassScorer> scorers;
+    scorers.reserve(types.size());
+    for (MorvanelDataType* type : types)
+        scorers.emplace_back(*type, with_boundary);
+    for_each_marked_char(word, [&](gunichar c) {
+        for (ClassScorer& scorer : scorers)
+            scorer.add(c);
+    });
+    return scorers;
 }
 
 void log_score(log4cpp::Category& category, double score, const std::string& name) {
@@ -408,11 +456,11 @@ int Morvanel::classify_word(const Glib::ustring& lemma, bool use_thresholds,
     int best = -1;
     double best_score = NEG_INF;
     int result = -1;
-    const MarkedWord word = mark_word(lemma, !all_have_score_tables(vec_morvanel_data_types));
+    std::vector<ClassScorer> scorers = read_word(lemma, vec_morvanel_data_types, stem != nullptr);
     for (std::size_t i = 0; i < vec_morvanel_data_types.size(); ++i) {
         MorvanelDataType* type = vec_morvanel_data_types[i];
         int boundary = 1;
-        const double score = score_class(word, *type, stem != nullptr ? &boundary : nullptr);
+        const double score = scorers[i].finish(stem != nullptr ? &boundary : nullptr);
         log_score(m_main_cat, score, type->name);
         if (score != NEG_INF && (best == -1 || score > best_score)) {
             best = static_cast<int>(i);
@@ -429,10 +477,10 @@ void Morvanel::classify_lemma_generic_multiclass(const Glib::ustring& lemma, boo
                                                  std::vector<MorvanelDataType*>& vec_morvanel_data_types,
                                                  std::vector<int>& results, double tolerance) {
     SizeQueue<Entry> queue(2);
-    const MarkedWord word = mark_word(lemma, !all_have_score_tables(vec_morvanel_data_types));
+    std::vector<ClassScorer> scorers = read_word(lemma, vec_morvanel_data_types, false);
     for (std::size_t i = 0; i < vec_morvanel_data_types.size(); ++i) {
         MorvanelDataType* type = vec_morvanel_data_types[i];
-        const double score = score_class(word, *type, nullptr);
+        const double score = scorers[i].finish(nullptr);
         log_score(m_main_cat, score, type->name);
         if (!use_thresholds || type->quantil < score)
             queue.insert(Entry(score, static_cast<int>(i)));

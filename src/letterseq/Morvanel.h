@@ -165,9 +165,10 @@ public:
     // suffix boundary (the whole word when no boundary was found).
     int classify_lemma_generic(const Glib::ustring& lemma, bool use_thresholds,
                                std::vector<MorvanelDataType*>& vec_morvanel_data_types, Glib::ustring& stem);
-    // The same class without the stem: no suffix boundary is looked for, so
-    // the scoring keeps no table of the word's n-grams (a long word costs a
-    // few bytes a letter).
+    // The same class without the stem (no suffix boundary is looked for).
+    // Both read the word once, a character at a time, for all the classes,
+    // keeping only the last few characters: a long word costs no memory in
+    // proportion to its length.
     int classify_lemma_generic(const Glib::ustring& lemma, bool use_thresholds,
                                std::vector<MorvanelDataType*>& vec_morvanel_data_types);
 
@@ -197,20 +198,9 @@ public:
     void classify(const MorvanelParams& morvanel_params);
 
 private:
-    struct MarkedWord;
-    // `with_bytes`: also the UTF-8 bytes and character starts that scoring
-    // with the maps looks histories up by.
-    static MarkedWord mark_word(const Glib::ustring& str, bool with_bytes = true);
     // classify_lemma_generic; the stem only when `stem` is not null.
     int classify_word(const Glib::ustring& lemma, bool use_thresholds,
                       std::vector<MorvanelDataType*>& vec_morvanel_data_types, Glib::ustring* stem);
-    // calc_probability of a word marked once for all the classes.
-    double score_marked(const MarkedWord& word, UnigramMap& map_unigrams, BigramMap& map_bigrams,
-                        NgramMap& map_trigrams, NgramMap& map_tetragrams, int* psuffix_boundary);
-    // The same score from the class's score table.
-    static double score_marked(const MarkedWord& word, const LetterScoreTable& scores, int* psuffix_boundary);
-    // score_marked with the class's score table when it has one.
-    double score_class(const MarkedWord& word, MorvanelDataType& type, int* psuffix_boundary);
 };
 
 }  // namespace quillan
