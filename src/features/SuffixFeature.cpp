@@ -22,7 +22,13 @@ void SuffixFeature::init(LetterTrieNode* pletter_trie_node) {
 std::vector<std::string> SuffixFeature::find_texts(const std::string& word_form) const {
     std::vector<std::string> texts;
     Glib::ustring marked;
-    m_pletter_trie_node->find_suffix(revert(Glib::ustring(word_form)), 0, marked);
+    // Read from the end of the form in place: a long form is not copied.
+    // (Reversing bytes that are not UTF-8 may give UTF-8, so such a form is
+    // reversed as before.)
+    if (g_utf8_validate(word_form.data(), static_cast<gssize>(word_form.size()), nullptr))
+        m_pletter_trie_node->find_suffix_from_end(word_form, marked);
+    else
+        m_pletter_trie_node->find_suffix(revert(Glib::ustring(word_form)), 0, marked);
     const std::string ending = revert(marked).raw();
     // Endings that do not begin with a letter (numbers, symbols) are left out
     // on both roads: training lines never carry them, so a tagging item that

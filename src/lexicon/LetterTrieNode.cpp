@@ -251,21 +251,49 @@ int LetterTrieNode::lookup_string_prefix(const Glib::ustring& str, unsigned int 
 }
 
 
+namespace {
+
+// The walk of find_suffix over the characters `next` gives (false at the end).
+template <typename Next>
+std::string suffix_path(const LetterTrieNode* node, Next next) {
+    std::string out;
+    gunichar c;
+    while (next(c)) {
+        const LetterTrieNode* child = node->look_for_node(c);
+        if (!child)
+            break;
+        if (node->get_parent() != nullptr && node->get_num() / 3.0 > child->get_num())
+            out += '|';
+        append_utf8(out, c);
+        node = child;
+    }
+    return out;
+}
+
+}  // namespace
+
 void LetterTrieNode::find_suffix(const Glib::ustring& str, unsigned int current_index, Glib::ustring& suffix) const {
     if (!str.validate())
         return;
-    std::string out;
-    const LetterTrieNode* node = this;
-    for (auto it = code_point_at(str, current_index); it != str.end(); ++it) {
-        const LetterTrieNode* child = node->look_for_node(*it);
-        if (!child)
-            break;
-        if (node->m_pparent != nullptr && node->m_num / 3.0 > child->m_num)
-            out += '|';
-        append_utf8(out, *it);
-        node = child;
-    }
-    suffix.append(out);
+    auto it = code_point_at(str, current_index);
+    suffix.append(suffix_path(this, [&](gunichar& c) {
+        if (it == str.end())
+            return false;
+        c = *it++;
+        return true;
+    }));
+}
+
+void LetterTrieNode::find_suffix_from_end(std::string_view word, Glib::ustring& suffix) const {
+    const char* const begin = word.data();
+    const char* at = begin + word.size();
+    suffix.append(suffix_path(this, [&](gunichar& c) {
+        if (at == begin)
+            return false;
+        at = g_utf8_prev_char(at);
+        c = g_utf8_get_char(at);
+        return true;
+    }));
 }
 
 

@@ -182,6 +182,9 @@ public:
     // was passed by fewer than a third of the strings that passed its parent
     // (never before the first character).
     void find_suffix(const Glib::ustring& str, unsigned int current_index, Glib::ustring& suffix) const;
+    // find_suffix of the reversed `word` (from its first character), read
+    // from the end of `word` in place. `word` must be valid UTF-8.
+    void find_suffix_from_end(std::string_view word, Glib::ustring& suffix) const;
 
     // Splits `str` from `current_index` into stored strings, every part but the
     // last at least 3 code points long and the last at least 2; this node is

@@ -50,6 +50,9 @@ std::size_t max_token_count(const std::string& text) {
 // Appends a finished word, escaped, and empties the buffer. Only '&', '<' and
 // '>' can reach a word ('"' and '\'' are separators), and most words hold
 // none, so the escaping pass is skipped for them.
+// The largest buffer kept from one word to the next.
+constexpr std::size_t kKeptBufferBytes = 4096;
+
 void add_word(std::string& buffer, std::vector<Glib::ustring>& tokens) {
     if (buffer.empty())
         return;
@@ -58,6 +61,10 @@ void add_word(std::string& buffer, std::vector<Glib::ustring>& tokens) {
     else
         tokens.push_back(xml_escape(Glib::ustring(buffer)));
     buffer.clear();
+    // A very long word leaves no buffer of its size behind for the rest of
+    // the text (the buffer grows by doubling: twice the word at most).
+    if (buffer.capacity() > kKeptBufferBytes)
+        std::string().swap(buffer);
 }
 
 void add_char(gunichar c, std::vector<Glib::ustring>& tokens) {

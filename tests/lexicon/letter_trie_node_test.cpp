@@ -586,6 +586,31 @@ TEST_F(LetterTrieTest, FindSuffixOnReversedWordsMarksEndings) {
     EXPECT_EQ(revert(out).raw(), "domin|us");
 }
 
+// Read from the end of a word in place, the suffix walk marks what it marks
+// on the reversed word: Latin, other scripts, unknown letters, a long word.
+TEST_F(LetterTrieTest, FindSuffixFromTheEndIsThatOfTheReversedWord) {
+    Trie trie;
+    const std::vector<std::string> stored = {"domus", "dominus", "amicus", "servus", "annus", "equus", "murus",
+                                             "lupus", "amor", "\xC3\xA6quus", "\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82",
+                                             "na\xC3\xAFvus", std::string(3000, 's')};
+    for (const std::string& w : stored)
+        trie.store_string(revert(Glib::ustring(w)), 0);
+    std::vector<std::string> words = stored;
+    for (const char* w : {"", "s", "us", "xus", "dominus", "pus", "\xC3\xA6", "\xE2\x82\xACus", "domin\xC3\xAFvus"})
+        words.emplace_back(w);
+    words.push_back(std::string(5000, 's'));
+    words.push_back("a" + std::string(2999, 's'));
+    for (const std::string& w : words) {
+        Glib::ustring expected("old:"), found("old:");
+        trie.find_suffix(revert(Glib::ustring(w)), 0, expected);
+        trie.find_suffix_from_end(w, found);
+        EXPECT_EQ(found.raw(), expected.raw()) << w.substr(0, 40);
+    }
+    Glib::ustring marked;
+    trie.find_suffix_from_end("dominus", marked);
+    EXPECT_EQ(revert(marked).raw(), "domin|us");
+}
+
 // ---------------------------------------------------------------------------
 // Compound segmentation
 // ---------------------------------------------------------------------------
