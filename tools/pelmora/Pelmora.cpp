@@ -11,7 +11,9 @@
 #include <log4cpp/Category.hh>
 
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "PelmoraServer.h"
@@ -56,6 +58,12 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    // What to do when a signal came, before the process ends (empty: nothing).
+    void before_stop(std::function<void()> action) {
+        std::lock_guard<std::mutex> lock(m_action_mutex);
+        m_before_stop = std::move(action);
+    }
+
 private:
     void watch() {
         if (m_signal_fd < 0)
@@ -70,6 +78,11 @@ private:
             return;
         const int signal_number = static_cast<int>(info.ssi_signo);
         std::cerr << "pelmora: " << strsignal(signal_number) << "; the server stops" << std::endl;
+        {
+            std::lock_guard<std::mutex> lock(m_action_mutex);
+            if (m_before_stop)
+                m_before_stop();
+        }
         remove_private_temp_dirs_for_exit();
         ::signal(signal_number, SIG_DFL);
         sigset_t one;
@@ -83,6 +96,8 @@ private:
     sigset_t m_before{};
     int m_signal_fd = -1;
     int m_stop[2] = {-1, -1};
+    std::mutex m_action_mutex;
+    std::function<void()> m_before_stop;
     std::thread m_thread;
 };
 
@@ -195,11 +210,19 @@ int Pelmora::tag_socket(PelmoraParams& params) {
     // writer stuck on an output nobody reads outlives the server.
     static std::ostream standard_output(std::cout.rdbuf());
     m_server = std::make_unique<PelmoraServer>(m_roads, params, m_pmain_cat, standard_output, spool_directory);
+    // A stop by signal ends the process at once: the trace lines already
+    // queued (those of the requests answered last) are written first.
+    TraceWriter& trace_writer = m_server->trace_writer();
+    stop_signals.before_stop([&trace_writer] {
+        trace_writer.flush(1.0);
+        standard_output.flush();
+    });
     int status = 0;
     {
         EngineOutput engine_output(m_server->trace_writer());
         status = m_server->serve(server_socket);
     }
+    stop_signals.before_stop(nullptr);
     m_server.reset();
     if (server_socket >= 0)
         ::close(server_socket);
