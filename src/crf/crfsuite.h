@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CRFSuite {
@@ -56,9 +58,48 @@ public:
 
 private:
     friend class TaggerStream;
+    friend class AttributeSpace;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_error;
+};
+
+// The attribute names of several models in one dictionary, so that the names of
+// a sequence are looked up once for all of them and each model scores from ids
+// (the engine's per-category models are trained on the main model's attributes,
+// so their dictionaries hold nearly the same strings). The first model's
+// attributes keep their own ids; attributes only the other models know come
+// after them. A table gives, for each id and each model, the model's own id of
+// the attribute, or none. The taggers must stay open, with the same models,
+// while the space is used; one thread at a time uses it (find reuses its
+// buffers).
+class AttributeSpace {
+public:
+    // The id of a name no model knows.
+    static constexpr uint32_t none = UINT32_MAX;
+
+    // Over the models of `taggers`, in that order (model 0 is the first).
+    // Throws std::invalid_argument "The tagger is not opened" when one is not
+    // open, and when there is none.
+    explicit AttributeSpace(const std::vector<const Tagger*>& taggers);
+    ~AttributeSpace();
+    AttributeSpace(const AttributeSpace&) = delete;
+    AttributeSpace& operator=(const AttributeSpace&) = delete;
+
+    // Replaces `ids` by the id of every attribute of `items`, item after item.
+    void find(const ItemSequence& items, std::vector<uint32_t>& ids) const;
+    // The id of one name.
+    uint32_t find(std::string_view name) const;
+    // Ids in the space.
+    size_t size() const;
+    size_t models() const;
+    // Model `model`'s own id of the attribute `id`, or none when it lacks it.
+    uint32_t model_attribute(size_t model, uint32_t id) const;
+
+private:
+    friend class TaggerStream;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // Labels one sequence that arrives in pieces, with exactly the labels that
@@ -72,12 +113,20 @@ class TaggerStream {
 public:
     // Throws std::invalid_argument "The tagger is not opened" when no model is open.
     explicit TaggerStream(const Tagger& tagger);
+    // A stream of model `model` of `space` (below space.models()), which can
+    // also take the items' attributes as the space's ids; the space must
+    // outlive the stream.
+    TaggerStream(const AttributeSpace& space, size_t model);
     ~TaggerStream();
     TaggerStream(const TaggerStream&) = delete;
     TaggerStream& operator=(const TaggerStream&) = delete;
 
     // Appends items to the sequence.
     void push(const ItemSequence& items);
+    // The same with the attributes already looked up: `ids` holds the space's id
+    // of every attribute of `items`, item after item (AttributeSpace::find).
+    // Throws std::logic_error when the stream was made without a space.
+    void push(const ItemSequence& items, const std::vector<uint32_t>& ids);
     // The sequence ends: every label becomes ready.
     void finish();
     // Labels ready and not yet taken.
@@ -87,6 +136,9 @@ public:
     void take(size_t n, StringList& labels);
 
 private:
+    // Viterbi over the n items whose scores the buffers hold; the labels now fixed become ready.
+    void extend(size_t n);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -50,8 +50,9 @@ void Dictionary::clear() {
     m_mask = kInitialSlots - 1;
 }
 
-uint32_t Dictionary::find(std::string_view s) const {
-    uint64_t h = hash_string(s);
+uint32_t Dictionary::find(std::string_view s) const { return find(s, hash_string(s)); }
+
+uint32_t Dictionary::find(std::string_view s, uint64_t h) const {
     uint32_t tag = static_cast<uint32_t>(h >> 32);
     for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
         const Slot& slot = m_slots[i];
@@ -86,7 +87,7 @@ void Dictionary::find_all(const std::string_view* keys, size_t n, uint32_t* ids,
             __builtin_prefetch(m_text.data() + m_offsets[ids[i]]);
     for (size_t i = 0; i < n; ++i)
         if (ids[i] != npos && at(ids[i]) != keys[i])
-            ids[i] = find(keys[i]);  // another string with the same tag: probe on
+            ids[i] = find(keys[i], hashes[i]);  // another string with the same tag: probe on
 }
 
 void Dictionary::place(uint32_t id, uint64_t hash) {

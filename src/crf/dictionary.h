@@ -23,6 +23,8 @@ public:
     uint32_t intern(std::string_view s);
     // The id of `s`, or npos.
     uint32_t find(std::string_view s) const;
+    // find() with the hash of `s` (hash_string) already known.
+    uint32_t find(std::string_view s, uint64_t hash) const;
     // find() for n strings at once, ids[i] for keys[i]; `hashes` is scratch room for n
     // values. Much faster than n calls when the table does not fit in the cache: the
     // memory accesses of different strings are started together and overlap.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "crf/crfsuite.h"
@@ -20,13 +21,17 @@ struct ScoreBuffers {
     std::vector<double> state;
 };
 
-// Fills buffers.state with the T×L label scores of the items: for each
-// attribute the model knows, its value times the weight of each of its features.
-void score_items(const quillan::crf::Model& model, const ItemSequence& items, ScoreBuffers& buffers) {
-    const size_t T = items.size();
-    const size_t L = model.num_labels();
+size_t attribute_count(const ItemSequence& items) {
+    size_t n = 0;
+    for (const Item& item : items)
+        n += item.size();
+    return n;
+}
 
-    // All attribute names of the sequence are looked up in one batch.
+// Looks up the names of all attributes of the items in one batch: their ids
+// go to buffers.ids (npos for a name not in `dictionary`), their hashes to
+// buffers.hashes.
+void find_names(const quillan::crf::Dictionary& dictionary, const ItemSequence& items, ScoreBuffers& buffers) {
     buffers.names.clear();
     for (const Item& item : items)
         for (const Attribute& a : item)
@@ -36,15 +41,23 @@ void score_items(const quillan::crf::Model& model, const ItemSequence& items, Sc
         buffers.ids.resize(n);
         buffers.hashes.resize(n);
     }
-    model.attributes().find_all(buffers.names.data(), n, buffers.ids.data(), buffers.hashes.data());
+    dictionary.find_all(buffers.names.data(), n, buffers.ids.data(), buffers.hashes.data());
+}
 
+// Fills buffers.state with the T×L label scores of the items: for each
+// attribute the model knows (its id in `ids`, one per attribute, item after
+// item; npos for one it does not know), its value times the weight of each of
+// its features.
+void add_scores(const quillan::crf::Model& model, const ItemSequence& items, const uint32_t* ids,
+                ScoreBuffers& buffers) {
+    const size_t T = items.size();
+    const size_t L = model.num_labels();
     if (buffers.state.size() < T * L)
         buffers.state.resize(T * L);
     double* state = buffers.state.data();
     std::fill(state, state + T * L, 0.0);
     const uint32_t* labels = model.feature_labels().data();
     const double* weights = model.feature_weights().data();
-    const uint32_t* ids = buffers.ids.data();
     for (size_t t = 0; t < T; ++t) {
         double* row = state + t * L;
         for (const Attribute& a : items[t]) {
@@ -56,6 +69,11 @@ void score_items(const quillan::crf::Model& model, const ItemSequence& items, Sc
                 row[labels[f]] += weights[f] * v;
         }
     }
+}
+
+void score_items(const quillan::crf::Model& model, const ItemSequence& items, ScoreBuffers& buffers) {
+    find_names(model.attributes(), items, buffers);
+    add_scores(model, items, buffers.ids.data(), buffers);
 }
 
 }  // namespace
@@ -115,8 +133,108 @@ StringList Tagger::tag(const ItemSequence& items) {
     return out;
 }
 
+static_assert(AttributeSpace::none == quillan::crf::Dictionary::npos, "one mark for an unknown attribute");
+
+struct AttributeSpace::Impl {
+    // Model 0's attributes, ids [0, first->size()).
+    const quillan::crf::Dictionary* first = nullptr;
+    // The attributes only the other models know, ids from first->size() on.
+    quillan::crf::Dictionary others;
+    std::vector<const quillan::crf::Model*> models;
+    // Row `id`, models.size() - 1 entries: the own id of the attribute in
+    // model 1, 2, ... (model 0's is the id itself), npos where it lacks it.
+    std::vector<uint32_t> table;
+    // Scratch room of find().
+    ScoreBuffers buffers;
+
+    size_t size() const { return first->size() + others.size(); }
+
+    uint32_t own_id(size_t model, uint32_t id) const {
+        if (model == 0)
+            return id < first->size() ? id : AttributeSpace::none;
+        if (id >= size())
+            return AttributeSpace::none;
+        return table[static_cast<size_t>(id) * (models.size() - 1) + (model - 1)];
+    }
+};
+
+AttributeSpace::AttributeSpace(const std::vector<const Tagger*>& taggers) : m_impl(std::make_unique<Impl>()) {
+    Impl& impl = *m_impl;
+    for (const Tagger* tagger : taggers) {
+        if (tagger == nullptr || !tagger->m_impl)
+            throw std::invalid_argument("The tagger is not opened");
+        impl.models.push_back(&tagger->m_impl->model);
+    }
+    if (impl.models.empty())
+        throw std::invalid_argument("The tagger is not opened");
+    impl.first = &impl.models[0]->attributes();
+    const size_t first_size = impl.first->size();
+    const size_t columns = impl.models.size() - 1;
+    // The space's id of each attribute of models 1, 2, ...: known once every
+    // model's names are in, when the table's size is.
+    std::vector<std::vector<uint32_t>> space_ids(columns);
+    for (size_t m = 0; m < columns; ++m) {
+        const quillan::crf::Dictionary& names = impl.models[m + 1]->attributes();
+        std::vector<uint32_t>& ids = space_ids[m];
+        ids.resize(names.size());
+        for (uint32_t a = 0; a < names.size(); ++a) {
+            const std::string_view name = names.at(a);
+            const uint64_t hash = quillan::crf::hash_string(name);
+            const uint32_t id = impl.first->find(name, hash);
+            ids[a] = id != quillan::crf::Dictionary::npos ? id : static_cast<uint32_t>(first_size + impl.others.intern(name));
+        }
+    }
+    impl.table.assign(impl.size() * columns, none);
+    for (size_t m = 0; m < columns; ++m)
+        for (uint32_t a = 0; a < space_ids[m].size(); ++a)
+            impl.table[static_cast<size_t>(space_ids[m][a]) * columns + m] = a;
+}
+
+AttributeSpace::~AttributeSpace() = default;
+
+void AttributeSpace::find(const ItemSequence& items, std::vector<uint32_t>& ids) const {
+    Impl& impl = *m_impl;
+    ScoreBuffers& buffers = impl.buffers;
+    find_names(*impl.first, items, buffers);
+    const size_t n = buffers.names.size();
+    ids.assign(buffers.ids.begin(), buffers.ids.begin() + static_cast<std::ptrdiff_t>(n));
+    if (impl.others.empty())
+        return;
+    const uint32_t first_size = static_cast<uint32_t>(impl.first->size());
+    for (size_t i = 0; i < n; ++i) {
+        if (ids[i] != none)
+            continue;
+        const uint32_t other = impl.others.find(buffers.names[i], buffers.hashes[i]);
+        if (other != quillan::crf::Dictionary::npos)
+            ids[i] = first_size + other;
+    }
+}
+
+uint32_t AttributeSpace::find(std::string_view name) const {
+    const Impl& impl = *m_impl;
+    const uint64_t hash = quillan::crf::hash_string(name);
+    const uint32_t id = impl.first->find(name, hash);
+    if (id != quillan::crf::Dictionary::npos)
+        return id;
+    const uint32_t other = impl.others.find(name, hash);
+    return other == quillan::crf::Dictionary::npos ? none : static_cast<uint32_t>(impl.first->size()) + other;
+}
+
+size_t AttributeSpace::size() const { return m_impl->size(); }
+
+size_t AttributeSpace::models() const { return m_impl->models.size(); }
+
+uint32_t AttributeSpace::model_attribute(size_t model, uint32_t id) const {
+    if (model >= m_impl->models.size())
+        throw std::out_of_range("AttributeSpace: no model " + std::to_string(model));
+    return m_impl->own_id(model, id);
+}
+
 struct TaggerStream::Impl {
     const quillan::crf::Model* model = nullptr;
+    // With a space: the space and this model's number in it.
+    const AttributeSpace::Impl* space = nullptr;
+    size_t space_model = 0;
     quillan::crf::StreamingViterbi viterbi;
     ScoreBuffers buffers;
     std::vector<uint32_t> settled;
@@ -132,6 +250,16 @@ TaggerStream::TaggerStream(const Tagger& tagger) {
     m_impl->viterbi.reset(m_impl->model->num_labels());
 }
 
+TaggerStream::TaggerStream(const AttributeSpace& space, size_t model) {
+    if (model >= space.models())
+        throw std::out_of_range("AttributeSpace: no model " + std::to_string(model));
+    m_impl = std::make_unique<Impl>();
+    m_impl->model = space.m_impl->models[model];
+    m_impl->space = space.m_impl.get();
+    m_impl->space_model = model;
+    m_impl->viterbi.reset(m_impl->model->num_labels());
+}
+
 TaggerStream::~TaggerStream() = default;
 
 void TaggerStream::push(const ItemSequence& items) {
@@ -139,7 +267,30 @@ void TaggerStream::push(const ItemSequence& items) {
     if (items.empty())
         return;
     score_items(*impl.model, items, impl.buffers);
-    impl.viterbi.extend(impl.buffers.state.data(), impl.model->transitions().data(), items.size());
+    extend(items.size());
+}
+
+void TaggerStream::push(const ItemSequence& items, const std::vector<uint32_t>& ids) {
+    Impl& impl = *m_impl;
+    if (impl.space == nullptr)
+        throw std::logic_error("TaggerStream: attribute ids need a stream of an attribute space");
+    if (ids.size() != attribute_count(items))
+        throw std::invalid_argument("TaggerStream: the ids are not one per attribute of the items");
+    if (items.empty())
+        return;
+    const size_t n = ids.size();
+    if (impl.buffers.ids.size() < n)
+        impl.buffers.ids.resize(n);
+    uint32_t* own = impl.buffers.ids.data();
+    for (size_t i = 0; i < n; ++i)
+        own[i] = impl.space->own_id(impl.space_model, ids[i]);
+    add_scores(*impl.model, items, own, impl.buffers);
+    extend(items.size());
+}
+
+void TaggerStream::extend(size_t n) {
+    Impl& impl = *m_impl;
+    impl.viterbi.extend(impl.buffers.state.data(), impl.model->transitions().data(), n);
     impl.settled.clear();
     impl.viterbi.settle(impl.settled);
     impl.ready.insert(impl.ready.end(), impl.settled.begin(), impl.settled.end());

@@ -617,6 +617,13 @@ private:
     void finish_iteration(int iteration, Request& request, TaggingRun& run);
     const MorphologicalModels& morphology_models(int iteration) const;
     CRFSuite::Tagger& main_tagger(int iteration) const;
+    // The attribute space of an iteration's main model and category models
+    // (null without category models): a chunk's attribute names are looked
+    // up once for all of them.
+    const CRFSuite::AttributeSpace* attribute_space(int iteration) const;
+    // Makes the spaces of the models now open (none where a main model is
+    // not open or has no category models beside it).
+    void build_attribute_spaces();
     // The lexicon entries stored under one form.
     using LexiconRange = std::pair<Lexicon::const_iterator, Lexicon::const_iterator>;
     // select_lemma_pos over the candidate forms [first, last). `first_entries`,
@@ -651,6 +658,9 @@ private:
     std::unique_ptr<CRFSuite::Tagger> m_ptagger_without_lemmatizer;
     MorphologicalModels m_map_taggers;
     MorphologicalModels m_map_taggers_without_lemmatizer;
+    // Over the main model and its category models, in the map's order.
+    std::unique_ptr<CRFSuite::AttributeSpace> m_attribute_space;
+    std::unique_ptr<CRFSuite::AttributeSpace> m_attribute_space_without_lemmatizer;
     LetterTrieNode m_letter_trie_node;
     LetterTrieNode m_letter_trie_node_abbreviations;
     QuillanParams m_tagger_params;

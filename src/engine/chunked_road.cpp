@@ -341,6 +341,11 @@ const MorphologicalModels& Quillan::morphology_models(int iteration) const {
     return (m_use_without_crf_model && iteration == 0) ? m_map_taggers_without_lemmatizer : m_map_taggers;
 }
 
+const CRFSuite::AttributeSpace* Quillan::attribute_space(int iteration) const {
+    return (m_use_without_crf_model && iteration == 0) ? m_attribute_space_without_lemmatizer.get()
+                                                       : m_attribute_space.get();
+}
+
 void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
     if (!m_feature_error.empty())
         throw std::runtime_error(m_feature_error);
@@ -364,10 +369,18 @@ void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
     run.main_ended.assign(n, false);
     run.morphology_ended.assign(n, false);
     for (std::size_t it = 0; it < n; ++it) {
-        run.main[it] = std::make_unique<CRFSuite::TaggerStream>(main_tagger(static_cast<int>(it)));
+        CRFSuite::Tagger& main = main_tagger(static_cast<int>(it));
+        const CRFSuite::AttributeSpace* space = attribute_space(static_cast<int>(it));
+        run.main[it] = space != nullptr ? std::make_unique<CRFSuite::TaggerStream>(*space, 0)
+                                        : std::make_unique<CRFSuite::TaggerStream>(main);
         if (morphology) {
-            for (const auto& model : morphology_models(static_cast<int>(it)))
-                run.morphology[it].push_back(std::make_unique<CRFSuite::TaggerStream>(*model.second));
+            std::size_t m = 0;
+            for (const auto& model : morphology_models(static_cast<int>(it))) {
+                ++m;
+                run.morphology[it].push_back(space != nullptr
+                                                 ? std::make_unique<CRFSuite::TaggerStream>(*space, m)
+                                                 : std::make_unique<CRFSuite::TaggerStream>(*model.second));
+            }
         }
     }
 

@@ -142,6 +142,7 @@ bool Quillan::init(const QuillanParams& params) {
     if (m_use_without_crf_model)
         initialize_morphological_tagging_hashmap(p.without_lemmatizer_model_filename,
                                                  m_map_taggers_without_lemmatizer, "");
+    build_attribute_spaces();
 
     m_stemming_model_filename = p.stemming_model_filename;
     load_candidate_caches();
@@ -443,8 +444,11 @@ void Quillan::build_feature_set() {
 bool Quillan::reread(const std::string& crf_filename) {
     if (!m_ptagger)
         m_ptagger = std::make_unique<CRFSuite::Tagger>();
+    // The space refers to the model that is closed now.
+    m_attribute_space.reset();
     m_ptagger->close();
     const bool opened = m_ptagger->open(crf_filename);
+    build_attribute_spaces();
     if (m_pmain_cat) {
         if (opened)
             m_pmain_cat->info("reread crf model: " + crf_filename);
@@ -452,6 +456,22 @@ bool Quillan::reread(const std::string& crf_filename) {
             m_pmain_cat->error("cannot open the CRF model: " + m_ptagger->last_error());
     }
     return opened;
+}
+
+void Quillan::build_attribute_spaces() {
+    auto space_of = [](const CRFSuite::Tagger* main, const MorphologicalModels& models) {
+        std::unique_ptr<CRFSuite::AttributeSpace> space;
+        if (main == nullptr || main->labels().empty() || models.empty())
+            return space;
+        std::vector<const CRFSuite::Tagger*> taggers{main};
+        for (const auto& model : models)
+            taggers.push_back(model.second.get());
+        space = std::make_unique<CRFSuite::AttributeSpace>(taggers);
+        return space;
+    };
+    m_attribute_space = space_of(m_ptagger.get(), m_map_taggers);
+    m_attribute_space_without_lemmatizer =
+        space_of(m_ptagger_without_lemmatizer.get(), m_map_taggers_without_lemmatizer);
 }
 
 std::string Quillan::initialize_morphological_tagging_hashmap(const std::string& model_filename,

@@ -133,7 +133,7 @@ void Quillan::prepare_iteration(int iteration, Request& r, const LemmatizerOutpu
     run_lemmatizer(iteration, r, read_ahead);
 }
 
-void Quillan::push_items(int /*iteration*/, Request& r, const Request* before, const Request* after,
+void Quillan::push_items(int iteration, Request& r, const Request* before, const Request* after,
                          CRFSuite::TaggerStream& stream) {
     std::string scratch;
     auto word_form = [&r, &scratch](std::size_t i) -> const std::string& { return r.word_form(i, scratch); };
@@ -163,7 +163,12 @@ void Quillan::push_items(int /*iteration*/, Request& r, const Request* before, c
         display_item_sequence(r.items, items);
         m_pmain_cat->debug("crf sequence: " + items.str());
     }
-    stream.push(r.items);
+    if (const CRFSuite::AttributeSpace* space = attribute_space(iteration)) {
+        space->find(r.items, r.attribute_ids);
+        stream.push(r.items, r.attribute_ids);
+    } else {
+        stream.push(r.items);
+    }
 }
 
 void Quillan::lexicon_pass(int iteration, Request& r) {
@@ -400,9 +405,39 @@ void Quillan::build_results(int iteration, Request& r, TaggingRun& run) {
 }
 
 void Quillan::push_morphology_items(Request& r, std::vector<std::unique_ptr<CRFSuite::TaggerStream>>& streams) {
+    const CRFSuite::AttributeSpace* space = attribute_space(r.iteration);
+    if (space == nullptr) {
+        append_pos_attributes(r.wtags, r.items);
+        for (auto& stream : streams)
+            stream->push(r.items);
+        return;
+    }
+    // The items' attributes were looked up when they went to the main model;
+    // only the "pos=" attributes appended now are new.
+    std::vector<std::size_t>& sizes = r.main_item_sizes;
+    sizes.clear();
+    std::size_t looked_up = 0;
+    for (const CRFSuite::Item& item : r.items) {
+        sizes.push_back(item.size());
+        looked_up += item.size();
+    }
     append_pos_attributes(r.wtags, r.items);
+    std::vector<uint32_t>& ids = r.morphology_attribute_ids;
+    if (looked_up != r.attribute_ids.size()) {
+        space->find(r.items, ids);
+    } else {
+        ids.clear();
+        const uint32_t* main_id = r.attribute_ids.data();
+        for (std::size_t t = 0; t < r.items.size(); ++t) {
+            const CRFSuite::Item& item = r.items[t];
+            ids.insert(ids.end(), main_id, main_id + sizes[t]);
+            main_id += sizes[t];
+            for (std::size_t k = sizes[t]; k < item.size(); ++k)
+                ids.push_back(space->find(item[k].attr));
+        }
+    }
     for (auto& stream : streams)
-        stream->push(r.items);
+        stream->push(r.items, ids);
 }
 
 bool Quillan::morphology_ready(const Request& r,

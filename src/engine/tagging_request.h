@@ -15,6 +15,7 @@
 #include <glibmm/ustring.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -83,6 +84,13 @@ struct Quillan::Request {
 
     CRFSuite::ItemSequence items;
     CRFSuite::StringList labels;
+    // The attribute space's ids of the items' attributes, item after item (an
+    // engine with category models): as the items went to the main model, and
+    // with the "pos=" attributes the category models see; the items' sizes
+    // before those were appended.
+    std::vector<uint32_t> attribute_ids;
+    std::vector<uint32_t> morphology_attribute_ids;
+    std::vector<std::size_t> main_item_sizes;
 
     // The result records of the current iteration, one per token.
     std::vector<WTag> wtag_storage;
@@ -131,6 +139,9 @@ struct Quillan::Request {
         }
         containers.clear();
         labels.clear();
+        attribute_ids.clear();
+        morphology_attribute_ids.clear();
+        main_item_sizes.clear();
         sentence_tokens.clear();
         stream = nullptr;
         stream_size = 0;

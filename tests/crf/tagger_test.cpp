@@ -131,6 +131,132 @@ TEST(TaggerStream, NeedsAnOpenTagger) {
     }
 }
 
+// A model over L labels and the attributes `names` (in that order), each
+// with a random non-empty set of labels.
+Model model_over(std::mt19937& rng, size_t L, const std::vector<std::string>& names) {
+    Dictionary labels, attributes;
+    for (size_t y = 0; y < L; ++y)
+        labels.intern("L" + std::to_string(y));
+    std::vector<uint32_t> begin{0}, flabel;
+    std::vector<double> weight;
+    std::normal_distribution<double> d(0.0, 1.5);
+    for (const std::string& name : names) {
+        attributes.intern(name);
+        const size_t before = flabel.size();
+        for (uint32_t y = 0; y < L; ++y)
+            if (rng() % 2 == 0 || (y + 1 == L && flabel.size() == before)) {
+                flabel.push_back(y);
+                weight.push_back(d(rng));
+            }
+        begin.push_back(static_cast<uint32_t>(flabel.size()));
+    }
+    return Model(std::move(labels), std::move(attributes), std::move(begin), std::move(flabel), std::move(weight),
+                 crftest::random_vector(rng, L * L, 1.5));
+}
+
+// Several models whose attribute sets overlap, numbered in different orders,
+// some names known only to the first model, some only to the others (as the
+// category models' "pos=" attributes), some to none: each model's stream,
+// fed the space's ids in pieces, gives the labels its tagger gives the names.
+TEST(AttributeSpace, EachModelScoresFromTheSharedIdsAsFromItsNames) {
+    std::mt19937 rng(36);
+    quillan::test::TempDir dir;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> universe;
+        for (int a = 0; a < 12; ++a)
+            universe.push_back("w" + std::to_string(a));
+        for (int a = 0; a < 3; ++a)
+            universe.push_back("pos=" + std::to_string(a));
+        const size_t models = 1 + rng() % 4;
+        std::vector<CRFSuite::Tagger> taggers(models);
+        std::vector<const CRFSuite::Tagger*> pointers;
+        for (size_t m = 0; m < models; ++m) {
+            std::vector<std::string> names;
+            for (const std::string& name : universe) {
+                const bool category_only = name.compare(0, 4, "pos=") == 0;
+                if (m == 0 ? !category_only && rng() % 4 != 0 : rng() % 3 != 0)
+                    names.push_back(name);
+            }
+            std::shuffle(names.begin(), names.end(), rng);
+            if (names.empty())
+                names.push_back(universe[0]);
+            const Model model = model_over(rng, 1 + rng() % 4, names);
+            ASSERT_TRUE(taggers[m].open(save(model, dir, "m" + std::to_string(m) + ".crf")));
+            pointers.push_back(&taggers[m]);
+        }
+        const CRFSuite::AttributeSpace space(pointers);
+        ASSERT_EQ(space.models(), models);
+
+        const size_t T = 1 + rng() % 40;
+        CRFSuite::ItemSequence items(T);
+        for (auto& item : items)
+            for (size_t k = rng() % 5; k > 0; --k)
+                item.emplace_back(rng() % 8 == 0 ? "unknown" : universe[rng() % universe.size()],
+                                  0.5 + static_cast<double>(rng() % 3));
+        for (size_t m = 0; m < models; ++m) {
+            const CRFSuite::StringList expected = taggers[m].tag(items);
+            CRFSuite::TaggerStream stream(space, m);
+            std::vector<uint32_t> ids;
+            for (size_t t = 0; t < T;) {
+                const size_t n = std::min(T - t, static_cast<size_t>(1 + rng() % 7));
+                const CRFSuite::ItemSequence piece(items.begin() + t, items.begin() + t + n);
+                space.find(piece, ids);
+                stream.push(piece, ids);
+                t += n;
+            }
+            stream.finish();
+            CRFSuite::StringList labels;
+            stream.take(stream.ready(), labels);
+            EXPECT_EQ(labels, expected) << "round " << round << ", model " << m;
+        }
+    }
+}
+
+TEST(AttributeSpace, GivesEachModelItsOwnIdOrNone) {
+    std::mt19937 rng(3);
+    quillan::test::TempDir dir;
+    CRFSuite::Tagger main, category;
+    ASSERT_TRUE(main.open(save(model_over(rng, 2, {"a", "b", "c"}), dir, "main.crf")));
+    ASSERT_TRUE(category.open(save(model_over(rng, 3, {"pos=N", "c", "a"}), dir, "case.crf")));
+    const CRFSuite::AttributeSpace space({&main, &category});
+    EXPECT_EQ(space.size(), 4u);
+    const uint32_t a = space.find("a"), b = space.find("b"), c = space.find("c"), pos = space.find("pos=N");
+    const uint32_t none = CRFSuite::AttributeSpace::none;
+    struct Case {
+        uint32_t id;
+        uint32_t in_main, in_category;
+    };
+    for (const Case& k : {Case{a, 0, 2}, Case{b, 1, none}, Case{c, 2, 1}, Case{pos, none, 0}}) {
+        EXPECT_EQ(space.model_attribute(0, k.id), k.in_main) << k.id;
+        EXPECT_EQ(space.model_attribute(1, k.id), k.in_category) << k.id;
+    }
+    EXPECT_EQ(space.find("d"), none);
+    EXPECT_EQ(space.model_attribute(1, none), none);
+    std::vector<uint32_t> ids;
+    CRFSuite::ItemSequence items(3);
+    items[0] = {CRFSuite::Attribute("pos=N"), CRFSuite::Attribute("d")};
+    items[2] = {CRFSuite::Attribute("b")};
+    space.find(items, ids);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{pos, none, b}));
+}
+
+TEST(AttributeSpace, RefusesClosedTaggersAndIdsThatDoNotFit) {
+    std::mt19937 rng(5);
+    quillan::test::TempDir dir;
+    CRFSuite::Tagger open, closed;
+    ASSERT_TRUE(open.open(save(model_over(rng, 2, {"a"}), dir, "m.crf")));
+    EXPECT_THROW(CRFSuite::AttributeSpace({&open, &closed}), std::invalid_argument);
+    EXPECT_THROW(CRFSuite::AttributeSpace(std::vector<const CRFSuite::Tagger*>{}), std::invalid_argument);
+
+    const CRFSuite::AttributeSpace space({&open});
+    CRFSuite::TaggerStream stream(space, 0);
+    const CRFSuite::ItemSequence items{{CRFSuite::Attribute("a"), CRFSuite::Attribute("b")}};
+    EXPECT_THROW(stream.push(items, {0}), std::invalid_argument);
+    EXPECT_THROW(CRFSuite::TaggerStream(space, 1), std::out_of_range);
+    CRFSuite::TaggerStream plain(open);
+    EXPECT_THROW(plain.push(items, {0, CRFSuite::AttributeSpace::none}), std::logic_error);
+}
+
 TEST(Tagger, OpenFailsCleanlyOnAnythingButAModel) {
     quillan::test::TempDir dir;
     const std::string good = small_model().serialize();
