@@ -39,8 +39,9 @@
 // Figures (CPU time of this thread; the machine is shared, so wall-clock
 // figures are noisy):
 // - tokens per second, the whole treebank as running text through
-//   Quillan::tag to TEI, without and with the per-category models
-//   (targets >= 100,000 without, >= 50,000 with);
+//   Quillan::tag to TEI, without and with the per-category models: the 8
+//   category models and the joint model, and the set make demo ships (the 8
+//   category models alone) (targets >= 100,000 without, >= 50,000 with);
 // - the input roads side by side, on the same requests of 10 sentences in one
 //   run: plain text (Quillan::tag), XML (tag_xml, the text as the body of a
 //   TEI document), JSON (tag_json, the sentences as token lists, lemmatizer
@@ -313,6 +314,7 @@ struct Setup {
     std::string lexicon;
     std::string model;             // main model alone
     std::string morphology_model;  // main model with the per-category models beside it
+    std::string shipped_model;     // main model with the 8 category models and no joint model, as make demo ships
     std::vector<Sentence> sentences;
     std::vector<const Sentence*> held_out;
     std::string text;
@@ -368,6 +370,18 @@ bool prepare(Setup& s, const std::string& corpus, const std::string& crfsuite) {
             return false;
         std::printf("  %.1f s\n", wall_seconds() - start);
         std::ofstream(stamp) << key;
+    }
+    if (s.morphology) {
+        // The shipped set: the same models, without the joint one.
+        const std::string shipped = s.work + "/shipped";
+        std::filesystem::remove_all(shipped);
+        std::filesystem::create_directories(shipped);
+        s.shipped_model = shipped + "/la.crf";
+        std::filesystem::create_symlink(s.morphology_model, s.shipped_model);
+        for (const char* category : kCategories) {
+            const std::string name = std::string("/la_") + category + ".crf";
+            std::filesystem::create_symlink(s.work + "/morph" + name, shipped + name);
+        }
     }
     return true;
 }
@@ -754,6 +768,16 @@ int main(int argc, char** argv) {
         std::size_t requests = 0;
         const double rate = request_throughput(*engine, s.sentences, 10, repeat, requests);
         bench::report("plain text to TEI with the 8 category models and the joint model, requests of 10 sentences",
+                      rate, "tokens/s", bench::at_least(50000), cpu_how);
+    }
+    if (morphology) {
+        const std::unique_ptr<Quillan> engine = start_engine(params_for(s, s.shipped_model));
+        if (!engine)
+            return 1;
+        std::size_t requests = 0;
+        const double rate = request_throughput(*engine, s.sentences, 10, repeat, requests);
+        bench::report("plain text to TEI with the shipped set (the 8 category models, no joint model), requests of "
+                      "10 sentences",
                       rate, "tokens/s", bench::at_least(50000), cpu_how);
     }
 
