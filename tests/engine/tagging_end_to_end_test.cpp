@@ -172,6 +172,23 @@ TEST(TaggingEndToEnd, MissingModelIsReportedAtStartAndTaggingFailsClearly) {
     EXPECT_THROW(tag(engine, kGallia), std::invalid_argument);
 }
 
+// The category models take the attribute ids of the main model's names: a
+// main model read again must not leave them reading the one it replaced.
+TEST(TaggingEndToEnd, CategoryModelsFollowTheMainModelReadAgain) {
+    QuillanParams params = fixture_params(fixture_models().morphology_model);
+    params.conll_format = true;
+    Quillan engine;
+    ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(engine.reread(fixture_models().morphology_model));
+        expect_golden(tag(engine, kParagraph), "paragraph.conll");
+    }
+    EXPECT_FALSE(engine.reread(engine_data("lexicon.txt")));
+    EXPECT_THROW(tag(engine, kParagraph), std::invalid_argument);
+    ASSERT_TRUE(engine.reread(fixture_models().morphology_model));
+    expect_golden(tag(engine, kParagraph), "paragraph.conll");
+}
+
 TEST(TaggingEndToEnd, FeatureListTheEngineCannotBuildIsAnErrorAtStart) {
     QuillanParams params = fixture_params(fixture_models().model);
     params.features = std::string(test::kFixtureFeatures) + ",markov";
