@@ -49,9 +49,11 @@
 //   and JSON roads are to reach half the plain-text road's tokens per second
 //   or more (target >= 0.5 x plain text), the CoNLL road is information;
 // - the part-of-speech accuracy on the held-out sentences (information);
-// - the share of tokenising, lexicon look-up, items, Viterbi, lemma and
-//   part-of-speech choice and writing in one request, from instruction counts
-//   (callgrind, when valgrind is installed);
+// - the share of tokenising, lexicon look-up, items, label scores and
+//   Viterbi, lemma and part-of-speech choice and writing in one request, from
+//   instruction counts (callgrind, when valgrind is installed), and with the
+//   shipped set of morphological models the instructions per token and the
+//   share of the category models' labels and of the consistency check;
 // - init with a generated 1,000,000-line Latin lexicon: seconds and resident
 //   memory per lexicon line (targets < 2 s, < 500 bytes), in a fresh process;
 // - init with the shipped Latin lexicon (data/demo/la_lexicon.txt): seconds
@@ -597,7 +599,8 @@ std::map<std::string, double> callgrind_counts(const std::string& out_file,
     return counts;
 }
 
-int profile_run(const std::string& work, const std::string& features, const std::string& selectors) {
+int profile_run(const std::string& work, const std::string& model, const std::string& features,
+                const std::string& selectors) {
     Setup s;
     s.work = work;
     s.features = features;
@@ -605,7 +608,7 @@ int profile_run(const std::string& work, const std::string& features, const std:
     s.lexicon = work + "/lexicon.txt";
     const std::string text = read_file_contents(work + "/profile-text.txt");
     Quillan engine;
-    if (!engine.init(params_for(s, work + "/pos/la.crf")))
+    if (!engine.init(params_for(s, model)))
         return 1;
     // The first request fills the engine's reusable buffers; the second is
     // the one measured, as a server's requests after its first are.
@@ -676,8 +679,9 @@ int main(int argc, char** argv) {
             work = next();
         } else if (arg == "--profile-run") {
             const std::string dir = next();
+            const std::string model = next();
             std::filesystem::current_path(bench::demo_dir());
-            return profile_run(dir, features, selectors);
+            return profile_run(dir, model, features, selectors);
         } else if (arg == "--init-run") {
             const std::string lexicon = next();
             const std::string model = next();
@@ -791,23 +795,30 @@ int main(int argc, char** argv) {
                 int index = 0;
                 profile_tokens = counted_tokens(engine->tag(profile_text, false, true, index));
             }
-            const std::string out_file = work + "/callgrind.out";
-            const ExecResult run = exec_with_status(
-                "valgrind --tool=callgrind --callgrind-out-file=" + shell_quote(out_file) + " " + shell_quote(self) +
-                " --features " + shell_quote(features) + " --selectors " + shell_quote(selectors) +
-                " --profile-run " + shell_quote(work) + " >/dev/null 2>&1");
             const std::vector<std::pair<std::string, std::string>> keys{
                 {"request", "quillan::Quillan::tag(std::"},
-                {"tokenize", "quillan::Tokenizer::tokenize("},
-                {"sentences", "quillan::SentenceDetector::detect_sentence_boundaries("},
+                {"tokenize", "quillan::TokenScanner::next("},
+                {"sentences", "quillan::SentenceMarker::mark("},
                 {"lexicon", "quillan::Quillan::lexicon_pass("},
                 {"marks", "quillan::Quillan::mark_containers("},
                 {"items", "quillan::Quillan::create_crf_sequence_for_sentences("},
-                {"viterbi", "CRFSuite::Tagger::tag["},
+                {"viterbi", "CRFSuite::TaggerStream::push("},
                 {"choice", "quillan::Quillan::get_lemma_pos("},
                 {"results", "quillan::Quillan::build_results("},
-                {"writing", "quillan::Quillan::write_tei("}};
-            std::map<std::string, double> counts = run.ok() ? callgrind_counts(out_file, keys) : std::map<std::string, double>{};
+                {"writing", "quillan::Quillan::write_chunk("},
+                {"morphology labels", "quillan::Quillan::push_morphology_items("},
+                {"morphology records", "quillan::Quillan::finish_iteration("}};
+            // One request of the profile text under callgrind, the engine
+            // started with `model`: inclusive instruction counts by key.
+            auto profile_counts = [&](const std::string& model, const std::string& out_file) {
+                const ExecResult run = exec_with_status(
+                    "valgrind --tool=callgrind --callgrind-out-file=" + shell_quote(out_file) + " " +
+                    shell_quote(self) + " --features " + shell_quote(features) + " --selectors " +
+                    shell_quote(selectors) + " --profile-run " + shell_quote(work) + " " + shell_quote(model) +
+                    " >/dev/null 2>&1");
+                return run.ok() ? callgrind_counts(out_file, keys) : std::map<std::string, double>{};
+            };
+            std::map<std::string, double> counts = profile_counts(s.model, work + "/callgrind.out");
             const double total = counts["request"];
             if (total > 0) {
                 if (profile_tokens > 0)
@@ -824,7 +835,8 @@ int main(int argc, char** argv) {
                 bench::inform("share of one request: lexicon look-up", share(counts["lexicon"]), "%", how, 1);
                 bench::inform("share of one request: items (rules, numbers, features)",
                               share(counts["marks"] + counts["items"]), "%", how, 1);
-                bench::inform("share of one request: Viterbi", share(counts["viterbi"]), "%", how, 1);
+                bench::inform("share of one request: label scores and Viterbi", share(counts["viterbi"]), "%", how,
+                              1);
                 bench::inform("share of one request: lemma and part-of-speech choice", share(counts["choice"]), "%",
                               how, 1);
                 bench::inform("share of one request: result records besides the choice",
@@ -833,6 +845,22 @@ int main(int argc, char** argv) {
                 bench::inform("share of one request: containers and release", share(total - known), "%", how, 1);
             } else {
                 std::printf("share of one request: the callgrind run failed\n");
+            }
+            if (morphology) {
+                std::map<std::string, double> shipped = profile_counts(s.shipped_model, work + "/callgrind-shipped.out");
+                const double shipped_total = shipped["request"];
+                if (shipped_total > 0 && profile_tokens > 0) {
+                    const std::string how = "instruction counts, callgrind, " +
+                                            bench::format_number(static_cast<double>(profile_tokens)) + " tokens";
+                    bench::inform("instructions per token of a request (the shipped set of morphological models)",
+                                  shipped_total / static_cast<double>(profile_tokens), "instructions", how);
+                    bench::inform("share of that request: the category models' labels (scores and Viterbi)",
+                                  100.0 * shipped["morphology labels"] / shipped_total, "%", how, 1);
+                    bench::inform("share of that request: the labels into the records and the consistency check",
+                                  100.0 * shipped["morphology records"] / shipped_total, "%", how, 1);
+                } else {
+                    std::printf("share of a request with the shipped set: the callgrind run failed\n");
+                }
             }
         } else {
             std::printf("share of one request: valgrind is not installed\n");
