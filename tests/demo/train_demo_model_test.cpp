@@ -447,6 +447,78 @@ TEST(PrepareDemoData, AddsTheAnalysersReadingsOfTheListsForms) {
     EXPECT_EQ(std::count(vocabulary.begin(), vocabulary.end(), "ego"), 1);
 }
 
+// Lexicon readings of one form: "lemma/part of speech/case/number".
+std::set<std::string> readings_of(const std::string& lexicon, const std::string& form) {
+    std::set<std::string> readings;
+    for (const std::string& line : lines_of(lexicon)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string field; std::getline(ss, field, '#');)
+            f.push_back(field);
+        if (f.size() > 17 && f[8] == form)
+            readings.insert(f[4] + "/" + f[17] + "/" + f[9] + "/" + f[15]);
+    }
+    return readings;
+}
+
+// The works annotated before the treebank's revision tag possessives and
+// numerals as adjectives; the training data and the lexicon take the
+// revised works' pronouns and numerals, and other adjectives stay.
+TEST(PrepareDemoData, OlderSchemeWorksTakeTheRevisedPronounsAndNumerals) {
+    test::TempDir dir;
+    const Word period{".", "punc1", "u--------"};
+    std::vector<std::vector<Word>> revised;
+    for (int i = 0; i < 3; ++i)
+        revised.push_back({{"meus", "meus1", "p-s---mn-"}, {"unus", "unus1", "m-s---mn-"},
+                           {"bonus", "bonus1", "a-s---mn-"}, {"venit", "venio1", "v3spia---"}, period});
+    dir.write("treebank/revised.tb.xml", treebank_work(revised));
+    const std::string older = "tlg0031.tlg027.perseus-lat1";
+    dir.write("treebank/" + older + ".tb.xml",
+              treebank_work({{{"meum", "meus1", "a-s---ma-"}, {"unum", "unus1", "a-s---ma-"},
+                              {"bonum", "bonus1", "a-s---ma-"}, {"vidit", "video1", "v3sria---"}, period}}));
+    const std::string data = dir.path() + "/data";
+    const test::ProgramResult prepared = test::run_program(
+        "/usr/bin/env", {"python3", test::source_dir() + "/scripts/prepare-demo-data", "--treebank",
+                         dir.path() + "/treebank", "--out", data, "--word-forms", dir.write("wordforms.tsv", "")});
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    std::vector<std::string> tags;
+    for (const std::string& line : lines_of(data + "/corpus/" + older + ".xml")) {
+        const std::size_t at = line.find("postag=\"");
+        if (line.rfind("<word ", 0) == 0 && at != std::string::npos)
+            tags.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"PRO", "NUM", "ADJ", "V"}));
+    const std::string lexicon = data + "/la_lexicon.txt";
+    EXPECT_EQ(readings_of(lexicon, "meum"), (std::set<std::string>{"meus/PRO/ACCUSATIVE/SINGULAR"}));
+    EXPECT_EQ(readings_of(lexicon, "unum"), (std::set<std::string>{"unus/NUM/ACCUSATIVE/SINGULAR"}));
+    EXPECT_EQ(readings_of(lexicon, "bonum"), (std::set<std::string>{"bonus/ADJ/ACCUSATIVE/SINGULAR"}));
+}
+
+// The treebank's lemma and part of speech where the analyser treats a word
+// otherwise come from the analyser's readings of the token's morphology:
+// "nostri", a pronoun of noster in the treebank, is the analyser's noster
+// (adjective or noun) of the same case and number, not its pronoun nos.
+TEST(PrepareDemoData, CorrectionsFollowTheReadingsOfTheTokensMorphology) {
+    test::TempDir dir;
+    const Word period{".", "punc1", "u--------"};
+    std::vector<std::vector<Word>> work;
+    for (int i = 0; i < 3; ++i)
+        work.push_back({{"nostri", "noster1", "p-p---mn-"}, {"venerunt", "venio1", "v3pria---"}, period});
+    dir.write("treebank/one.tb.xml", treebank_work(work));
+    const std::string data = dir.path() + "/data";
+    const test::ProgramResult prepared = test::run_program(
+        "/usr/bin/env", {"python3", test::source_dir() + "/scripts/prepare-demo-data", "--treebank",
+                         dir.path() + "/treebank", "--out", data, "--word-forms",
+                         dir.write("wordforms.tsv", "nostri\t10\n"), "--analyses", analyses_fixture()});
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    const std::set<std::string> nostri = readings_of(data + "/la_lexicon.txt", "nostri");
+    EXPECT_EQ(nostri.count("noster/PRO/NOMINATIVE/PLURAL"), 1u);
+    EXPECT_EQ(nostri.count("noster/PRO/GENITIVE/SINGULAR"), 1u) << "the adjective's other case";
+    EXPECT_EQ(nostri.count("nos/PRO/GENITIVE/PLURAL"), 1u) << "the pronoun nos keeps its lemma";
+    EXPECT_EQ(nostri.count("noster/PRO/GENITIVE/PLURAL"), 0u);
+    EXPECT_EQ(nostri.count("noster/ADJ/NOMINATIVE/PLURAL"), 0u);
+}
+
 // A held-out work's running text is written as its edition prints it: the
 // treebank's "L" and "." of an abbreviation are one word "L.", as the
 // tagger reads them, while the gold tokens keep the treebank's two.
