@@ -707,8 +707,13 @@ private:
     std::string m_feature_error;
     // Built once by init with the engine's resources, reused by every request.
     std::unique_ptr<CrfFeatureSet> m_feature_set;
-    // (part of speech, lemma) of the entries a lookup saw; reused from lookup to lookup.
-    std::vector<std::pair<std::string, std::string>> m_readings;
+    // The entries a lookup saw; reused from lookup to lookup.
+    struct LexiconReading {
+        std::string pos;
+        std::string lemma;
+        long long corpus_count = 0;  // how often the training corpus gives the reading
+    };
+    std::vector<LexiconReading> m_readings;
     // The working state of chunks, kept between requests so that their
     // buffers are reused.
     std::vector<std::unique_ptr<Request>> m_request_pool;

@@ -26,6 +26,7 @@
 #include "engine/engine_names.h"
 #include "letterseq/MorvanelDataType.h"
 #include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/LexicalEntry.h"
 #include "lemmatizer/name_lemmas.h"
 #include "lexicon/lexicon_utils.h"
 #include "lexicon/spelling_variants.h"
@@ -226,8 +227,8 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
                                 std::string& function, bool sentence_beginning, const WordHistory& previous_lemmas,
                                 PredictedIterator predicted_begin, PredictedIterator predicted_end,
                                 bool ignore_lexicon, const LexiconRange* first_entries) {
-    // (part of speech, lemma) of every entry seen.
-    std::vector<std::pair<std::string, std::string>>& readings = m_readings;
+    // Part of speech, lemma and corpus count of every entry seen.
+    std::vector<LexiconReading>& readings = m_readings;
     readings.clear();
     auto add_range = [&](const LexiconRange& range, const std::string& candidate) {
         for (auto it = range.first; it != range.second; ++it) {
@@ -240,7 +241,8 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
             if (mapped != m_map_pos_mapping.end())
                 entry_pos = mapped->second;
             all_pos.insert(entry_pos);
-            readings.emplace_back(std::move(entry_pos), std::move(entry_lemma));
+            const LexicalEntry* latin = as_latin_entry(entry);
+            readings.push_back({std::move(entry_pos), std::move(entry_lemma), latin ? latin->corpus_count() : 0});
         }
     };
     auto add_entries = [&](const std::string& key, const std::string& candidate) {
@@ -282,11 +284,11 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
     bool several = false;
     if (!selected_lexicon_pos.empty()) {
         for (const auto& reading : readings) {
-            if (reading.first != selected_lexicon_pos)
+            if (reading.pos != selected_lexicon_pos)
                 continue;
             if (only_lemma == nullptr)
-                only_lemma = &reading.second;
-            else if (*only_lemma != reading.second)
+                only_lemma = &reading.lemma;
+            else if (*only_lemma != reading.lemma)
                 several = true;
         }
     }
@@ -303,11 +305,20 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
         return;
     }
     std::set<std::string> lexicon_lemmas;
+    std::map<std::string, long long> form_counts;
     if (!selected_lexicon_pos.empty()) {
         for (const auto& reading : readings) {
-            if (reading.first == selected_lexicon_pos)
-                lexicon_lemmas.insert(reading.second);
+            if (reading.pos == selected_lexicon_pos) {
+                lexicon_lemmas.insert(reading.lemma);
+                form_counts[reading.lemma] += reading.corpus_count;
+            }
         }
+    }
+    // Where the training corpus shows which lemma the form stands for, that one.
+    if (several) {
+        lemma = lemma_by_form_counts(form_counts);
+        if (!lemma.empty())
+            return;
     }
     lemma = select_lemma(previous_lemmas, lexicon_lemmas, predicted_begin, predicted_end, m_pvocab.get(), m_plm.get(),
                          m_current_language, m_pmain_cat);

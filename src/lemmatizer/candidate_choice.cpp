@@ -201,6 +201,23 @@ std::string select_lemma(const WordHistory& previous_lemmas, const std::set<std:
     return best_candidate(candidates, scorer);
 }
 
+std::string lemma_by_form_counts(const std::map<std::string, long long>& counts) {
+    const std::string* best = nullptr;
+    long long best_count = 0, second_count = 0;
+    for (const auto& [lemma, count] : counts) {
+        if (best == nullptr || count > best_count) {
+            second_count = best_count;
+            best = &lemma;
+            best_count = count;
+        } else if (count > second_count) {
+            second_count = count;
+        }
+    }
+    if (best == nullptr || best_count < kFormCountMinimum || best_count <= kFormCountRatio * second_count)
+        return std::string();
+    return *best;
+}
+
 std::string select_ocr_wf(const std::vector<std::string>& previous_word_forms, const Lexicon& lexicon,
                           PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
                           const std::string& language, bool rank, log4cpp::Category* log) {

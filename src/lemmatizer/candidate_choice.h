@@ -81,6 +81,17 @@ std::string select_lemma(const std::vector<std::string>& previous_lemmas, const 
                          PredictedIterator begin, PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm,
                          const std::string& language, log4cpp::Category* log);
 
+// The lemma that a training corpus gives one word form most often, from the
+// corpus counts of the form's readings in one part of speech (lemma -> the
+// sum of its readings' counts), where they decide: the most frequent has at
+// least kFormCountMinimum tokens and more than kFormCountRatio times the
+// next one's. Else "": then the lemma model, which knows how frequent each
+// lemma is but not which a form stands for ("quis" is far more often quis
+// than qui, a lemma ten times as frequent), chooses.
+constexpr long long kFormCountMinimum = 3;
+constexpr long long kFormCountRatio = 2;
+std::string lemma_by_form_counts(const std::map<std::string, long long>& counts);
+
 // The best corrected word form of a token, or "" when there is no candidate.
 std::string select_ocr_wf(const WordHistory& previous_word_forms, const Lexicon& lexicon, PredictedIterator begin,
                           PredictedIterator end, const lm::Vocab* vocab, const lm::LM* lm, const std::string& language,

@@ -5,6 +5,7 @@
 
 #include "lexicon/line_fields.h"
 #include "util/fixed_size_pool.h"
+#include "util/string_utils.h"
 
 namespace quillan {
 
@@ -192,11 +193,11 @@ void LexicalEntry::parse_latin_tagger_reduced(const std::string& line) {
 bool LexicalEntry::try_parse_latin(std::string_view line, LatinLineReader reader) {
     const bool full = reader == LatinLineReader::full;
     const bool reduced = reader == LatinLineReader::tagger_reduced;
-    // The tagger's readers take nothing after field 22 (18): the rest of the
-    // line is not even cut.
+    // The tagger's readers take nothing after field 26, the corpus frequency
+    // (18 for the reduced one): the rest of the line is not even cut.
     std::string_view fields[kLatinFields];
     const std::size_t count = full ? lexicon_detail::split_fields(line, '#', fields, kLatinFields)
-                                   : lexicon_detail::split_first_fields(line, '#', fields, reduced ? 18 : 22);
+                                   : lexicon_detail::split_first_fields(line, '#', fields, reduced ? 18 : 26);
 
     // The open-vocabulary fields are gathered here and stored in one block at
     // the end, also when the line turns out short.
@@ -305,8 +306,16 @@ bool LexicalEntry::try_parse_latin(std::string_view line, LatinLineReader reader
             break;
         m_voice = interned(22);
         complete = true;
-        if (!full)
+        if (!full) {
+            // The corpus frequency weighs a form's lemmas; a count of 0 (the
+            // readings no corpus gives) costs no block of rare fields.
+            if (count >= 26) {
+                const std::string_view frequency = field(26);
+                if (!frequency.empty() && frequency != "0")
+                    m_rare.set(rare_corpus_frequency, InternedString(frequency));
+            }
             break;
+        }
         // Optional fields of the full reader: the source sets (added to, not
         // replaced) and the bookkeeping columns.
         OriginatingLexicalEntryRepresentation::StringSet Provenance::*source_sets[] = {
@@ -520,6 +529,11 @@ QUILLAN_LATIN_ACCESSORS(get_voice, set_voice, m_voice)
 QUILLAN_RARE_GETTER(get_function, rare_function)
 QUILLAN_RARE_GETTER(get_source, rare_source)
 QUILLAN_RARE_ACCESSORS(get_corpus_frequency, set_corpus_frequency, rare_corpus_frequency)
+
+long long LexicalEntry::corpus_count() const {
+    const InternedString frequency = m_rare.get(rare_corpus_frequency);
+    return frequency.empty() ? 0 : parse_long_saturating(frequency.str());
+}
 QUILLAN_RARE_ACCESSORS(get_text_frequency, set_text_frequency, rare_text_frequency)
 QUILLAN_RARE_ACCESSORS(get_created_by, set_created_by, rare_created_by)
 QUILLAN_RARE_ACCESSORS(get_last_change_by, set_last_change_by, rare_last_change_by)

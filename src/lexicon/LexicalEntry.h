@@ -172,6 +172,8 @@ public:
     std::string get_source() const;
     std::string get_corpus_frequency() const;
     void set_corpus_frequency(const std::string& value);
+    // The corpus frequency as a number: 0 when empty or no number.
+    long long corpus_count() const;
     std::string get_text_frequency() const;
     void set_text_frequency(const std::string& value);
     std::string get_created_by() const;
@@ -193,9 +195,9 @@ private:
     // The common start of the paradigm constructors.
     void set_person_number(const ConjugationEntry* cell);
 
-    // Fields that the engine's readers never set and most entries leave
-    // empty (the full reader, the paradigm constructors and the corpus
-    // readers set some of them).
+    // Fields that the engine's readers never set (but for a corpus frequency
+    // other than 0) and most entries leave empty (the full reader, the
+    // paradigm constructors and the corpus readers set some of them).
     enum RareField {
         rare_conjugation_type = 0,
         rare_declension_type,

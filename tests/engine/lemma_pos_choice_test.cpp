@@ -16,10 +16,12 @@
 namespace quillan {
 namespace {
 
-// A Latin lexicon line: the 31 fields with form, lemma, part of speech and case.
+// A Latin lexicon line: the 31 fields with form, lemma, part of speech, case
+// and corpus frequency.
 std::string latin_line(const std::string& form, const std::string& lemma, const std::string& pos,
-                       const std::string& gram_case = "") {
+                       const std::string& gram_case = "", const std::string& corpus_frequency = "") {
     std::vector<std::string> f(31);
+    f[25] = corpus_frequency;
     f[1] = lemma;
     f[2] = pos;
     f[4] = lemma;
@@ -48,6 +50,12 @@ protected:
                  {"tamquam", "tamquam", "ADV"},  {"causa", "causa", "NN"},     {"illustro", "illustro", "V"},
                  {"Vulcanus", "Vulcanus", "NN"}})
             lexicon += latin_line(line[0], line[1], line[2]);
+        // Two lemmas of one form, with the training corpus's counts.
+        for (const auto& line : std::vector<std::vector<std::string>>{{"quis", "quis", "47"},
+                                                                       {"quis", "qui", "4"},
+                                                                       {"quem", "qui", "1"},
+                                                                       {"quem", "quis", "2"}})
+            lexicon += latin_line(line[0], line[1], "PRO", "", line[2]);
         dir->write("lexicon.txt", lexicon);
         dir->write("pos.xml", kHierarchy);
 
@@ -196,6 +204,10 @@ TEST_F(ChoiceTest, KnownFormsTable) {
         {"12", "NUM", false, "", "NUM", "", "", "12", "NUM", "unk", ""},
         {"rosa", "V", false, "", "", "", "", "rosa", "V", "crf", "NN,V"},
         {"rosa", "V", false, "NN", "", "rosae", "", "rosae", "NN", "rule", "NN,V"},   // rule lemma wins
+        // Of a form's lemmas, the one the corpus gives it where its counts
+        // decide (else, without a lemma model, the first).
+        {"quis", "PRO", false, "", "", "", "", "quis", "PRO", "dict", "PRO"},
+        {"quem", "PRO", false, "", "", "", "", "qui", "PRO", "dict", "PRO"},
     };
     for (const Row& row : rows) {
         const WTag wtag = choose(row.form, row.crf, row.sentence_beginning, row.rule_pos, row.number_pos,

@@ -172,6 +172,30 @@ TEST(GetSuffix, TheEndingAfterTheSharedBeginning) {
             << c.lemma << " / " << c.word_form;
 }
 
+TEST(LemmaByFormCounts, TheCorpusDecidesOnlyWithEnoughTokensAndAClearLead) {
+    struct Case {
+        std::map<std::string, long long> counts;
+        const char* lemma;
+    } table[] = {
+        {{{"quis", 47}, {"qui", 4}}, "quis"},   // the form's own lemma beats the frequent one
+        {{{"qui", 4}, {"quis", 47}}, "quis"},   // whatever the order
+        {{{"meus", 19}, {"ego", 0}}, "meus"},   // the analyser's reading no corpus gives
+        {{{"quis", 3}}, "quis"},                // the fewest tokens that decide
+        {{{"quis", 2}, {"qui", 0}}, ""},        // too few
+        {{{"quis", 8}, {"qui", 4}}, ""},        // twice the other's is no clear lead
+        {{{"quis", 9}, {"qui", 4}}, "quis"},
+        {{{"a", 1}, {"b", 9}, {"c", 5}}, ""},   // the second largest after the largest
+        {{{"a", 0}, {"b", 0}}, ""},             // no corpus count: the lemma model chooses
+        {{}, ""},
+    };
+    for (const auto& c : table) {
+        std::string shown;
+        for (const auto& [lemma, count] : c.counts)
+            shown += lemma + ":" + std::to_string(count) + " ";
+        EXPECT_EQ(lemma_by_form_counts(c.counts), c.lemma) << shown;
+    }
+}
+
 TEST(GetPos, OnlyWhenTheEntriesOfTheLemmaAgree) {
     BaseLexicalEntry rosam("rosa", "rosam", "NN"), rosae("rosa", "rosae", "NN"), named("rosa", "rosa", "NE"),
         other("rosam", "rosam", "V");

@@ -256,9 +256,19 @@ TEST(LatinLineTest, ReadersDifferInTheFieldsTheyTake) {
     EXPECT_EQ(tagger.get_superlemma_id(), "");
     EXPECT_EQ(tagger.get_source(), "");
     EXPECT_EQ(tagger.get_declension_type(), "");
-    EXPECT_EQ(tagger.get_corpus_frequency(), "");
     EXPECT_EQ(tagger.size_originating_source_word_forms(), 0u);
     EXPECT_EQ(full.get_declension_type(), "1");
+    // The corpus frequency weighs a form's lemmas: the tagger's reader takes
+    // it, but for a 0, the reduced one does not.
+    EXPECT_EQ(tagger.get_corpus_frequency(), "17");
+    EXPECT_EQ(tagger.corpus_count(), 17);
+    EXPECT_EQ(reduced.get_corpus_frequency(), "");
+    EXPECT_EQ(reduced.corpus_count(), 0);
+    fields[25] = "0";
+    LexicalEntry unseen;
+    unseen.parse_latin_tagger(latin_line(fields));
+    EXPECT_EQ(unseen.get_corpus_frequency(), "");
+    EXPECT_EQ(unseen.corpus_count(), 0);
 }
 
 TEST(LatinLineTest, PersonNormalisation) {
