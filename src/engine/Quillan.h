@@ -455,12 +455,13 @@ public:
 
     // --- Morphology ----------------------------------------------------------
 
-    // Appends "pos=<part of speech>" to every record's item and lets each
+    // Appends the sentence context (MorphologyContext) and "pos=<part of
+    // speech>" to every record's item and lets each
     // model label the sequence into its category's field of the records.
     void morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
                                const MorphologicalModels& models);
-    // The two halves of morphological_tagging: "pos=<part of speech>" on
-    // every record's item; then one category's labels (by item) into the
+    // The two halves of morphological_tagging: the sentence context and
+    // "pos=<part of speech>" on every record's item; then one category's labels (by item) into the
     // records' field of that category.
     void append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items);
     void assign_category(std::vector<WTag*>& wtags, const CRFSuite::StringList& labels, const std::string& category);
@@ -468,6 +469,12 @@ public:
     // its lemma and part of speech that differs least from them (ties: the
     // entry whose case-gender-number key is the joint label, else the first).
     void make_consistent(WTag& wtag);
+    // After the consistency check: an adjective, a pronoun or a participle
+    // whose case, gender and number are not those of the nearest noun of its
+    // sentence (at most three words away) takes the reading of its lemma and
+    // part of speech that agrees with the noun in all three, when its lexicon
+    // entries hold one.
+    static void agree_with_nouns(std::vector<WTag*>& wtags);
     // "<case>_<gender>_<number>", each "NONE" when empty.
     static std::string create_case_gender_number(const LexicalEntry& entry);
     // The items without the attributes of the named categories ("case=...",

@@ -1,11 +1,14 @@
 // Morphological categories: one CRF model per category (or one joint
-// case-gender-number model) labels the request's items, extended by the chosen
-// part of speech; each token's categories are then made consistent with its
-// best-fitting Latin lexicon entry.
+// case-gender-number model) labels the request's items, extended by the
+// sentence context and the chosen part of speech; each token's categories are
+// then made consistent with its best-fitting Latin lexicon entry, and the
+// words that agree with a noun with the noun.
 //
 // The per-category models are trained on the main model's attributes plus
-// "pos=<part of speech>", with the category's value as label ("NONE" for an
-// empty one); the joint model's labels are "<case>_<gender>_<number>".
+// "pos=<part of speech>" (and, for case, gender, number and the joint model,
+// the sentence context of MorphologyContext), with the category's value as
+// label ("NONE" for an empty one); the joint model's labels are
+// "<case>_<gender>_<number>".
 #include <log4cpp/Category.hh>
 
 #include <map>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "engine/Quillan.h"
+#include "features/MorphologyContext.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
 
@@ -68,15 +72,43 @@ void Quillan::morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSeq
 }
 
 void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items) {
+    std::vector<WTag*> by_item(items.size(), nullptr);
     for (WTag* pwtag : wtags) {
-        WTag& wtag = *pwtag;
-        if (wtag.crf_index < 0 || static_cast<std::size_t>(wtag.crf_index) >= items.size()) {
+        if (pwtag->crf_index < 0 || static_cast<std::size_t>(pwtag->crf_index) >= items.size()) {
             if (debug_enabled())
-                m_pmain_cat->debug("crf index -1 for " + wtag.word_form);
+                m_pmain_cat->debug("crf index -1 for " + pwtag->word_form);
             continue;
         }
-        items[static_cast<std::size_t>(wtag.crf_index)].emplace_back("pos=" + wtag.pos);
+        by_item[static_cast<std::size_t>(pwtag->crf_index)] = pwtag;
     }
+    // The sentence context, sentence by sentence: an item that ends with
+    // "__EOS__" ends one.
+    MorphologyContext context;
+    std::vector<MorphologyContext::Token> tokens;
+    std::vector<std::string> attributes;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i + 1 < items.size() && (items[i].empty() || items[i].back().attr != "__EOS__"))
+            continue;
+        for (std::size_t j = start; j <= i; ++j) {
+            const WTag* wtag = by_item[j];
+            if (wtag != nullptr)
+                tokens.push_back({wtag->pos, wtag->lemma, wtag->pvec_referred_lexical_entries});
+            else
+                tokens.emplace_back();
+        }
+        context.set_sentence(tokens);
+        for (std::size_t j = start; j <= i; ++j) {
+            attributes.clear();
+            context.append_attributes(j - start, attributes);
+            for (std::string& attribute : attributes)
+                items[j].emplace_back(std::move(attribute));
+        }
+        start = i + 1;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (by_item[i] != nullptr)
+            items[i].emplace_back("pos=" + by_item[i]->pos);
 }
 
 void Quillan::assign_category(std::vector<WTag*>& wtags, const CRFSuite::StringList& labels,
@@ -138,6 +170,64 @@ void Quillan::make_consistent(WTag& wtag) {
     wtag.mood = best->get_mood();
     wtag.voice = best->get_voice();
     wtag.tense = best->get_tense();
+}
+
+void Quillan::agree_with_nouns(std::vector<WTag*>& wtags) {
+    // How many words away the noun may stand.
+    constexpr std::size_t kReach = 3;
+    const auto is_boundary = [](const WTag* wtag) { return wtag->word_form == "<s>" || wtag->word_form == "</s>"; };
+    const auto is_word = [](const WTag* wtag) { return wtag->crf_index >= 0; };
+    for (std::size_t i = 0; i < wtags.size(); ++i) {
+        WTag& word = *wtags[i];
+        const bool agrees_with_noun =
+            word.pos == "ADJ" || word.pos == "PRO" || (word.pos == "V" && word.mood == "PARTICIPLE");
+        if (!agrees_with_noun || word.pvec_referred_lexical_entries == nullptr)
+            continue;
+        // The nearest noun, the earlier one of two as near.
+        std::size_t left_words = 0;
+        std::size_t right_words = 0;
+        const WTag* left = nullptr;
+        const WTag* right = nullptr;
+        for (std::size_t j = i; j-- > 0 && left_words < kReach && !is_boundary(wtags[j]);) {
+            if (!is_word(wtags[j]))
+                continue;
+            ++left_words;
+            if (wtags[j]->pos == "NN") {
+                left = wtags[j];
+                break;
+            }
+        }
+        for (std::size_t j = i + 1; j < wtags.size() && right_words < kReach && !is_boundary(wtags[j]); ++j) {
+            if (!is_word(wtags[j]))
+                continue;
+            ++right_words;
+            if (wtags[j]->pos == "NN") {
+                right = wtags[j];
+                break;
+            }
+        }
+        const WTag* noun = left != nullptr && (right == nullptr || left_words <= right_words) ? left : right;
+        if (noun == nullptr || noun->lcase.empty())
+            continue;
+        if (word.lcase == noun->lcase && word.gender == noun->gender && word.number == noun->number)
+            continue;
+        for (const BaseLexicalEntry* base : *word.pvec_referred_lexical_entries) {
+            const LexicalEntry* entry = as_latin_entry(base);
+            if (entry == nullptr || entry->get_lemma() != word.lemma || entry->get_pos() != word.pos ||
+                entry->get_case() != noun->lcase || entry->get_gender() != noun->gender ||
+                entry->get_number() != noun->number)
+                continue;
+            word.gender = entry->get_gender();
+            word.comparison_degree = entry->get_comparison_degree();
+            word.number = entry->get_number();
+            word.lcase = entry->get_case();
+            word.person = entry->get_person();
+            word.mood = entry->get_mood();
+            word.voice = entry->get_voice();
+            word.tense = entry->get_tense();
+            break;
+        }
+    }
 }
 
 bool Quillan::starts_with_any(const std::string& attribute, const std::set<std::string>& categories) {

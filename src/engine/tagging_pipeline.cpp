@@ -467,6 +467,7 @@ void Quillan::finish_iteration(int iteration, Request& r, TaggingRun& run) {
             if (debug)
                 m_pmain_cat->debug("after consistency check: " + rec->to_string());
         }
+        agree_with_nouns(r.wtags);
     }
 
     if (!m_tagger_params.em_debug_directory.empty()) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <libxml++/libxml++.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -284,6 +285,123 @@ TEST_F(WritersTest, ConsistencyTakesNoneForAnEmptyValue) {
     noun.number = "SINGULAR";
     e->make_consistent(noun);
     EXPECT_EQ(noun.lcase + " " + noun.gender + " " + noun.number, "ACCUSATIVE FEMININE SINGULAR");
+}
+
+// The morphological models' items get the sentence context of their token,
+// sentence by sentence (an item ending with "__EOS__" ends one), and then
+// "pos=" with the chosen part of speech.
+TEST_F(WritersTest, MorphologyItemsCarryTheirSentencesContext) {
+    auto e = engine();
+    auto in = std::make_unique<LexicalEntry>("in", "in", "AP");
+    auto urbem = std::make_unique<LexicalEntry>("urbs", "urbem", "NN");
+    urbem->set_case("ACCUSATIVE");
+    std::vector<BaseLexicalEntry*> in_entries{in.get()};
+    std::vector<BaseLexicalEntry*> urbem_entries{urbem.get()};
+    std::vector<WTag> records{record("<s>"), record("in", "in", "AP"), record("urbem", "urbs", "NN"),
+                              record("</s>"), record("<s>"), record("urbem", "urbs", "NN"), record("</s>")};
+    records[1].crf_index = 0;
+    records[1].pvec_referred_lexical_entries = &in_entries;
+    records[2].crf_index = 1;
+    records[2].pvec_referred_lexical_entries = &urbem_entries;
+    records[5].crf_index = 2;
+    records[5].pvec_referred_lexical_entries = &urbem_entries;
+    CRFSuite::ItemSequence items(3);
+    items[0].emplace_back("__BOS__");
+    items[1].emplace_back("__EOS__");
+    items[2].emplace_back("__BOS__");
+    items[2].emplace_back("__EOS__");
+    std::vector<WTag*> wtags = pointers(records);
+    e->append_pos_attributes(wtags, items);
+
+    const auto names = [&items](std::size_t i) {
+        std::vector<std::string> result;
+        for (const CRFSuite::Attribute& a : items[i])
+            result.push_back(a.attr);
+        return result;
+    };
+    const auto has = [&names](std::size_t i, const std::string& name) {
+        const std::vector<std::string> all = names(i);
+        return std::find(all.begin(), all.end(), name) != all.end();
+    };
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(names(i).back(), i == 0 ? "pos=AP" : "pos=NN");
+    EXPECT_TRUE(has(1, "ctx_prep=in"));
+    EXPECT_TRUE(has(1, "ctx_case=ACCUSATIVE"));
+    EXPECT_TRUE(has(1, "ctx_pos[-1]=AP"));
+    EXPECT_TRUE(has(1, "ctx_pos[1]=__"));
+    EXPECT_TRUE(has(0, "ctx_pos[1]=NN"));
+    // The second sentence does not see the first.
+    EXPECT_TRUE(has(2, "ctx_pos[-1]=__"));
+    EXPECT_FALSE(has(2, "ctx_prep=in"));
+}
+
+// A word that agrees with a noun takes the reading of its lemma and part of
+// speech that agrees with the nearest noun of its sentence.
+TEST_F(WritersTest, AgreementWithTheNearestNoun) {
+    std::vector<std::unique_ptr<LexicalEntry>> owned;
+    const auto entry = [&owned](const std::string& lemma, const std::string& form, const std::string& pos,
+                                const std::string& c, const std::string& g, const std::string& n) {
+        owned.push_back(std::make_unique<LexicalEntry>(lemma, form, pos));
+        owned.back()->set_case(c);
+        owned.back()->set_gender(g);
+        owned.back()->set_number(n);
+        return owned.back().get();
+    };
+    std::vector<BaseLexicalEntry*> magnae{entry("magnus", "magnae", "ADJ", "GENITIVE", "FEMININE", "SINGULAR"),
+                                          entry("magnus", "magnae", "ADJ", "DATIVE", "FEMININE", "SINGULAR"),
+                                          entry("magnus", "magnae", "ADJ", "NOMINATIVE", "FEMININE", "PLURAL")};
+    std::vector<BaseLexicalEntry*> none;
+    const auto noun = [&none](const std::string& c, const std::string& g, const std::string& n) {
+        WTag w = record("x", "x", "NN");
+        w.lcase = c;
+        w.gender = g;
+        w.number = n;
+        w.pvec_referred_lexical_entries = &none;
+        return w;
+    };
+    const auto other = [&none](const std::string& pos) {
+        WTag w = record("y", "y", pos);
+        w.pvec_referred_lexical_entries = &none;
+        return w;
+    };
+    WTag adjective = record("magnae", "magnus", "ADJ");
+    adjective.pvec_referred_lexical_entries = &magnae;
+    adjective.lcase = "GENITIVE";
+    adjective.gender = "FEMININE";
+    adjective.number = "SINGULAR";
+    WTag verb = adjective;
+    verb.pos = "V";
+
+    struct Case {
+        const char* what;
+        std::vector<WTag> sentence;  // the adjective or verb at index 1
+        std::string expected;        // its case afterwards
+    };
+    const WTag plural = noun("NOMINATIVE", "FEMININE", "PLURAL");
+    const WTag dative = noun("DATIVE", "FEMININE", "SINGULAR");
+    const std::vector<Case> cases = {
+        {"noun before", {plural, adjective}, "NOMINATIVE"},
+        {"noun after", {other("CON"), adjective, dative}, "DATIVE"},
+        {"the nearer noun", {plural, adjective, dative}, "NOMINATIVE"},
+        {"the nearer noun after", {plural, adjective, other("V"), dative}, "NOMINATIVE"},
+        {"three words away", {other("CON"), adjective, other("CON"), other("V"), dative}, "DATIVE"},
+        {"four words away", {other("CON"), adjective, other("CON"), other("V"), other("CON"), dative}, "GENITIVE"},
+        {"another sentence", {other("CON"), adjective, record("</s>"), record("<s>"), dative}, "GENITIVE"},
+        {"no reading agrees", {noun("ABLATIVE", "FEMININE", "SINGULAR"), adjective}, "GENITIVE"},
+        {"a noun without case", {noun("", "", ""), adjective}, "GENITIVE"},
+        {"not a word that agrees", {plural, verb}, "GENITIVE"},
+    };
+    for (Case c : cases) {
+        int index = 0;
+        for (WTag& w : c.sentence)
+            w.crf_index = w.word_form[0] == '<' ? -1 : index++;
+        std::vector<WTag*> wtags = pointers(c.sentence);
+        Quillan::agree_with_nouns(wtags);
+        EXPECT_EQ(c.sentence[1].lcase, c.expected) << c.what;
+        if (c.expected == "NOMINATIVE") {
+            EXPECT_EQ(c.sentence[1].number, "PLURAL") << c.what;
+        }
+    }
 }
 
 TEST_F(WritersTest, ExcludeTagRemovesTheNamedCategories) {

@@ -9,6 +9,7 @@
 #include "Kandrith.h"
 #include "crf/escape.h"
 #include "features/CrfFeatureSet.h"
+#include "features/MorphologyContext.h"
 #include "lemmatizer/lemmatizer_cache.h"
 #include "letterseq/Morvanel.h"
 #include "letterseq/model_index.h"
@@ -56,17 +57,22 @@ private:
 struct CategoryFile {
     const char* word;
     std::string (EnglishLexicalEntry::*value)() const;
+    // The file carries the sentence context (MorphologyContext).
+    bool context;
 };
 
+// The context is about the noun phrase (agreement, the governing preposition,
+// the verb): the case, gender and number models learn from it; the verbal
+// categories and the degree lost more than they gained with it.
 const CategoryFile kCategories[] = {
-    {"mood", &EnglishLexicalEntry::get_mood},
-    {"number", &EnglishLexicalEntry::get_number},
-    {"person", &EnglishLexicalEntry::get_person},
-    {"gender", &EnglishLexicalEntry::get_gender},
-    {"tense", &EnglishLexicalEntry::get_tense},
-    {"voice", nullptr},  // LexicalEntry::get_voice
-    {"comparison_degree", &EnglishLexicalEntry::get_comparison_degree},
-    {"case", &EnglishLexicalEntry::get_case},
+    {"mood", &EnglishLexicalEntry::get_mood, false},
+    {"number", &EnglishLexicalEntry::get_number, true},
+    {"person", &EnglishLexicalEntry::get_person, false},
+    {"gender", &EnglishLexicalEntry::get_gender, true},
+    {"tense", &EnglishLexicalEntry::get_tense, false},
+    {"voice", nullptr, false},  // LexicalEntry::get_voice
+    {"comparison_degree", &EnglishLexicalEntry::get_comparison_degree, false},
+    {"case", &EnglishLexicalEntry::get_case, true},
 };
 
 std::string category_value(const CategoryFile& category, const LexicalEntry& token) {
@@ -231,6 +237,12 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     std::string filtered;
     std::string pos_attribute;
     std::string joint;
+    // The category and joint files also carry the sentence context their
+    // models read (the engine appends the same to its items).
+    MorphologyContext context;
+    std::vector<MorphologyContext::Token> context_tokens;
+    std::vector<std::string> context_attributes;
+    std::string context_text;
     const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
                                                                 : static_cast<std::size_t>(params.max_number_sentences);
     for (std::size_t s = 0; s < sentences.size() && s < limit; ++s) {
@@ -239,6 +251,9 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
         if (sentence->empty())
             continue;
         feature_set.set_training_sentence(sentence);
+        for (LexicalEntry* token : *sentence)
+            context_tokens.push_back({token->get_pos(), token->get_lemma(), token->get_referred_lexical_entries()});
+        context.set_sentence(context_tokens);
         const int length = static_cast<int>(sentence->size());
         for (int i = 0; i < length; ++i) {
             attributes.clear();
@@ -260,10 +275,19 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             main_file.append(pos);
             main_file.append('\t');
             main_file.append(filtered);
+            context_attributes.clear();
+            context.append_attributes(static_cast<std::size_t>(i), context_attributes);
+            context_text.clear();
+            for (const std::string& attribute : context_attributes) {
+                crf::append_escaped_field(context_text, attribute);
+                context_text += '\t';
+            }
             for (std::size_t c = 0; c < std::size(kCategories); ++c) {
                 OutputFile& file = *files[c + 1];
                 file.append_label(category_value(kCategories[c], token));
                 file.append(pos_attribute);
+                if (kCategories[c].context)
+                    file.append(context_text);
                 file.append(filtered);
             }
             if (joint_file != nullptr) {
@@ -275,6 +299,7 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
                 }
                 joint_file->append_label(joint);
                 joint_file->append(pos_attribute);
+                joint_file->append(context_text);
                 joint_file->append(filtered);
             }
         }
