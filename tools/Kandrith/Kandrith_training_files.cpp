@@ -279,6 +279,8 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             context.append_attributes(static_cast<std::size_t>(i), context_attributes);
             context_text.clear();
             for (const std::string& attribute : context_attributes) {
+                if (!excluded.empty() && starts_with_any(attribute, excluded))
+                    continue;
                 crf::append_escaped_field(context_text, attribute);
                 context_text += '\t';
             }

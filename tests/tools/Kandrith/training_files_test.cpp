@@ -60,18 +60,32 @@ TEST(TrainingFiles, GoldenCorpusGivesTheseBytes) {
               "\n"
               "V\\:imp\tWORD_LENGTH=SHORT\tp[0]=V\tlexcont=true\t__BOS__\t__EOS__\t\n"
               "\n");
+    // The case, gender, number and joint files carry the sentence context
+    // after "pos=" (MorphologyContext): the lexicon's values of the token and
+    // its neighbours, and the verbs on either side.
+    const std::string rosa =
+        "ctx_case=NOMINATIVE\tctx_gender=FEMININE\tctx_number=SINGULAR\tctx_case_has=NOMINATIVE\t"
+        "ctx_pos[-2]=__\tctx_pos[-1]=__\tctx_pos[1]=V\tctx_case[1]=-\tctx_gender[1]=-\tctx_number[1]=-\t"
+        "ctx_pos[2]=__\tctx_verb[-]=none\tctx_verb[+]=-\tctx_verb[+]_mood=-\tctx_verb[+]_voice=-\t"
+        "ctx_verb[+]_lemma=floreo\t";
+    const std::string floret =
+        "ctx_case=-\tctx_gender=-\tctx_number=-\tctx_pos[-2]=__\tctx_pos[-1]=NN\tctx_case[-1]=NOMINATIVE\t"
+        "ctx_gender[-1]=FEMININE\tctx_number[-1]=SINGULAR\tctx_pos[1]=__\tctx_pos[2]=__\tctx_verb[-]=none\t"
+        "ctx_verb[+]=none\t";
+    const std::string vale = "ctx_case=-\tctx_gender=-\tctx_number=-\tctx_pos[-2]=__\tctx_pos[-1]=__\t"
+                             "ctx_pos[1]=__\tctx_pos[2]=__\tctx_verb[-]=none\tctx_verb[+]=none\t";
     EXPECT_EQ(test::read_file(dir.file("train_case.crf")),
-              "nom\tpos=NN\tWORD_LENGTH=SHORT\tp[1]=V\tlexcont=true\t__BOS__\t\n"
-              "NONE\tpos=V\tWORD_LENGTH=MEDIUM\tp[0]=V\tlexcont=true\t__EOS__\t\n"
-              "\n"
-              "NONE\tpos=V\\:imp\tWORD_LENGTH=SHORT\tp[0]=V\tlexcont=true\t__BOS__\t__EOS__\t\n"
-              "\n");
+              "nom\tpos=NN\t" + rosa + "WORD_LENGTH=SHORT\tp[1]=V\tlexcont=true\t__BOS__\t\n" +
+                  "NONE\tpos=V\t" + floret + "WORD_LENGTH=MEDIUM\tp[0]=V\tlexcont=true\t__EOS__\t\n" + "\n" +
+                  "NONE\tpos=V\\:imp\t" + vale + "WORD_LENGTH=SHORT\tp[0]=V\tlexcont=true\t__BOS__\t__EOS__\t\n" +
+                  "\n");
     EXPECT_EQ(test::read_file(dir.file("train_jointtagging.crf")),
-              "nom_f_sg\tpos=NN\tWORD_LENGTH=SHORT\tp[1]=V\tlexcont=true\t__BOS__\t\n"
-              "NONE_NONE_sg\tpos=V\tWORD_LENGTH=MEDIUM\tp[0]=V\tlexcont=true\t__EOS__\t\n"
-              "\n"
-              "NONE_NONE_NONE\tpos=V\\:imp\tWORD_LENGTH=SHORT\tp[0]=V\tlexcont=true\t__BOS__\t__EOS__\t\n"
-              "\n");
+              "nom_f_sg\tpos=NN\t" + rosa + "WORD_LENGTH=SHORT\tp[1]=V\tlexcont=true\t__BOS__\t\n" +
+                  "NONE_NONE_sg\tpos=V\t" + floret + "WORD_LENGTH=MEDIUM\tp[0]=V\tlexcont=true\t__EOS__\t\n" +
+                  "\n" + "NONE_NONE_NONE\tpos=V\\:imp\t" + vale +
+                  "WORD_LENGTH=SHORT\tp[0]=V\tlexcont=true\t__BOS__\t__EOS__\t\n" + "\n");
+    // The verbal categories' files have none.
+    EXPECT_EQ(test::read_file(dir.file("train_tense.crf")).find("ctx_"), std::string::npos);
     // Every category has its file, named after the main file.
     for (const char* category :
          {"mood", "number", "person", "gender", "tense", "voice", "comparison_degree", "case"})
@@ -144,6 +158,10 @@ TEST(TrainingFiles, ExcludedAttributeFamiliesLeaveEveryFile) {
     EXPECT_EQ(test::read_file(dir.file("train.crf")),
               "NN\tWORD_LENGTH=SHORT\t__BOS__\t\nV\tWORD_LENGTH=MEDIUM\t__EOS__\t\n\n"
               "V\\:imp\tWORD_LENGTH=SHORT\t__BOS__\t__EOS__\t\n\n");
+    EXPECT_EQ(test::read_file(dir.file("train_mood.crf")).rfind("NONE\tpos=NN\tWORD_LENGTH=SHORT\t__BOS__\t\n", 0), 0u);
+    // The context attributes are filtered too.
+    params.excluded_attributes = "p,lexcont,ctx_pos,ctx_case,ctx_gender,ctx_number,ctx_case_has,ctx_verb";
+    test::run_creator(params);
     EXPECT_EQ(test::read_file(dir.file("train_case.crf")).rfind("nom\tpos=NN\tWORD_LENGTH=SHORT\t__BOS__\t\n", 0), 0u);
 }
 
