@@ -403,7 +403,18 @@ TEST_F(ProgramTest, ConllCorpusLabelsTheCategoryFiles) {
         std::getline(lines, first);
         std::getline(lines, second);
         EXPECT_EQ(first.substr(0, first.find('\t')) + " " + second.substr(0, second.find('\t')), f.labels) << f.file;
-        EXPECT_EQ(first.rfind(first.substr(0, first.find('\t')) + "\tpos=NN\tw[0]=Gallia\t", 0), 0u) << f.file;
+        // The case, gender, number and joint files carry the sentence context
+        // between "pos=" and the main file's attributes.
+        const std::string file = f.file;
+        const bool context = file == "train_case.txt" || file == "train_gender.txt" || file == "train_number.txt" ||
+                             file == "train_jointtagging.txt";
+        const std::string label = first.substr(0, first.find('\t'));
+        if (context) {
+            EXPECT_EQ(first.rfind(label + "\tpos=NN\tctx_case=-\t", 0), 0u) << f.file;
+            EXPECT_NE(first.find("\tctx_verb[+]_lemma=sum\tw[0]=Gallia\t"), std::string::npos) << f.file;
+        } else {
+            EXPECT_EQ(first.rfind(label + "\tpos=NN\tw[0]=Gallia\t", 0), 0u) << f.file;
+        }
     }
 }
 
