@@ -133,28 +133,41 @@ function(quillan_add_fuzzer name)
   endif()
 endfunction()
 
-# quillan_glob_tests(LIBS ... [USES <program>...]): one test program per
-# *_test.cpp file of the calling folder, named test_<folder>_<file>, linked
-# against LIBS; each depends on the programs it USES (it runs them).
+# quillan_glob_tests(LIBS ... [USES <program>...] [ALONE <file>...]): every
+# *_test.cpp file of the calling folder goes into one test program,
+# <folder>_tests, linked against LIBS, so that a folder's tests are linked
+# once; CTest still runs each test on its own. The program depends on the
+# programs it USES (it runs them). A file named in ALONE (without "_test.cpp")
+# gets a program of its own, <folder>_<file>_tests, for tests that need a
+# fresh process (e.g. a static initialiser that fixes process-wide state).
 function(quillan_glob_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS;USES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;USES;ALONE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   list(SORT tests)
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(shared)
   foreach(t IN LISTS tests)
     get_filename_component(base "${t}" NAME_WE)
     string(REGEX REPLACE "_test$" "" base "${base}")
-    quillan_add_gtest(test_${folder}_${base} SOURCES "${t}" LIBS ${ARG_LIBS})
-    quillan_test_uses(test_${folder}_${base} ${ARG_USES})
+    if(base IN_LIST ARG_ALONE)
+      quillan_add_gtest(${folder}_${base}_tests SOURCES "${t}" LIBS ${ARG_LIBS})
+      quillan_test_uses(${folder}_${base}_tests ${ARG_USES})
+    else()
+      list(APPEND shared "${t}")
+    endif()
   endforeach()
+  if(shared)
+    quillan_add_gtest(${folder}_tests SOURCES ${shared} LIBS ${ARG_LIBS})
+    quillan_test_uses(${folder}_tests ${ARG_USES})
+  endif()
 endfunction()
 
-# quillan_glob_tool_tests(<program> [LIBS ...] [USES <program>...]): as
-# quillan_glob_tests, for the test folder of a program; every test program
-# depends on the program too, so that the subprocess tests run the fresh build.
+# quillan_glob_tool_tests(<program> [LIBS ...] [USES <program>...] [ALONE ...]):
+# as quillan_glob_tests, for the test folder of a program; the test programs
+# depend on the program too, so that the subprocess tests run the fresh build.
 function(quillan_glob_tool_tests program)
-  cmake_parse_arguments(ARG "" "" "LIBS;USES" ${ARGN})
-  quillan_glob_tests(LIBS ${ARG_LIBS} USES ${program} ${ARG_USES})
+  cmake_parse_arguments(ARG "" "" "LIBS;USES;ALONE" ${ARGN})
+  quillan_glob_tests(LIBS ${ARG_LIBS} USES ${program} ${ARG_USES} ALONE ${ARG_ALONE})
 endfunction()
 
 # quillan_test_uses(<test program> <program>...): the test runs these programs,
