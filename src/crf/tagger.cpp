@@ -177,11 +177,19 @@ AttributeSpace::AttributeSpace(const std::vector<const Tagger*>& taggers) : m_im
         const quillan::crf::Dictionary& names = impl.models[m + 1]->attributes();
         std::vector<uint32_t>& ids = space_ids[m];
         ids.resize(names.size());
+        // Models trained on the same attributes number them in nearly the same
+        // order (the order of first appearance in the training data), so the
+        // name after a match is tried first: a comparison in memory read in
+        // order, where a hash look-up would miss the cache for every name.
+        uint32_t next = 0;
         for (uint32_t a = 0; a < names.size(); ++a) {
             const std::string_view name = names.at(a);
-            const uint64_t hash = quillan::crf::hash_string(name);
-            const uint32_t id = impl.first->find(name, hash);
-            ids[a] = id != quillan::crf::Dictionary::npos ? id : static_cast<uint32_t>(first_size + impl.others.intern(name));
+            uint32_t id = next < first_size && impl.first->at(next) == name ? next : impl.first->find(name);
+            if (id != quillan::crf::Dictionary::npos)
+                next = id + 1;
+            else
+                id = static_cast<uint32_t>(first_size + impl.others.intern(name));
+            ids[a] = id;
         }
     }
     impl.table.assign(impl.size() * columns, none);

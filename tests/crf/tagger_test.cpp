@@ -154,7 +154,7 @@ Model model_over(std::mt19937& rng, size_t L, const std::vector<std::string>& na
                  crftest::random_vector(rng, L * L, 1.5));
 }
 
-// Several models whose attribute sets overlap, numbered in different orders,
+// Several models whose attribute sets overlap, numbered in the same or in different orders,
 // some names known only to the first model, some only to the others (as the
 // category models' "pos=" attributes), some to none: each model's stream,
 // fed the space's ids in pieces, gives the labels its tagger gives the names.
@@ -163,10 +163,11 @@ TEST(AttributeSpace, EachModelScoresFromTheSharedIdsAsFromItsNames) {
     quillan::test::TempDir dir;
     for (int round = 0; round < 20; ++round) {
         std::vector<std::string> universe;
-        for (int a = 0; a < 12; ++a)
+        for (int a = 0; a < 12; ++a) {
             universe.push_back("w" + std::to_string(a));
-        for (int a = 0; a < 3; ++a)
-            universe.push_back("pos=" + std::to_string(a));
+            if (a % 4 == 1)
+                universe.push_back("pos=" + std::to_string(a));
+        }
         const size_t models = 1 + rng() % 4;
         std::vector<CRFSuite::Tagger> taggers(models);
         std::vector<const CRFSuite::Tagger*> pointers;
@@ -177,7 +178,10 @@ TEST(AttributeSpace, EachModelScoresFromTheSharedIdsAsFromItsNames) {
                 if (m == 0 ? !category_only && rng() % 4 != 0 : rng() % 3 != 0)
                     names.push_back(name);
             }
-            std::shuffle(names.begin(), names.end(), rng);
+            // In the same order, as models trained on the same attributes
+            // number them, or in any order.
+            if (rng() % 2 == 0)
+                std::shuffle(names.begin(), names.end(), rng);
             if (names.empty())
                 names.push_back(universe[0]);
             const Model model = model_over(rng, 1 + rng() % 4, names);
