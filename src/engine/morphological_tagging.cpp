@@ -151,9 +151,13 @@ void Quillan::make_consistent(WTag& wtag) {
         difference += differs(entry->get_voice(), wtag.voice);
         difference += differs(entry->get_tense(), wtag.tense);
         difference += differs(entry->get_comparison_degree(), wtag.comparison_degree);
-        difference += differs(entry->get_gender(), wtag.gender);
+        // A reading without a gender fits every gender.
+        if (!entry->get_gender().empty())
+            difference += differs(entry->get_gender(), wtag.gender);
         if (difference < best_difference ||
-            (difference == best_difference && create_case_gender_number(*entry) == wtag.case_gender_number)) {
+            (difference == best_difference && create_case_gender_number(*entry) == wtag.case_gender_number) ||
+            (difference == best_difference && entry->corpus_count() > best->corpus_count() &&
+             create_case_gender_number(*best) != wtag.case_gender_number)) {
             best = entry;
             best_difference = difference;
         }
@@ -162,7 +166,10 @@ void Quillan::make_consistent(WTag& wtag) {
         m_pmain_cat->debug("best diff: " + std::to_string(best_difference));
     if (best == nullptr)
         return;
-    wtag.gender = best->get_gender();
+    // A reading without a gender is one the form has in every gender
+    // ("communi"): the model's gender, where it gave one, says which.
+    if (!best->get_gender().empty() || wtag.gender == "NONE")
+        wtag.gender = best->get_gender();
     wtag.comparison_degree = best->get_comparison_degree();
     wtag.number = best->get_number();
     wtag.lcase = best->get_case();
@@ -213,11 +220,13 @@ void Quillan::agree_with_nouns(std::vector<WTag*>& wtags) {
             continue;
         for (const BaseLexicalEntry* base : *word.pvec_referred_lexical_entries) {
             const LexicalEntry* entry = as_latin_entry(base);
+            // A reading without a gender has the noun's.
             if (entry == nullptr || entry->get_lemma() != word.lemma || entry->get_pos() != word.pos ||
-                entry->get_case() != noun->lcase || entry->get_gender() != noun->gender ||
+                entry->get_case() != noun->lcase ||
+                (entry->get_gender() != noun->gender && !entry->get_gender().empty()) ||
                 entry->get_number() != noun->number)
                 continue;
-            word.gender = entry->get_gender();
+            word.gender = noun->gender;
             word.comparison_degree = entry->get_comparison_degree();
             word.number = entry->get_number();
             word.lcase = entry->get_case();

@@ -252,6 +252,58 @@ TEST_F(WritersTest, ConsistencyWithTheBestFittingEntry) {
     EXPECT_EQ(Quillan::create_case_gender_number(*verb), "NONE_NONE_NONE");
 }
 
+// A reading without a gender is one the form has in every gender: the
+// model's gender stays (none when the model gave none). Of readings that fit
+// equally well, the one the corpus counts more often wins when no joint label
+// decides.
+TEST_F(WritersTest, ConsistencyKeepsTheGenderOfAGenderlessReading) {
+    auto e = engine();
+    auto reading = [](const std::string& c, const std::string& g, const std::string& count) {
+        auto le = std::make_unique<LexicalEntry>("communis", "communi", "ADJ");
+        le->set_case(c);
+        le->set_gender(g);
+        le->set_number("SINGULAR");
+        le->set_corpus_frequency(count);
+        return le;
+    };
+    auto dative = reading("DATIVE", "", "0");
+    auto ablative = reading("ABLATIVE", "", "0");
+    auto neuter = reading("ABLATIVE", "NEUTER", "3");
+    std::vector<BaseLexicalEntry*> entries{dative.get(), ablative.get(), neuter.get()};
+    struct Row {
+        const char* gender_label;
+        const char* case_label;
+        const char* expected;  // case, gender
+    };
+    const Row rows[] = {
+        {"FEMININE", "DATIVE", "DATIVE FEMININE"},
+        {"NONE", "DATIVE", "DATIVE "},
+        {"MASCULINE", "ABLATIVE", "ABLATIVE MASCULINE"},
+        {"NEUTER", "ABLATIVE", "ABLATIVE NEUTER"},
+    };
+    for (const Row& row : rows) {
+        WTag wtag = record("communi", "communis", "ADJ");
+        wtag.pvec_referred_lexical_entries = &entries;
+        wtag.lcase = row.case_label;
+        wtag.gender = row.gender_label;
+        wtag.number = "SINGULAR";
+        e->make_consistent(wtag);
+        EXPECT_EQ(wtag.lcase + " " + wtag.gender, row.expected) << row.gender_label << " " << row.case_label;
+    }
+
+    // Equal differences, no joint label: the reading counted more often.
+    auto rare = reading("DATIVE", "FEMININE", "1");
+    auto frequent = reading("ABLATIVE", "FEMININE", "7");
+    std::vector<BaseLexicalEntry*> two{rare.get(), frequent.get()};
+    WTag tie = record("communi", "communis", "ADJ");
+    tie.pvec_referred_lexical_entries = &two;
+    tie.lcase = "GENITIVE";
+    tie.gender = "FEMININE";
+    tie.number = "SINGULAR";
+    e->make_consistent(tie);
+    EXPECT_EQ(tie.lcase, "ABLATIVE");
+}
+
 // The models label a category a token lacks "NONE", which an entry without
 // it matches; an entry without any category (a dictionary or generated
 // form of the lexicon) leaves the labels as they are.
@@ -350,6 +402,8 @@ TEST_F(WritersTest, AgreementWithTheNearestNoun) {
     std::vector<BaseLexicalEntry*> magnae{entry("magnus", "magnae", "ADJ", "GENITIVE", "FEMININE", "SINGULAR"),
                                           entry("magnus", "magnae", "ADJ", "DATIVE", "FEMININE", "SINGULAR"),
                                           entry("magnus", "magnae", "ADJ", "NOMINATIVE", "FEMININE", "PLURAL")};
+    std::vector<BaseLexicalEntry*> communi{entry("communis", "communi", "ADJ", "DATIVE", "", "SINGULAR"),
+                                           entry("communis", "communi", "ADJ", "ABLATIVE", "", "SINGULAR")};
     std::vector<BaseLexicalEntry*> none;
     const auto noun = [&none](const std::string& c, const std::string& g, const std::string& n) {
         WTag w = record("x", "x", "NN");
@@ -371,6 +425,11 @@ TEST_F(WritersTest, AgreementWithTheNearestNoun) {
     adjective.number = "SINGULAR";
     WTag verb = adjective;
     verb.pos = "V";
+    WTag genderless = record("communi", "communis", "ADJ");
+    genderless.pvec_referred_lexical_entries = &communi;
+    genderless.lcase = "ABLATIVE";
+    genderless.gender = "MASCULINE";
+    genderless.number = "SINGULAR";
 
     struct Case {
         const char* what;
@@ -390,6 +449,7 @@ TEST_F(WritersTest, AgreementWithTheNearestNoun) {
         {"no reading agrees", {noun("ABLATIVE", "FEMININE", "SINGULAR"), adjective}, "GENITIVE"},
         {"a noun without case", {noun("", "", ""), adjective}, "GENITIVE"},
         {"not a word that agrees", {plural, verb}, "GENITIVE"},
+        {"a reading without gender", {dative, genderless}, "DATIVE"},
     };
     for (Case c : cases) {
         int index = 0;
@@ -400,6 +460,9 @@ TEST_F(WritersTest, AgreementWithTheNearestNoun) {
         EXPECT_EQ(c.sentence[1].lcase, c.expected) << c.what;
         if (c.expected == "NOMINATIVE") {
             EXPECT_EQ(c.sentence[1].number, "PLURAL") << c.what;
+        }
+        if (c.expected == "DATIVE") {
+            EXPECT_EQ(c.sentence[1].gender, "FEMININE") << c.what;
         }
     }
 }
