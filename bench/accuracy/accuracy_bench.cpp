@@ -44,7 +44,11 @@
 // With --dump, every compared word goes into FOLDER/<work>.tsv (gold tokens)
 // and FOLDER/<work>.running.tsv (running text): form, known or unknown, gold
 // and tagged part of speech, gold and tagged lemma (the tagged form too on
-// running text), the material for looking into the errors.
+// running text), the material for looking into the errors; and into
+// FOLDER/<work>.morphology.tsv the morphology pass's words, a sentence a
+// block: form, known or unknown, gold and tagged part of speech, the gold
+// "msd" and the tagged feature column ("(no token)" for a gold word without
+// a token of its form).
 #include <libxml++/libxml++.h>
 #include <unistd.h>
 
@@ -505,7 +509,8 @@ std::vector<LexicalEntry*> gold_words(xmlpp::Element* sentence, std::map<const L
     return words;
 }
 
-bool score_morphology(const std::string& work, const std::string& fold, MorphologyScores& scores) {
+bool score_morphology(const std::string& work, const std::string& fold, MorphologyScores& scores,
+                      std::ostream* dump) {
     QuietStdout quiet;
     QuillanParams params;
     Quillan::read_config("la", params);
@@ -548,7 +553,13 @@ bool score_morphology(const std::string& work, const std::string& fold, Morpholo
             ratios[kCategoryCount].add(all);
             if (same_form && want[0] != got[0])
                 ++scores.case_errors[{want[0].empty() ? "-" : want[0], got[0].empty() ? "-" : got[0]}];
+            if (dump != nullptr)
+                *dump << g->get_word_form() << '\t' << (is_known ? "known" : "unknown") << '\t' << g->get_pos() << '\t'
+                      << (same_form ? t->get_pos() : "") << '\t' << columns[g] << '\t'
+                      << (same_form ? columns[t] : "(no token)") << '\n';
         }
+        if (dump != nullptr)
+            *dump << '\n';
         delete_all(gold);
         delete_all(tagged);
     }
@@ -666,8 +677,9 @@ int main(int argc, char** argv) {
         std::cout << "work " << work << " held out:\n";
         const std::string fold = kWorkDir + "/" + work;
         Scores scores, running;
-        std::ofstream dump, running_dump;
+        std::ofstream dump, running_dump, morphology_dump;
         if (!dump_folder.empty()) {
+            morphology_dump.open(dump_folder + "/" + work + ".morphology.tsv");
             dump.open(dump_folder + "/" + work + ".tsv");
             scores.dump = &dump;
             running_dump.open(dump_folder + "/" + work + ".running.tsv");
@@ -675,7 +687,7 @@ int main(int argc, char** argv) {
         }
         MorphologyScores morphology;
         if (!make_resources(work, fold) || !evaluate(work, fold, scores, running) ||
-            !score_morphology(work, fold, morphology)) {
+            !score_morphology(work, fold, morphology, dump_folder.empty() ? nullptr : &morphology_dump)) {
             std::cout << "  not measured (see above)\n";
             continue;
         }
