@@ -3,7 +3,6 @@
 // n-gram file holds unigrams for.
 #pragma once
 
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,10 +42,18 @@ inline std::set<std::string> unigram_characters(const std::string& ngram_file) {
     std::set<std::string> characters;
     if (begin == std::string::npos || end == std::string::npos)
         return characters;
-    const std::string group = ngram_file.substr(begin, end - begin);
-    static const std::regex entry("<entry char=\"([^\"]*)\"");
-    for (std::sregex_iterator it(group.begin(), group.end(), entry), last; it != last; ++it)
-        characters.insert((*it)[1]);
+    // Plain searches, not <regex>: the six test files that include this
+    // header compiled several times slower with it.
+    const std::string entry = "<entry char=\"";
+    for (std::size_t at = ngram_file.find(entry, begin); at != std::string::npos && at < end;
+         at = ngram_file.find(entry, at)) {
+        at += entry.size();
+        const std::size_t quote = ngram_file.find('"', at);
+        if (quote == std::string::npos || quote >= end)
+            break;
+        characters.insert(ngram_file.substr(at, quote - at));
+        at = quote + 1;
+    }
     return characters;
 }
 
