@@ -265,6 +265,10 @@ TEST(TrainDemoModel, CategoryModelsGiveTheFeatureColumn) {
     EXPECT_FALSE(fs::exists(dir.path() + "/models/la_joint_tagging.crf"));
     for (const char* category : {"case", "gender", "number", "person", "mood", "tense", "voice", "comparison_degree"})
         EXPECT_TRUE(fs::exists(dir.path() + "/models/la_" + std::string(category) + ".crf")) << category;
+    // The case model is regularised three times as much as the others (the
+    // demo's c2 is 1).
+    EXPECT_NE(test::read_file(work + "/crfsuite-case.out").find("c2=3 "), std::string::npos);
+    EXPECT_NE(test::read_file(work + "/crfsuite-gender.out").find("c2=1 "), std::string::npos);
     // The case file's labels are the treebank's cases, "NONE" for a verb.
     const std::vector<std::string> case_lines = lines_of(work + "/train_case.txt");
     ASSERT_GE(case_lines.size(), 3u);
