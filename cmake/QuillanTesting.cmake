@@ -75,6 +75,12 @@ function(quillan_add_gtest name)
   target_precompile_headers(${name} REUSE_FROM quillan_test_pch)
   quillan_test_code(${name})
   quillan_test_program(${name})
+  # A program's test files compile together, up to eight in one unit: each
+  # file instantiated the same GoogleTest and standard library templates
+  # again, which took more than half of their compile time (four engine test
+  # files under the sanitizers: 67 CPU-s apart, 28 together). Their helpers
+  # in anonymous namespaces therefore need names of their own in a folder.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${QUILLAN_TEST_LAUNCHER}"
     RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")

@@ -97,7 +97,7 @@ Tokens tokens_of(const std::string& document, const std::string& path = "") {
     return tokens;
 }
 
-std::string tag(Quillan& engine, const std::string& text) {
+std::string tag_split_text(Quillan& engine, const std::string& text) {
     int sentence_index = 0;
     return engine.tag(text, false, true, sentence_index);
 }
@@ -110,17 +110,17 @@ bool holds_run(const std::vector<std::tuple<std::string, std::string, std::strin
 
 TEST(EngineEnclitics, TextRoadTagsHostAndEncliticAndKeepsTheText) {
     auto engine = enclitic_engine();
-    const Tokens caesar = tokens_of(tag(*engine, kCaesar));
+    const Tokens caesar = tokens_of(tag_split_text(*engine, kCaesar));
     EXPECT_EQ(caesar.text, kCaesar);
     EXPECT_TRUE(holds_run(caesar.readings, {{"minime", "minime", "ADV"}, {"que", "que", "CON"}, {"ad", "ad", "AP"}}));
     EXPECT_TRUE(holds_run(caesar.readings, {{"proximi", "proximus", "ADJ"}, {"que", "que", "CON"}}));
 
-    const Tokens genesis = tokens_of(tag(*engine, kGenesis));
+    const Tokens genesis = tokens_of(tag_split_text(*engine, kGenesis));
     EXPECT_EQ(genesis.text, kGenesis);
     EXPECT_TRUE(holds_run(genesis.readings, {{"Dixit", "dico", "V"}, {"que", "que", "CON"}, {"Deus", "Deus", "NN"}}));
 
     // Words the lexicon knows whole stay whole.
-    const Tokens catullus = tokens_of(tag(*engine, kCatullus));
+    const Tokens catullus = tokens_of(tag_split_text(*engine, kCatullus));
     EXPECT_EQ(catullus.text, kCatullus);
     EXPECT_TRUE(holds_run(catullus.readings, {{"rumores", "rumor", "NN"}, {"que", "que", "CON"}}));
     EXPECT_TRUE(holds_run(catullus.readings,
@@ -129,7 +129,7 @@ TEST(EngineEnclitics, TextRoadTagsHostAndEncliticAndKeepsTheText) {
 
 TEST(EngineEnclitics, ConllRowsAndTheXmlRoadKeepTheSplit) {
     auto rows_engine = enclitic_engine(true, true);
-    const std::string rows = tag(*rows_engine, kCaesar);
+    const std::string rows = tag_split_text(*rows_engine, kCaesar);
     EXPECT_NE(rows.find("\tminime\t\tminime\t\tADV\t"), std::string::npos) << rows;
     const std::size_t minime = rows.find("\tminime\t");
     const std::size_t que = rows.find("\tque\t\tque\t\tCON\t", minime);
@@ -176,7 +176,7 @@ TEST(EngineEnclitics, JsonRoadGivesTheEncliticAnElementAfterItsHost) {
 
 TEST(EngineEnclitics, TheSettingTurnsTheSplitOff) {
     auto engine = enclitic_engine(false);
-    const Tokens caesar = tokens_of(tag(*engine, kCaesar));
+    const Tokens caesar = tokens_of(tag_split_text(*engine, kCaesar));
     EXPECT_EQ(caesar.text, kCaesar);
     bool whole = false;
     for (const auto& [text, lemma, pos] : caesar.readings)

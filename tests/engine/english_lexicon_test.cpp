@@ -34,7 +34,7 @@ const char kLexicon[] =
     "sleep\tsleep\tNN\tNN\n"
     ".\t.\t.\t.\n";
 
-const char kHierarchy[] =
+const char kEnglishHierarchy[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<pos name=\"ALL\"><pos name=\"DT\"/><pos name=\"N\"><pos name=\"NN\"/><pos name=\"NNS\"/></pos>"
     "<pos name=\"V\"><pos name=\"VB\"/><pos name=\"VBD\"/><pos name=\"VBP\"/></pos><pos name=\".\"/></pos>\n";
@@ -99,7 +99,7 @@ TEST(EnglishLexicon, FourFieldLinesAreTheReadingsOfAnEnglishEngine) {
     QuillanParams params = test::fixture_params(dir.file("en.crf"));
     params.language = "en";
     params.lexicon_filename = lexicon_file;
-    params.pos_hierarchy_filename = dir.write("en_pos_hierarchy.xml", kHierarchy);
+    params.pos_hierarchy_filename = dir.write("en_pos_hierarchy.xml", kEnglishHierarchy);
     const std::unique_ptr<Quillan> engine = test::started_engine(params);
     int sentence_index = 0;
     const std::string tei = engine->tag("The dogs ran. The cats sleep.", false, true, sentence_index);

@@ -32,7 +32,7 @@ std::string latin_line(const std::string& form, const std::string& lemma, const 
     return test::latin_lexicon_line(f);
 }
 
-const char kHierarchy[] =
+const char kChoiceHierarchy[] =
     "<pos name=\"ALL\"><pos name=\"N\"><pos name=\"NN\"/><pos name=\"NE\"/><pos name=\"NP\"/></pos>"
     "<pos name=\"V\"><pos name=\"VPP\"/></pos><pos name=\"ADJ\"/></pos>";
 
@@ -57,7 +57,7 @@ protected:
                                                                        {"quem", "quis", "2"}})
             lexicon += latin_line(line[0], line[1], "PRO", "", line[2]);
         dir->write("lexicon.txt", lexicon);
-        dir->write("pos.xml", kHierarchy);
+        dir->write("pos.xml", kChoiceHierarchy);
 
         // A letter-sequence model of two classes.
         test::LetterNgramCounts nouns, verbs;
@@ -298,7 +298,7 @@ TEST(SimilarForms, DoNotOverruleTheLemmasTheLemmatizerKnows) {
     params.lexicon_filename = dir.write("lexicon.txt", latin_line("vitemus", "vito", "V") +
                                                            latin_line("optatam", "opto", "V") +
                                                            latin_line("video", "video", "V"));
-    params.pos_hierarchy_filename = dir.write("pos.xml", kHierarchy);
+    params.pos_hierarchy_filename = dir.write("pos.xml", kChoiceHierarchy);
     params.ngram_model_lexicon_filename = dir.write("lemmas.vocab", "video\nvito\nopto\napto\n");
     params.ngram_model_filename = dir.write("lemmas.arpa",
                                             "\\data\\\nngram 1=6\n\n\\1-grams:\n-99\t<s>\n-1\t</s>\n"

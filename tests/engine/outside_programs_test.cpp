@@ -21,7 +21,7 @@ using test::engine_data;
 using test::fixture_models;
 using test::fixture_params;
 
-std::string tag(Quillan& engine, const std::string& text) {
+std::string tag_with_outside_programs(Quillan& engine, const std::string& text) {
     int sentence_index = 0;
     return engine.tag(text, false, true, sentence_index);
 }
@@ -37,7 +37,7 @@ TEST(OutsidePrograms, LemmatizerProposesLemmasAndTheCacheIsWritten) {
     QuillanParams plain = fixture_params(fixture_models().model);
     Quillan without;
     ASSERT_TRUE(without.init(plain)) << without.get_init_error();
-    const std::string before = tag(without, kText);
+    const std::string before = tag_with_outside_programs(without, kText);
     EXPECT_NE(before.find("lemma=\"sum\">est</w>"), std::string::npos) << before;
     EXPECT_NE(before.find("lemma=\"agricolam\">agricolam</w>"), std::string::npos) << before;
 
@@ -48,7 +48,7 @@ TEST(OutsidePrograms, LemmatizerProposesLemmasAndTheCacheIsWritten) {
     params.lemmatizer_hashdirectory = dir.file("cache");
     Quillan engine;
     ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
-    const std::string after = tag(engine, kText);
+    const std::string after = tag_with_outside_programs(engine, kText);
     EXPECT_NE(after.find("lemma=\"sum\">est</w>"), std::string::npos) << after;
     EXPECT_NE(after.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << after;
     EXPECT_NE(test::read_file(dir.file("cache/NN")).find("agricolam:agricolam agricola||"), std::string::npos);
@@ -57,7 +57,7 @@ TEST(OutsidePrograms, LemmatizerProposesLemmasAndTheCacheIsWritten) {
     params.use_lemmatizer = false;
     Quillan off;
     off.init(params);
-    EXPECT_EQ(tag(off, kText), before);
+    EXPECT_EQ(tag_with_outside_programs(off, kText), before);
 }
 
 // A request may turn the lemmatizer off (the server's lemmatizer=no): the
@@ -73,7 +73,7 @@ TEST(OutsidePrograms, ARequestCanTurnTheLemmatizerOff) {
     QuillanParams plain = fixture_params(fixture_models().model);
     Quillan without;
     ASSERT_TRUE(without.init(plain)) << without.get_init_error();
-    const std::string text_without = tag(without, kText);
+    const std::string text_without = tag_with_outside_programs(without, kText);
     const std::string xml_without = without.tag_xml(kXml, false);
     ASSERT_NE(text_without.find("lemma=\"agricolam\">agricolam</w>"), std::string::npos) << text_without;
 
@@ -90,7 +90,7 @@ TEST(OutsidePrograms, ARequestCanTurnTheLemmatizerOff) {
         EXPECT_EQ(off.str(), text_without) << "round " << round;
         EXPECT_EQ(engine.tag_xml(kXml, false, false), xml_without) << "round " << round;
 
-        const std::string on = tag(engine, kText);
+        const std::string on = tag_with_outside_programs(engine, kText);
         EXPECT_NE(on.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << on;
         const std::string xml_on = engine.tag_xml(kXml, false);
         EXPECT_NE(xml_on.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << xml_on;
@@ -135,7 +135,7 @@ TEST(OutsidePrograms, ALemmaModelWithoutAProgramRunsNothing) {
         EXPECT_NE(engine.get_init_warnings().find("lemmatization.lemmatizer_path"), std::string::npos);
 
         testing::internal::CaptureStderr();
-        const std::string tei = tag(engine, "Gallia est agricolam. Belgae agricolam.");
+        const std::string tei = tag_with_outside_programs(engine, "Gallia est agricolam. Belgae agricolam.");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // no "sh: 1: ...: not found"
         EXPECT_NE(tei.find("lemma=\"agricola\">agricolam</w>"), std::string::npos) << tei;
         const std::string log = test::read_file(get_log_directory() + "/quillan_la_no_lemmatizer_program.log");
@@ -172,7 +172,7 @@ TEST(OutsidePrograms, TheLemmatizerCacheStaysWithinItsBound) {
         {"incolam.", "incolam:incolam incola||1.000000\nnautam:nautam nauta||1.000000\n"},
     };
     for (const auto& request : requests) {
-        const std::string tei = tag(engine, request.text);
+        const std::string tei = tag_with_outside_programs(engine, request.text);
         const std::string form = std::string(request.text).substr(0, std::strlen(request.text) - 1);
         EXPECT_NE(tei.find("lemma=\"" + form.substr(0, form.size() - 1) + "\">" + form + "</w>"), std::string::npos)
             << tei;
@@ -183,7 +183,7 @@ TEST(OutsidePrograms, TheLemmatizerCacheStaysWithinItsBound) {
     params.lemmatizer_cache_max_bytes = LemmatizerCacheLimit::kEntryOverhead + 40;
     Quillan again;
     ASSERT_TRUE(again.init(params)) << again.get_init_error();
-    tag(again, "poetam.");
+    tag_with_outside_programs(again, "poetam.");
     const std::string kept = test::read_file(dir.file("cache/NN"));
     EXPECT_EQ(kept.rfind("poetam:poetam poeta||", 0), 0u) << kept;
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1) << kept;
@@ -202,7 +202,7 @@ TEST(OutsidePrograms, StemmerRunsOnTheOpenClassAndUnknownWords) {
     params.stemming_model_filename = dir.write("endings.txt", "us\n");
     Quillan engine;
     ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
-    const std::string tei = tag(engine, "Gallia est in partes.");
+    const std::string tei = tag_with_outside_programs(engine, "Gallia est in partes.");
     EXPECT_NE(tei.find("lemma=\"pars\">partes</w>"), std::string::npos) << tei;
     ASSERT_EQ(test::recorded_calls(record), 1);
     const std::vector<std::string> args = test::recorded_args(record, 1);
@@ -224,7 +224,7 @@ TEST(OutsidePrograms, StemmerRunsOnTheOpenClassAndUnknownWords) {
 
     Quillan without;
     without.init(fixture_params(fixture_models().model));
-    tag(without, "Gallia est in partes.");
+    tag_with_outside_programs(without, "Gallia est in partes.");
     EXPECT_EQ(test::recorded_calls(record), 1);
 }
 
@@ -239,7 +239,7 @@ TEST(OutsidePrograms, OcrDecoderCorrectsWordForms) {
     params.conll_format = true;
     Quillan engine;
     ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
-    const std::string conll = tag(engine, "Gallia est ornnis divisa.");
+    const std::string conll = tag_with_outside_programs(engine, "Gallia est ornnis divisa.");
     EXPECT_NE(conll.find("\tornnis\t\tomnis\t\tADJ\t\t_\tomnis\t"), std::string::npos) << conll;
 }
 

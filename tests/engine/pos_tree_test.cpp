@@ -14,7 +14,7 @@ namespace {
 // ├── V: VPP, VPF
 // ├── N: NN, NE, (no name)
 // └── X: NN > SUB
-const char kHierarchy[] = R"(<?xml version="1.0"?>
+const char kTreeHierarchy[] = R"(<?xml version="1.0"?>
 <pos name="ALL">
   <!-- verbs -->
   <pos name="V" level="1"><pos name="VPP"/><pos name="VPF"/></pos>
@@ -25,7 +25,7 @@ const char kHierarchy[] = R"(<?xml version="1.0"?>
 
 class PosTreeTest : public ::testing::Test {
 protected:
-    void SetUp() override { tree.parse_file(dir.write("pos.xml", kHierarchy)); }
+    void SetUp() override { tree.parse_file(dir.write("pos.xml", kTreeHierarchy)); }
 
     PosNode* node(const std::string& name) {
         PosNode* n = tree.find_node(name);

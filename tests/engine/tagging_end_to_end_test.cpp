@@ -38,7 +38,7 @@ const char kParagraph[] =
     "Gallia est omnis divisa in partes tres. Quarum unam incolunt Belgae, aliam Aquitani, tertiam qui ipsorum "
     "lingua Celtae, nostra Galli appellantur.\nHi omnes lingua, institutis, legibus inter se differunt.";
 
-std::string tag(Quillan& engine, const std::string& text) {
+std::string tag_plain_text(Quillan& engine, const std::string& text) {
     int sentence_index = 0;
     return engine.tag(text, false, true, sentence_index);
 }
@@ -67,55 +67,55 @@ TEST(TaggingEndToEnd, SentenceAndParagraphGiveGoldenTeiAndConll) {
     conll_params.conll_format = true;
     auto conll_engine = started_engine(conll_params);
 
-    const std::string gallia = tag(*tei_engine, kGallia);
+    const std::string gallia = tag_plain_text(*tei_engine, kGallia);
     expect_golden(gallia, "gallia.tei");
     EXPECT_NO_THROW(parse_xml(gallia));
-    expect_golden(tag(*conll_engine, kGallia), "gallia.conll");
+    expect_golden(tag_plain_text(*conll_engine, kGallia), "gallia.conll");
 
-    const std::string paragraph = tag(*tei_engine, kParagraph);
+    const std::string paragraph = tag_plain_text(*tei_engine, kParagraph);
     expect_golden(paragraph, "paragraph.tei");
     EXPECT_NO_THROW(parse_xml(paragraph));
-    expect_golden(tag(*conll_engine, kParagraph), "paragraph.conll");
+    expect_golden(tag_plain_text(*conll_engine, kParagraph), "paragraph.conll");
 }
 
 TEST(TaggingEndToEnd, EmptyTextGivesTheBareFrame) {
     auto engine = fixture_engine();
-    EXPECT_EQ(tag(*engine, ""),
+    EXPECT_EQ(tag_plain_text(*engine, ""),
               "<!DOCTYPE TEI PUBLIC '-//TEI//DTD TEI XML ver.1' 'http://www.tei-c.org/tei_all.dtd'>\n"
               "<TEI xml:id=\"TEd1\">\n<teiHeader>\n</teiHeader>\n<text>\n<body>\n<div>\n<p>\n"
               "</p>\n</div>\n</body>\n</text>\n</TEI>\n");
     QuillanParams params = fixture_params(fixture_models().model);
     params.conll_format = true;
     auto conll = started_engine(params);
-    EXPECT_EQ(tag(*conll, ""), "");
+    EXPECT_EQ(tag_plain_text(*conll, ""), "");
 }
 
 TEST(TaggingEndToEnd, AbbreviationStaysOneToken) {
     auto engine = fixture_engine();
-    const std::string tei = tag(*engine, "(cf. Caes.)");
+    const std::string tei = tag_plain_text(*engine, "(cf. Caes.)");
     EXPECT_EQ(element_texts(tei), (std::vector<std::string>{"(", "cf.", " ", "Caes.", ")"}));
     EXPECT_NE(tei.find("<w type=\"V\" lemma=\"confero\">cf.</w>"), std::string::npos) << tei;
 }
 
 TEST(TaggingEndToEnd, CrlfIsReadAsLfAndInvalidUtf8IsRefused) {
     auto engine = fixture_engine();
-    EXPECT_EQ(tag(*engine, "Gallia est.\r\nHi omnes."), tag(*engine, "Gallia est.\nHi omnes."));
+    EXPECT_EQ(tag_plain_text(*engine, "Gallia est.\r\nHi omnes."), tag_plain_text(*engine, "Gallia est.\nHi omnes."));
     try {
-        tag(*engine, "Gallia \xC3\x28 est.");
+        tag_plain_text(*engine, "Gallia \xC3\x28 est.");
         FAIL() << "invalid UTF-8 was tagged";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find("byte 7"), std::string::npos) << e.what();
     }
     // The engine is unharmed by the refused request.
-    EXPECT_EQ(tag(*engine, kGallia), test::read_file(engine_data("gallia.tei")));
+    EXPECT_EQ(tag_plain_text(*engine, kGallia), test::read_file(engine_data("gallia.tei")));
 }
 
 TEST(TaggingEndToEnd, ARequestLeavesNothingBehind) {
     auto engine = started_engine(fixture_params(fixture_models().morphology_model));
-    const std::string first = tag(*engine, kParagraph);
-    tag(*engine, "Belgae ex-consul (cf. Caes.) <lb/> 12 legibus.");
-    tag(*engine, "");
-    EXPECT_EQ(tag(*engine, kParagraph), first);
+    const std::string first = tag_plain_text(*engine, kParagraph);
+    tag_plain_text(*engine, "Belgae ex-consul (cf. Caes.) <lb/> 12 legibus.");
+    tag_plain_text(*engine, "");
+    EXPECT_EQ(tag_plain_text(*engine, kParagraph), first);
 }
 
 TEST(TaggingEndToEnd, SentenceNumbersContinueFromTheCallersIndex) {
@@ -140,7 +140,7 @@ TEST(TaggingEndToEnd, MarkupInTheTextKeepsTheDocumentWellFormed) {
     auto engine = fixture_engine();
     // Balanced tags stay markup; editorial brackets, stray and unclosed tags
     // and a bare ampersand become text (the ampersand a word of its own).
-    const std::string tei = tag(*engine, "Gallia <hi rend=\"b\">est</hi> <omnis> divisa</p> in <lb/>partes & tres.");
+    const std::string tei = tag_plain_text(*engine, "Gallia <hi rend=\"b\">est</hi> <omnis> divisa</p> in <lb/>partes & tres.");
     EXPECT_NO_THROW(parse_xml(tei)) << tei;
     EXPECT_NE(tei.find("\n<hi rend=\"b\">\n"), std::string::npos) << tei;
     EXPECT_NE(tei.find("\n</hi>\n"), std::string::npos) << tei;
@@ -160,16 +160,16 @@ TEST(TaggingEndToEnd, MissingModelIsReportedAtStartAndTaggingFailsClearly) {
         << engine.get_init_error();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            tag(engine, kGallia);
+            tag_plain_text(engine, kGallia);
             FAIL() << "tagged without a model";
         } catch (const std::invalid_argument& e) {
             EXPECT_STREQ(e.what(), "The tagger is not opened");
         }
     }
     EXPECT_TRUE(engine.reread(fixture_models().model));
-    EXPECT_EQ(tag(engine, kGallia), test::read_file(engine_data("gallia.tei")));
+    EXPECT_EQ(tag_plain_text(engine, kGallia), test::read_file(engine_data("gallia.tei")));
     EXPECT_FALSE(engine.reread(engine_data("lexicon.txt")));
-    EXPECT_THROW(tag(engine, kGallia), std::invalid_argument);
+    EXPECT_THROW(tag_plain_text(engine, kGallia), std::invalid_argument);
 }
 
 // The category models take the attribute ids of the main model's names: a
@@ -181,12 +181,12 @@ TEST(TaggingEndToEnd, CategoryModelsFollowTheMainModelReadAgain) {
     ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(engine.reread(fixture_models().morphology_model));
-        expect_golden(tag(engine, kParagraph), "paragraph.conll");
+        expect_golden(tag_plain_text(engine, kParagraph), "paragraph.conll");
     }
     EXPECT_FALSE(engine.reread(engine_data("lexicon.txt")));
-    EXPECT_THROW(tag(engine, kParagraph), std::invalid_argument);
+    EXPECT_THROW(tag_plain_text(engine, kParagraph), std::invalid_argument);
     ASSERT_TRUE(engine.reread(fixture_models().morphology_model));
-    expect_golden(tag(engine, kParagraph), "paragraph.conll");
+    expect_golden(tag_plain_text(engine, kParagraph), "paragraph.conll");
 }
 
 TEST(TaggingEndToEnd, FeatureListTheEngineCannotBuildIsAnErrorAtStart) {
@@ -195,7 +195,7 @@ TEST(TaggingEndToEnd, FeatureListTheEngineCannotBuildIsAnErrorAtStart) {
     Quillan engine;
     EXPECT_FALSE(engine.init(params));
     EXPECT_NE(engine.get_init_error().find("\"markov\""), std::string::npos) << engine.get_init_error();
-    EXPECT_THROW(tag(engine, kGallia), std::runtime_error);
+    EXPECT_THROW(tag_plain_text(engine, kGallia), std::runtime_error);
 
 }
 
@@ -222,7 +222,7 @@ TEST(TaggingEndToEnd, UnknownFeatureAndSelectorNamesAreIgnoredWithAWarning) {
             EXPECT_EQ(where->find(name, at + 1), std::string::npos) << "one warning for " << name << ": " << *where;
         }
     }
-    EXPECT_EQ(tag(engine, kGallia), test::read_file(engine_data("gallia.tei")));
+    EXPECT_EQ(tag_plain_text(engine, kGallia), test::read_file(engine_data("gallia.tei")));
 }
 
 TEST(TaggingEndToEnd, MissingResourceFilesAreReported) {
@@ -281,12 +281,12 @@ TEST(TaggingEndToEnd, RulesApplyAndAFaultyRuleIsReported) {
     EXPECT_EQ(engine.get_init_error(), "");
     EXPECT_NE(engine.get_init_warnings().find("rules.xml"), std::string::npos) << engine.get_init_warnings();
     EXPECT_EQ(err.rfind("error occurred during intialization\nRule type unknown: Atom\n", 0), 0u) << err;
-    EXPECT_NE(tag(engine, kGallia).find("<w type=\"ADV\" lemma=\"in\">in</w>"), std::string::npos);
+    EXPECT_NE(tag_plain_text(engine, kGallia).find("<w type=\"ADV\" lemma=\"in\">in</w>"), std::string::npos);
 
     params.no_rules_hc = true;
     Quillan without;
     without.init(params);
-    EXPECT_NE(tag(without, kGallia).find("<w type=\"AP\" lemma=\"in\">in</w>"), std::string::npos);
+    EXPECT_NE(tag_plain_text(without, kGallia).find("<w type=\"AP\" lemma=\"in\">in</w>"), std::string::npos);
 }
 
 // The letter-sequence index names its n-gram files relative to its own
@@ -302,7 +302,7 @@ TEST(TaggingEndToEnd, LetterSequenceFilesAreFoundBesideTheIndexOrNamedAsErrors) 
     params.features = std::string(test::kFixtureFeatures) + ",markov";
     Quillan engine;
     EXPECT_TRUE(engine.init(params)) << engine.get_init_error();
-    EXPECT_NE(tag(engine, kGallia).find(">Gallia</w>"), std::string::npos);
+    EXPECT_NE(tag_plain_text(engine, kGallia).find(">Gallia</w>"), std::string::npos);
 
     params.xml_training_filename = dir.write(
         "model/broken.xml", "<markov><class name=\"NN\" filename=\"nn.ngrams.xml\"/><class name=\"V\" "
@@ -314,7 +314,7 @@ TEST(TaggingEndToEnd, LetterSequenceFilesAreFoundBesideTheIndexOrNamedAsErrors) 
     EXPECT_FALSE(started);
     EXPECT_NE(broken.get_init_error().find(dir.file("model/v.ngrams.xml")), std::string::npos)
         << broken.get_init_error();
-    EXPECT_EQ(tag(broken, kGallia), test::read_file(engine_data("gallia.tei")));
+    EXPECT_EQ(tag_plain_text(broken, kGallia), test::read_file(engine_data("gallia.tei")));
 }
 
 // A word before the first sentence has no CRF item, but its record still
@@ -359,7 +359,7 @@ TEST(TaggingEndToEnd, AbbreviationLinesAreTrimmedThenCutAtTheFirstTab) {
     params.abbreviations_filename = dir.write("abbreviations.txt", lines);
     Quillan engine;
     ASSERT_TRUE(engine.init(params)) << engine.get_init_error();
-    const std::string tei = tag(engine, text + " est.");
+    const std::string tei = tag_plain_text(engine, text + " est.");
     for (const auto& c : cases) {
         std::string word = c.word;
         if (!c.abbreviation)
@@ -406,7 +406,7 @@ TEST(TaggingEndToEnd, UnreadableCategoryModelIsLeftOut) {
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(models.begin()->first, "joint_tagging");
     // Tagging works with the model that opened.
-    EXPECT_NE(tag(engine, kGallia).find("partes"), std::string::npos);
+    EXPECT_NE(tag_plain_text(engine, kGallia).find("partes"), std::string::npos);
 }
 
 TEST(TaggingEndToEnd, CategoryModelsOfAModelWithoutExtensionInADottedFolder) {
@@ -435,7 +435,7 @@ TEST(TaggingEndToEnd, TrainingAndTaggingGiveTheSameAttributes) {
     params.loglevel = 700;
     params.log_suffix = "attributes";
     auto engine = started_engine(params);
-    tag(*engine, kGallia);
+    tag_plain_text(*engine, kGallia);
     const std::string log = test::read_file(get_log_directory() + "/quillan_la_attributes.log");
     const std::size_t start = log.rfind("crf sequence: ");
     ASSERT_NE(start, std::string::npos);

@@ -236,14 +236,14 @@ TEST_F(Comparison, WritesEveryErrorToItsLog) {
 }
 
 // Token sequences made of word forms alone, deleted with the holder.
-struct Forms {
-    explicit Forms(std::initializer_list<const char*> forms) {
+struct OwnedForms {
+    explicit OwnedForms(std::initializer_list<const char*> forms) {
         for (const char* form : forms)
             entries.push_back(new LexicalEntry("", form, ""));
     }
-    Forms(const Forms&) = delete;
-    Forms& operator=(const Forms&) = delete;
-    ~Forms() {
+    OwnedForms(const OwnedForms&) = delete;
+    OwnedForms& operator=(const OwnedForms&) = delete;
+    ~OwnedForms() {
         for (LexicalEntry* e : entries)
             delete e;
     }
@@ -278,8 +278,8 @@ TEST(WindowSearch, FindsTheNearestPairOfEqualForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Forms gold(c.gold);
-        const Forms tagged(c.tagged);
+        const OwnedForms gold(c.gold);
+        const OwnedForms tagged(c.tagged);
         EXPECT_EQ(find_next_match_indices(&gold.entries, &tagged.entries, c.p1, c.p2, c.end_p1, c.end_p2,
                                           c.search_window, c.lower_limit),
                   c.expected);
@@ -305,8 +305,8 @@ TEST(WindowSearch, MovesIteratorsToTheNearestPairInOneSquare) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Forms gold(c.gold);
-        Forms tagged(c.tagged);
+        OwnedForms gold(c.gold);
+        OwnedForms tagged(c.tagged);
         auto it_gold = gold.entries.begin();
         auto it_tagged = tagged.entries.begin();
         const bool found =

@@ -19,7 +19,7 @@ using test::LatinSentence;
 using test::Reading;
 using Strings = std::vector<std::string>;
 
-void add_readings(LatinSentence& s) {
+void add_attachment_readings(LatinSentence& s) {
     s.reading("ante", {"ante", "AP"}).reading("ante", {"ante", "ADV"});
     s.reading("contra", {"contra", "AP"}).reading("contra", {"contra", "ADV"});
     s.reading("contra", {"contra", "ADJ"});
@@ -33,7 +33,7 @@ void add_readings(LatinSentence& s) {
 }
 
 struct AttachmentTest : testing::Test {
-    AttachmentTest() { add_readings(sentence); }
+    AttachmentTest() { add_attachment_readings(sentence); }
     Strings tags(CrfFeature& f, int pos) { return test::tagging_road(f, pos, sentence.containers()); }
     Strings training(CrfFeature& f, int pos) { return test::training_road(f, pos, sentence.training()); }
 

@@ -13,7 +13,7 @@ namespace {
 using test::LatinSentence;
 using test::Reading;
 
-void add_readings(LatinSentence& s) {
+void add_context_readings(LatinSentence& s) {
     s.reading("in", {"in", "AP"});
     s.reading("ad", {"ad", "AP"});
     s.reading("urbem", {"urbs", "NN", "ACCUSATIVE", "SINGULAR", "FEMININE"});
@@ -36,7 +36,7 @@ void add_readings(LatinSentence& s) {
 // part of speech and lemma of its first reading.
 std::vector<std::string> context_of(const std::vector<std::string>& forms, std::size_t position) {
     LatinSentence sentence;
-    add_readings(sentence);
+    add_context_readings(sentence);
     sentence.tokens(forms);
     std::vector<MorphologyContext::Token> tokens;
     for (LexicalEntry* token : *sentence.training()) {

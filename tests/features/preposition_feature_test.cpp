@@ -13,7 +13,7 @@ using test::LatinSentence;
 using test::Reading;
 
 // Word forms of the cases below and their readings.
-void add_readings(LatinSentence& s) {
+void add_preposition_readings(LatinSentence& s) {
     s.reading("in", {"in", "AP"});
     s.reading("urbe", {"urbs", "NN", "ABLATIVE"});
     s.reading("magna", {"magnus", "ADJ", "ABLATIVE"}).reading("magna", {"magnus", "ADJ", "NOMINATIVE"});
@@ -70,7 +70,7 @@ TEST(PrepositionFeature, CasesOfTheChainAfterThePreposition) {
     EXPECT_EQ(feature.get_name(), "Preposition");
     for (const Case& c : cases) {
         LatinSentence sentence;
-        add_readings(sentence);
+        add_preposition_readings(sentence);
         sentence.tokens(c.tokens);
         const std::string expected = "PREPFEAT=" + c.value;
         EXPECT_EQ(test::tagging_road(feature, 0, sentence.containers()), std::vector<std::string>{expected})
@@ -82,7 +82,7 @@ TEST(PrepositionFeature, CasesOfTheChainAfterThePreposition) {
 
 TEST(PrepositionFeature, TheFirstStoredValueStays) {
     LatinSentence sentence;
-    add_readings(sentence);
+    add_preposition_readings(sentence);
     sentence.tokens({"in", "urbe"});
     PrepositionFeature feature;
     test::tagging_road(feature, 0, sentence.containers());
@@ -94,7 +94,7 @@ TEST(PrepositionFeature, TheFirstStoredValueStays) {
 
 TEST(PrepositionFeature, Helpers) {
     LatinSentence sentence;
-    add_readings(sentence);
+    add_preposition_readings(sentence);
     sentence.tokens({"legendo", "est", "suo", "eo"});
     PrepositionFeature feature;
     auto entries = [&](int i) { return sentence.training()->at(i)->get_referred_lexical_entries(); };

@@ -20,8 +20,8 @@ using ::testing::IsEmpty;
 using ::testing::Pair;
 using Predicted = WordFormContainer::PredictedList;
 
-Predicted lemmas_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_lemmas(), c.end_predicted_lemmas()); }
-Predicted ocr_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_ocr_wf(), c.end_predicted_ocr_wf()); }
+Predicted driver_lemmas_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_lemmas(), c.end_predicted_lemmas()); }
+Predicted driver_ocr_of(const WordFormContainer& c) { return Predicted(c.begin_predicted_ocr_wf(), c.end_predicted_ocr_wf()); }
 
 std::string models() { return test::lemmatizer_models(); }
 std::string standin_lemmatizer() { return test::standins_dir() + "/lemmatizer-standin"; }
@@ -55,11 +55,11 @@ TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) 
     LogCapture log(log4cpp::Priority::DEBUG);
     call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, standin_lemmatizer(), models() + "/lemmas",
                             models() + "/rules", request.containers, &owned.cache, {"NN", "V"}, modified);
-    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
-    EXPECT_THAT(lemmas_of(request.domini), ElementsAre(Pair("dominus", 1.0)));
-    EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 1.0)));
-    EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
-    EXPECT_THAT(lemmas_of(request.xyz), IsEmpty());
+    EXPECT_THAT(driver_lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.domini), ElementsAre(Pair("dominus", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.xyz), IsEmpty());
     EXPECT_TRUE(modified);
     // Forms answered without a candidate are recorded as the form alone:
     // they too have been answered.
@@ -78,8 +78,8 @@ TEST(CallLemmatizerAllPos, MergesTheCandidatesOfEveryPartOfSpeechAndCachesThem) 
     call_lemmatizer_all_pos(tmp.path(), log.get(), again.word_forms, standin_lemmatizer(), models() + "/lemmas",
                             models() + "/rules", again.containers, &owned.cache, {"NN", "V"}, modified);
     EXPECT_FALSE(modified);
-    EXPECT_THAT(lemmas_of(again.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 1.0)));
-    EXPECT_THAT(lemmas_of(again.domini), ElementsAre(Pair("dominus", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(again.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(again.domini), ElementsAre(Pair("dominus", 1.0)));
 }
 
 // Run ahead over a request's forms, the program's output stands in for a later
@@ -128,7 +128,7 @@ TEST(CallLemmatizerAllPos, OutputReadAheadStandsForTheProgram) {
     for (auto [mine, theirs] : {std::pair{&request.rosam, &direct.rosam}, {&request.domini, &direct.domini},
                                 {&request.curro, &direct.curro}, {&request.amat, &direct.amat},
                                 {&request.xyz, &direct.xyz}})
-        EXPECT_EQ(lemmas_of(*mine), lemmas_of(*theirs)) << mine->get_word_form();
+        EXPECT_EQ(driver_lemmas_of(*mine), driver_lemmas_of(*theirs)) << mine->get_word_form();
     EXPECT_EQ(owned.cache.tables().at("NN"), direct_cache.cache.tables().at("NN"));
     EXPECT_EQ(owned.cache.tables().at("V"), direct_cache.cache.tables().at("V"));
 }
@@ -180,8 +180,8 @@ TEST(CallLemmatizerAllPos, SendsOnlyUncachedFormsAndQuotesEveryArgument) {
     }
     struct stat pwned {};
     EXPECT_NE(stat("pwned", &pwned), 0);
-    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 0.9)));
-    EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("curro", 0.8)));
+    EXPECT_THAT(driver_lemmas_of(request.rosam), ElementsAre(Pair("rosa", 0.9)));
+    EXPECT_THAT(driver_lemmas_of(request.curro), ElementsAre(Pair("curro", 0.8)));
 }
 
 TEST(CallLemmatizerAllPos, AFailingProgramGivesNoCandidatesOneWarningAndNothingCached) {
@@ -202,8 +202,8 @@ TEST(CallLemmatizerAllPos, AFailingProgramGivesNoCandidatesOneWarningAndNothingC
         LogCapture log;
         call_lemmatizer_all_pos(tmp.path(), log.get(), request.word_forms, program, "m", "s", request.containers,
                                 &owned.cache, {"NN"}, modified);
-        EXPECT_THAT(lemmas_of(request.rosam), IsEmpty()) << c.name;
-        EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("curro", 0.8))) << c.name;
+        EXPECT_THAT(driver_lemmas_of(request.rosam), IsEmpty()) << c.name;
+        EXPECT_THAT(driver_lemmas_of(request.curro), ElementsAre(Pair("curro", 0.8))) << c.name;
         EXPECT_FALSE(modified) << c.name;
         EXPECT_EQ(owned.cache.tables().at("NN").size(), 1u) << c.name;
         EXPECT_EQ(log.count("WARN the lemmatizer ended with status"), 1) << c.name << "\n" << log.text();
@@ -221,7 +221,7 @@ TEST(CallLemmatizerAllPos, AStandInWithoutModelsFailsCleanly) {
                             {"ADV", "NN"}, modified);
     EXPECT_EQ(log.count("WARN the lemmatizer ended with status 1"), 1) << log.text();
     EXPECT_TRUE(owned.cache.tables().at("ADV").empty());
-    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
 }
 
 // The stand-in's own reading of its models, as the demo's learnt models use
@@ -274,9 +274,9 @@ TEST(CallLemmatizerPos, RunsEachPartOfSpeechOverItsOwnFormsCachedLinesFirst) {
                         models() + "/rules", containers, &owned.cache, modified);
     EXPECT_TRUE(modified);
     // Appended in order: NN's run, then V's cached line.
-    EXPECT_THAT(lemmas_of(request.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 0.4), Pair("curo", 0.3)));
-    EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
-    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.curro), ElementsAre(Pair("currus", 1.0), Pair("curro", 0.4), Pair("curo", 0.3)));
+    EXPECT_THAT(driver_lemmas_of(request.amat), ElementsAre(Pair("amo", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
     EXPECT_EQ(owned.cache.tables().at("V").at("curro"), "curro curro||0.4 curo||0.3");
     EXPECT_EQ(owned.cache.tables().at("V").count("amat"), 1u);
     EXPECT_EQ(log.count("lemmatizer_command: "), 2);
@@ -301,7 +301,7 @@ TEST(CallLemmatizerAllPos, FormsAlreadyAnsweredAreNotAskedAgain) {
         Request request;
         call_lemmatizer_all_pos(tmp.path(), log.get(), forms, program, "m", "s", request.containers, &owned.cache,
                                 {"NN"}, modified);
-        return std::make_pair(lemmas_of(request.rosam), lemmas_of(request.xyz));
+        return std::make_pair(driver_lemmas_of(request.rosam), driver_lemmas_of(request.xyz));
     };
     EXPECT_EQ(tag({"rosam", "xyz"}), std::make_pair(Predicted{{"rosa", 0.9}}, Predicted{}));
     EXPECT_TRUE(modified);
@@ -337,7 +337,7 @@ TEST(CallLemmatizerPos, FormsAlreadyAnsweredAreNotAskedAgain) {
         add_pos_wf_to_hash(forms, "V", "xyz");
         add_pos_wf_to_wfc(containers, "V", "xyz", &request.xyz);
         call_lemmatizer_pos(tmp.path(), nullptr, forms, program, "m", "s", containers, &owned.cache, modified);
-        EXPECT_THAT(lemmas_of(request.xyz), IsEmpty());
+        EXPECT_THAT(driver_lemmas_of(request.xyz), IsEmpty());
         free_pos_wf_to_hash(forms);
         free_wfc_hash(containers);
     }
@@ -352,8 +352,8 @@ TEST(CallLemmatizer, UsesTheModelsAsNamedAndRecordsNothing) {
     LogCapture log;
     call_lemmatizer(tmp.path(), log.get(), request.word_forms, standin_lemmatizer(), models() + "/NN.lemmas",
                     models() + "/NN.rules", request.containers, &cache);
-    EXPECT_THAT(lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
-    EXPECT_THAT(lemmas_of(request.amat), ElementsAre(Pair("amo", 0.7)));
+    EXPECT_THAT(driver_lemmas_of(request.rosam), ElementsAre(Pair("rosa", 1.0)));
+    EXPECT_THAT(driver_lemmas_of(request.amat), ElementsAre(Pair("amo", 0.7)));
     EXPECT_EQ(cache.size(), 1u);
 }
 
@@ -366,9 +366,9 @@ TEST(CallOcr, RunsTheDecoderForFormsTheTableLacks) {
     LogCapture log;
     call_ocr(tmp.path(), log.get(), {"Rnater", "iiox", "abc"}, test::standins_dir(), models() + "/ocr.align",
              models() + "/ocr.seg", containers, &table, modified);
-    EXPECT_THAT(ocr_of(mater), ElementsAre(Pair("rnater", 0.6), Pair("mater", 0.4)));
-    EXPECT_THAT(ocr_of(uox), ElementsAre(Pair("iiox", 0.6), Pair("uox", 0.4)));
-    EXPECT_THAT(ocr_of(known), ElementsAre(Pair("abd", 0.7), Pair("abc", 0.3)));
+    EXPECT_THAT(driver_ocr_of(mater), ElementsAre(Pair("rnater", 0.6), Pair("mater", 0.4)));
+    EXPECT_THAT(driver_ocr_of(uox), ElementsAre(Pair("iiox", 0.6), Pair("uox", 0.4)));
+    EXPECT_THAT(driver_ocr_of(known), ElementsAre(Pair("abd", 0.7), Pair("abc", 0.3)));
     EXPECT_TRUE(modified);
     EXPECT_EQ(table.size(), 3u);
     EXPECT_EQ(log.count("ocr_command: " + shell_quote(test::standins_dir() + "/decode.sh")), 1) << log.text();
@@ -384,8 +384,8 @@ TEST(CallOcr, WithoutAModelOnlyTheTableAnswers) {
     bool modified = false;
     call_ocr(tmp.path(), nullptr, {"abc", "xyz"}, tmp.path(), "", "", containers, &table, modified);
     EXPECT_EQ(test::recorded_calls(record), 0);
-    EXPECT_THAT(ocr_of(known), ElementsAre(Pair("abd", 0.7)));
-    EXPECT_THAT(ocr_of(unknown), IsEmpty());
+    EXPECT_THAT(driver_ocr_of(known), ElementsAre(Pair("abd", 0.7)));
+    EXPECT_THAT(driver_ocr_of(unknown), IsEmpty());
     EXPECT_FALSE(modified);
 }
 
@@ -407,7 +407,7 @@ TEST(CallOcr, ArgumentsAreQuotedAndAnEmptyDirectoryMeansThePath) {
                 ElementsAre("model with 'quotes'", "$(seg)", "2", "5"));
     EXPECT_EQ(args[5], args[0].substr(0, args[0].rfind('/')) + "/ocr");
     EXPECT_EQ(test::recorded_input(record, 1), "x\n");
-    EXPECT_THAT(ocr_of(x), ElementsAre(Pair("x", 1.0)));
+    EXPECT_THAT(driver_ocr_of(x), ElementsAre(Pair("x", 1.0)));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 using ::testing::Pair;
 using Predicted = WordFormContainer::PredictedList;
 
-std::string models() { return test::lemmatizer_models(); }
+std::string own_models() { return test::lemmatizer_models(); }
 std::string own_program() { return test::program_path("quillan-lemmatizer"); }
 
 using test::OwnedCache;
@@ -43,8 +43,8 @@ Outcome lemmatize(const std::string& temp_directory, const std::string& program,
     }
     OwnedCache cache;
     bool modified = false;
-    call_lemmatizer_all_pos(temp_directory, log.get(), {words.begin(), words.end()}, program, models() + "/lemmas",
-                            models() + "/rules", containers, &cache.cache, {"NN", "V"}, modified);
+    call_lemmatizer_all_pos(temp_directory, log.get(), {words.begin(), words.end()}, program, own_models() + "/lemmas",
+                            own_models() + "/rules", containers, &cache.cache, {"NN", "V"}, modified);
     Outcome outcome;
     for (const auto& c : owned)
         outcome.lemmas[c->get_word_form()] = Predicted(c->begin_predicted_lemmas(), c->end_predicted_lemmas());
@@ -103,7 +103,7 @@ TEST(OwnLemmatizer, AnotherProgramOfThatNameIsRunAsAnyOutsideLemmatizer) {
     ContainerMap containers{{"rosam", &rosam}};
     OwnedCache cache;
     bool modified = false;
-    call_lemmatizer_all_pos(tmp.path(), nullptr, {"rosam"}, program, models() + "/lemmas", models() + "/rules",
+    call_lemmatizer_all_pos(tmp.path(), nullptr, {"rosam"}, program, own_models() + "/lemmas", own_models() + "/rules",
                             containers, &cache.cache, {"NN"}, modified);
     EXPECT_EQ(test::recorded_calls(record), 1);
     EXPECT_THAT(Predicted(rosam.begin_predicted_lemmas(), rosam.end_predicted_lemmas()),
@@ -119,7 +119,7 @@ TEST(OwnLemmatizer, AModelThatCannotBeReadGivesNoCandidatesAndOneWarning) {
     OwnedCache cache;
     bool modified = false;
     LogCapture log;
-    call_lemmatizer_all_pos(tmp.path(), log.get(), {"rosam"}, own_program(), tmp.file("missing"), models() + "/rules",
+    call_lemmatizer_all_pos(tmp.path(), log.get(), {"rosam"}, own_program(), tmp.file("missing"), own_models() + "/rules",
                             containers, &cache.cache, {"NN"}, modified);
     EXPECT_EQ(rosam.begin_predicted_lemmas(), rosam.end_predicted_lemmas());
     EXPECT_FALSE(modified);

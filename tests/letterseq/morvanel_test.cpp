@@ -18,7 +18,7 @@
 namespace quillan {
 namespace {
 
-constexpr double NEG_INF = -std::numeric_limits<double>::infinity();
+constexpr double kNoScore = -std::numeric_limits<double>::infinity();
 
 std::string unigram_file(const std::vector<std::pair<std::string, double>>& loccs) {
     std::string xml = "<ngrams><unigrams>";
@@ -68,9 +68,9 @@ TEST(MorvanelScore, UnigramOnlyClassScoresTheMeanOfItsLetters) {
     EXPECT_DOUBLE_EQ(model.score(0, "domus"), -28.0 / 7);
     EXPECT_DOUBLE_EQ(model.score(0, "DOMUS"), model.score(0, "domus"));
     // A letter that no n-gram covers makes the score -infinity.
-    EXPECT_EQ(model.score(0, "dominus"), NEG_INF);
+    EXPECT_EQ(model.score(0, "dominus"), kNoScore);
     // Text that is not UTF-8 cannot be scored, and does no harm.
-    EXPECT_EQ(model.score(0, std::string("do\xff\xfe", 4)), NEG_INF);
+    EXPECT_EQ(model.score(0, std::string("do\xff\xfe", 4)), kNoScore);
 }
 
 TEST(MorvanelScore, EachLetterTakesItsBestEstimate) {

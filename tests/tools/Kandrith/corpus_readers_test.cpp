@@ -20,7 +20,7 @@ using test::TempDir;
 using Labels = std::vector<std::vector<std::string>>;
 
 // "form/pos" of every token, one vector per sentence; frees the sentences.
-Labels take(Kandrith::SentenceList& sentences) {
+Labels take_labels(Kandrith::SentenceList& sentences) {
     Labels out;
     for (Kandrith::Sentence* sentence : sentences) {
         out.emplace_back();
@@ -50,16 +50,16 @@ TEST(PennTreebankReader, TokensAndSentences) {
     Kandrith creator;
     Kandrith::SentenceList sentences;
     creator.parse_penn_treebank("[ The/DT cat/NN ]\n./. 1\\/2/CD /DT ./.\nlast/JJ", sentences, -1);
-    EXPECT_EQ(take(sentences), (Labels{{"The/DT", "cat/NN", "./."}, {"1\\/2/CD", "./."}, {"last/JJ"}}));
+    EXPECT_EQ(take_labels(sentences), (Labels{{"The/DT", "cat/NN", "./."}, {"1\\/2/CD", "./."}, {"last/JJ"}}));
 
     creator.parse_penn_treebank("a/X ./. b/Y ./.", sentences, 1);
-    EXPECT_EQ(take(sentences), (Labels{{"a/X", "./."}}));
+    EXPECT_EQ(take_labels(sentences), (Labels{{"a/X", "./."}}));
     creator.parse_penn_treebank("a/X ./. b/Y ./.", sentences, 0);
-    EXPECT_EQ(take(sentences), (Labels{{"a/X", "./."}}));
+    EXPECT_EQ(take_labels(sentences), (Labels{{"a/X", "./."}}));
     creator.parse_penn_treebank("a/X ./.", sentences, -1);
-    EXPECT_EQ(take(sentences), (Labels{{"a/X", "./."}}));
+    EXPECT_EQ(take_labels(sentences), (Labels{{"a/X", "./."}}));
     creator.parse_penn_treebank(" \n ", sentences, -1);
-    EXPECT_EQ(take(sentences), (Labels{{}}));
+    EXPECT_EQ(take_labels(sentences), (Labels{{}}));
 }
 
 TEST(ConllReader, FeaturesShortLinesAndUnknownKeys) {
@@ -85,14 +85,14 @@ TEST(ConllReader, FeaturesShortLinesAndUnknownKeys) {
     EXPECT_EQ(amat.get_comparison_degree(), "x");
     // The text ends with an empty line: a last, empty sentence.
     EXPECT_TRUE(sentences[1]->empty());
-    take(sentences);
+    take_labels(sentences);
 
     // '#' separates fields as a tab does; a short line reads the missing
     // fields as empty and says which line it was.
     testing::internal::CaptureStderr();
     creator.parse_conll("1#sum#sum#_#V#_#mood=ind\n1\tet\n", sentences, -1, "CoNLL file x.conll");
     const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(take(sentences), (Labels{{"sum/V", "et/"}}));
+    EXPECT_EQ(take_labels(sentences), (Labels{{"sum/V", "et/"}}));
     EXPECT_NE(warnings.find("CoNLL file x.conll, line 2"), std::string::npos) << warnings;
 
     try {
@@ -113,20 +113,20 @@ TEST(LdtReader, WordsSentencesAndErrors) {
         "<sentence><sentence><word form=\"in\" lemma=\"in1\" postag=\"r--------\"/></sentence>"
         "<word form=\"fine\" lemma=\"finis1\" postag=\"n-s---mb-\"/></sentence></treebank>");
     EXPECT_FALSE(reader.fatal_error_occurred());
-    Labels sentences = take(*reader.get_entry_representations());
+    Labels sentences = take_labels(*reader.get_entry_representations());
     EXPECT_EQ(sentences, (Labels{{"Gallia/n-s---fn-", "est/v3spia---", "./$."},
                                  {"in/r--------", "fine/n-s---mb-", "./$."}}));
 
     // Attribute values come back as written ("&amp;" is one '&').
     reader.parse_memory("<treebank><sentence><word form=\"a&amp;b\" postag=\"x&amp;y\"/></sentence></treebank>");
-    EXPECT_EQ(take(*reader.get_entry_representations()), (Labels{{"a&b/x&y", "./$."}}));
+    EXPECT_EQ(take_labels(*reader.get_entry_representations()), (Labels{{"a&b/x&y", "./$."}}));
 
     // A document that is not well-formed: the library's error, and the
     // sentence completed before it stays; the unfinished one is dropped.
     EXPECT_THROW(reader.parse_memory("<treebank>\n<sentence>\n<word form=\"a\" postag=\"x\"/>\n</sentence>\n"
                                      "<sentence>\n<word form=\"b\" postag=\"y\"/>\n</treebank>"),
                  xmlpp::exception);
-    EXPECT_EQ(take(*reader.get_entry_representations()), (Labels{{"a/x", "./$."}}));
+    EXPECT_EQ(take_labels(*reader.get_entry_representations()), (Labels{{"a/x", "./$."}}));
 }
 
 class GatheringTest : public testing::Test {

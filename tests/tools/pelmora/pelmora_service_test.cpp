@@ -28,9 +28,9 @@ using quillan::test::frame_header;
 using quillan::test::free_loopback_port;
 using Clock = std::chrono::steady_clock;
 
-const char kGallia[] = "Gallia est omnis divisa in partes tres.";
+const char kGalliaSentence[] = "Gallia est omnis divisa in partes tres.";
 
-std::string server_keys(int port, const std::string& more = "") {
+std::string service_keys(int port, const std::string& more = "") {
     return "pelmora: {\n  port_number = " + std::to_string(port) + ";\n  internet_address = \"127.0.0.1\";\n" + more +
            "};\n";
 }
@@ -78,7 +78,7 @@ TEST(PelmoraService, BadClientsDoNotHoldUpAGoodOne) {
     PelmoraSandbox sandbox;
     const int port = free_loopback_port();
     sandbox.write_config(quillan::test::fixture_engine_keys() +
-                         server_keys(port, "  request_deadline_seconds = 20.0;\n  max_connections = 16;\n"));
+                         service_keys(port, "  request_deadline_seconds = 20.0;\n  max_connections = 16;\n"));
     auto& server = sandbox.start({"-l", "la"});
     ASSERT_TRUE(server.wait_until_listening(port, 60s)) << server.err();
     const std::string golden = quillan::test::read_file(engine_data("gallia.tei"));
@@ -103,7 +103,7 @@ TEST(PelmoraService, BadClientsDoNotHoldUpAGoodOne) {
     for (int i = 0; i < 3; ++i) {
         slow.emplace_back([port, &dripping] {
             RawConnection client(port);
-            const std::string request = frame(std::string(":") + kGallia);
+            const std::string request = frame(std::string(":") + kGalliaSentence);
             for (std::size_t at = 0; at < request.size() && dripping; ++at) {
                 client.send(request.substr(at, 1));
                 for (int tick = 0; tick < 10 && dripping; ++tick)
@@ -116,7 +116,7 @@ TEST(PelmoraService, BadClientsDoNotHoldUpAGoodOne) {
     std::vector<double> seconds;
     for (int i = 0; i < 3; ++i) {
         const auto start = Clock::now();
-        EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGallia), golden);
+        EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGalliaSentence), golden);
         seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     dripping = false;
@@ -134,17 +134,17 @@ TEST(PelmoraService, ConnectionsBeyondTheCapAreToldTheServerIsBusy) {
     PelmoraSandbox sandbox;
     const int port = free_loopback_port();
     sandbox.write_config(quillan::test::fixture_engine_keys() +
-                         server_keys(port, "  request_deadline_seconds = 20.0;\n  max_connections = 2;\n"));
+                         service_keys(port, "  request_deadline_seconds = 20.0;\n  max_connections = 2;\n"));
     auto& server = sandbox.start({"-l", "la"});
     ASSERT_TRUE(server.wait_until_listening(port, 60s)) << server.err();
     auto first = std::make_unique<RawConnection>(port);
     RawConnection second(port);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGallia),
+    EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGalliaSentence),
               "Error: the server is busy (2 connections are open); try again later");
     first.reset();
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGallia),
+    EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGalliaSentence),
               quillan::test::read_file(engine_data("gallia.tei")));
 }
 
@@ -153,13 +153,13 @@ TEST(PelmoraService, ConnectionsBeyondTheCapAreToldTheServerIsBusy) {
 TEST(PelmoraService, TraceShowsLongRequestsBounded) {
     PelmoraSandbox sandbox;
     const int port = free_loopback_port();
-    sandbox.write_config(quillan::test::fixture_engine_keys() + server_keys(port));
+    sandbox.write_config(quillan::test::fixture_engine_keys() + service_keys(port));
     auto& server = sandbox.start({"-l", "la"});
     ASSERT_TRUE(server.wait_until_listening(port, 60s)) << server.err();
     const std::string text = latin_text(30000);
     const std::string reply = quillan::test::request_reply(port, ":" + text);
     ASSERT_EQ(reply.rfind("<!DOCTYPE", 0), 0u);
-    EXPECT_EQ(quillan::test::request_reply(port, std::string("debug=true:") + kGallia),
+    EXPECT_EQ(quillan::test::request_reply(port, std::string("debug=true:") + kGalliaSentence),
               quillan::test::read_file(engine_data("gallia.tei")));
     server.stop();
     const std::string trace = server.out();
@@ -168,7 +168,7 @@ TEST(PelmoraService, TraceShowsLongRequestsBounded) {
               std::string::npos);
     EXPECT_NE(trace.find("result: " + reply.substr(0, 1000) + "... [" + std::to_string(reply.size()) + " bytes]\n"),
               std::string::npos);
-    EXPECT_NE(trace.find(std::string("parameters: debug=true\ncontents: ") + kGallia + "\ndebug: true\n"),
+    EXPECT_NE(trace.find(std::string("parameters: debug=true\ncontents: ") + kGalliaSentence + "\ndebug: true\n"),
               std::string::npos);
     EXPECT_LT(trace.size(), 40000u) << "the trace holds the request or the reply whole";
 }
@@ -179,7 +179,7 @@ TEST(PelmoraService, AStopBySignalRemovesTheWorkFolder) {
     for (const int signal_number : {SIGTERM, SIGINT}) {
         PelmoraSandbox sandbox;
         const int port = free_loopback_port();
-        sandbox.write_config(quillan::test::fixture_engine_keys() + lemmatizer_keys() + server_keys(port));
+        sandbox.write_config(quillan::test::fixture_engine_keys() + lemmatizer_keys() + service_keys(port));
         const std::string tmp = sandbox.path("tmp");
         ASSERT_EQ(::mkdir(tmp.c_str(), 0700), 0) << tmp;
         quillan::test::write_file(tmp + "/.keep", "");
@@ -214,7 +214,7 @@ TEST(PelmoraService, FortyIdleConnectionsUnderAnAddressSpaceLimit) {
     PelmoraSandbox sandbox;
     const int port = free_loopback_port();
     sandbox.write_config(quillan::test::fixture_engine_keys() +
-                         server_keys(port, "  request_deadline_seconds = 60.0;\n  max_connections = 64;\n"));
+                         service_keys(port, "  request_deadline_seconds = 60.0;\n  max_connections = 64;\n"));
     const std::string tmp = sandbox.path("tmp");
     ASSERT_EQ(::mkdir(tmp.c_str(), 0700), 0) << tmp;
     quillan::test::write_file(tmp + "/.keep", "");
@@ -230,7 +230,7 @@ TEST(PelmoraService, FortyIdleConnectionsUnderAnAddressSpaceLimit) {
                                   << "\n" << server.err();
     EXPECT_EQ(server.count_in(server.out(), "receive string start"), static_cast<std::size_t>(kIdle)) << server.err();
 
-    EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGallia),
+    EXPECT_EQ(quillan::test::request_reply(port, std::string(":") + kGalliaSentence),
               quillan::test::read_file(engine_data("gallia.tei")));
     ASSERT_TRUE(server.signal_and_wait(SIGTERM, 10s));
     EXPECT_EQ(server.end_signal(), SIGTERM);
