@@ -467,12 +467,15 @@ public:
     void assign_category(std::vector<WTag*>& wtags, const CRFSuite::StringList& labels, const std::string& category);
     // Replaces the record's eight categories by those of the Latin entry of
     // its lemma and part of speech that differs least from them (ties: the
-    // entry whose case-gender-number key is the joint label, else the first).
+    // entry whose case-gender-number key is the joint label, else the one of
+    // the highest corpus count, else the first). An entry without a gender
+    // fits any gender and leaves the record's gender label as it is.
     void make_consistent(WTag& wtag);
     // After the consistency check: an adjective, a pronoun or a participle
     // whose case, gender and number are not those of the nearest noun of its
     // sentence (at most three words away) takes the reading of its lemma and
-    // part of speech that agrees with the noun in all three, when its lexicon
+    // part of speech that agrees with the noun in all three (one without a
+    // gender agrees in any gender and takes the noun's), when its lexicon
     // entries hold one.
     static void agree_with_nouns(std::vector<WTag*>& wtags);
     // "<case>_<gender>_<number>", each "NONE" when empty.

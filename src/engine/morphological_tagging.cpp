@@ -62,6 +62,13 @@ bool has_morphology(const LexicalEntry& entry) {
              entry.get_comparison_degree().empty() && entry.get_gender().empty());
 }
 
+bool carries_cum(const std::string& form) {
+    if (form.size() <= 3)
+        return false;
+    const std::string end = form.substr(form.size() - 3);
+    return end == "cum" || end == "CUM";
+}
+
 }  // namespace
 
 void Quillan::morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
@@ -133,6 +140,18 @@ void Quillan::make_consistent(WTag& wtag) {
     const bool debug = debug_enabled();
     if (debug)
         m_pmain_cat->debug("number of entries found: " + std::to_string(count));
+    // A pronoun that carries "cum" (mecum, quibuscum) is governed by it: when
+    // the lexicon lets it be ablative, it is.
+    if (wtag.pos == "PRO" && carries_cum(wtag.word_form)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const LexicalEntry* entry = as_latin_entry((*entries)[i]);
+            if (entry != nullptr && entry->get_lemma() == wtag.lemma && entry->get_pos() == wtag.pos &&
+                entry->get_case() == "ABLATIVE") {
+                wtag.lcase = "ABLATIVE";
+                break;
+            }
+        }
+    }
     int best_difference = 10000;
     const LexicalEntry* best = nullptr;
     for (std::size_t i = 0; i < count; ++i) {

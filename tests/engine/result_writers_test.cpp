@@ -304,6 +304,46 @@ TEST_F(WritersTest, ConsistencyKeepsTheGenderOfAGenderlessReading) {
     EXPECT_EQ(tie.lcase, "ABLATIVE");
 }
 
+// A pronoun carrying "cum" is ablative when the lexicon lets it be, whatever
+// the case model said; without an ablative reading the label decides.
+TEST_F(WritersTest, ConsistencyMakesAPronounWithCumAblative) {
+    auto e = engine();
+    auto reading = [](const std::string& form, const std::string& c) {
+        auto le = std::make_unique<LexicalEntry>("ego", form, "PRO");
+        le->set_case(c);
+        le->set_gender("MASCULINE");
+        le->set_number("SINGULAR");
+        return le;
+    };
+    auto accusative = reading("mecum", "ACCUSATIVE");
+    auto ablative = reading("mecum", "ABLATIVE");
+    auto me_accusative = reading("me", "ACCUSATIVE");
+    auto me_ablative = reading("me", "ABLATIVE");
+    std::vector<BaseLexicalEntry*> mecum{accusative.get(), ablative.get()};
+    std::vector<BaseLexicalEntry*> only_accusative{accusative.get()};
+    std::vector<BaseLexicalEntry*> me{me_accusative.get(), me_ablative.get()};
+    struct Row {
+        const char* form;
+        std::vector<BaseLexicalEntry*>* entries;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"mecum", &mecum, "ABLATIVE"},
+        {"Mecum", &mecum, "ABLATIVE"},
+        {"mecum", &only_accusative, "ACCUSATIVE"},
+        {"me", &me, "ACCUSATIVE"},
+    };
+    for (const Row& row : rows) {
+        WTag wtag = record(row.form, "ego", "PRO");
+        wtag.pvec_referred_lexical_entries = row.entries;
+        wtag.lcase = "ACCUSATIVE";
+        wtag.gender = "MASCULINE";
+        wtag.number = "SINGULAR";
+        e->make_consistent(wtag);
+        EXPECT_EQ(wtag.lcase, row.expected) << row.form;
+    }
+}
+
 // The models label a category a token lacks "NONE", which an entry without
 // it matches; an entry without any category (a dictionary or generated
 // form of the lexicon) leaves the labels as they are.
