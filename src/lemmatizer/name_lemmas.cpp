@@ -17,7 +17,7 @@ const NameEnding kNameEndings[] = {
     {"aris", "ar"},     {"arem", "ar"},  {"alis", "al"}, {"alem", "al"}, {"igis", "ix"}, {"igem", "ix"},
     {"icis", "ix"},     {"icem", "ix"},  {"oni", "o"},   {"one", "o"},   {"ari", "ar"},  {"are", "ar"},
     {"igi", "ix"},      {"ige", "ix"},   {"ium", "ius"}, {"es", "es"},   {"im", "is"},   {"um", "us"},
-    {"os", "i"},        {"am", "a"},
+    {"os", "i"},        {"am", "a"},   {"i", "us"},
 };
 
 // Letters a stem keeps at least before its ending.

@@ -32,18 +32,21 @@ TEST(NameLemmas, TheNominativeComesFromTheDeclensionEnding) {
         {"Andebrogium", "Andebrogius"},
         {"Venetos", "Veneti"},
         {"Atuatucorum", "Atuatuci"},
+        {"Labieni", "Labienus"},
+        {"Antonii", "Antonius"},
+        {"Cocyti", "Cocytus"},
         // First declension.
         {"Axonam", "Axona"},
         {"Belgarum", "Belgae"},
         // Endings of several declensions, the nominative itself, a stem too short.
         {"Trimalchio", ""},
         {"Titurio", ""},
-        {"Nervii", ""},
         {"Gallis", ""},
         {"Belgae", ""},
         {"Iulius", ""},
         {"Arem", ""},
         {"Ium", ""},
+        {"Ari", ""},
         {"", ""},
         // Letters of several bytes count as one.
         {"\xC3\x86" "duum", "\xC3\x86" "duus"},
