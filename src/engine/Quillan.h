@@ -470,6 +470,8 @@ public:
     // entry whose case-gender-number key is the joint label, else the one of
     // the highest corpus count, else the first). An entry without a gender
     // fits any gender and leaves the record's gender label as it is.
+    // A verb no entry fits keeps the categories its mood allows: a finite
+    // verb no case, gender or degree, a gerundive no person, tense or voice.
     void make_consistent(WTag& wtag);
     // After the consistency check: an adjective, a pronoun or a participle
     // whose case, gender and number are not those of the nearest noun of its

@@ -1,8 +1,9 @@
 // Morphological categories: one CRF model per category (or one joint
 // case-gender-number model) labels the request's items, extended by the
 // sentence context and the chosen part of speech; each token's categories are
-// then made consistent with its best-fitting Latin lexicon entry, and the
-// words that agree with a noun with the noun.
+// then made consistent with its best-fitting Latin lexicon entry (or, where
+// none fits, with its mood), and the words that agree with a noun with the
+// noun.
 //
 // The per-category models are trained on the main model's attributes plus
 // "pos=<part of speech>" (and, for case, gender, number and the joint model,
@@ -11,6 +12,7 @@
 // "<case>_<gender>_<number>".
 #include <log4cpp/Category.hh>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +69,33 @@ bool carries_cum(const std::string& form) {
         return false;
     const std::string end = form.substr(form.size() - 3);
     return end == "cum" || end == "CUM";
+}
+
+bool is_one_of(const std::string& value, std::initializer_list<const char*> values) {
+    for (const char* v : values)
+        if (value == v)
+            return true;
+    return false;
+}
+
+// The models label each category on its own, and a word no entry fits (one
+// the lexicon does not know) gets combinations no Latin form has: a finite
+// verb loses the case, gender and degree the models gave it, a gerundive its
+// person, tense and voice. The other moods are left as labelled: where the
+// mood model errs, a participle's or an infinitive's categories are as
+// often the right ones.
+void keep_categories_of_mood(WTag& wtag) {
+    if (wtag.pos != "V")
+        return;
+    if (is_one_of(wtag.mood, {"INDICATIVE", "SUBJUNCTIVE", "IMPERATIVE"})) {
+        wtag.lcase.clear();
+        wtag.gender.clear();
+        wtag.comparison_degree.clear();
+    } else if (wtag.mood == "GERUNDIVE") {
+        wtag.person.clear();
+        wtag.tense.clear();
+        wtag.voice.clear();
+    }
 }
 
 }  // namespace
@@ -183,8 +212,11 @@ void Quillan::make_consistent(WTag& wtag) {
     }
     if (debug)
         m_pmain_cat->debug("best diff: " + std::to_string(best_difference));
-    if (best == nullptr)
+    if (best == nullptr) {
+        if (wtag.crf_index >= 0)
+            keep_categories_of_mood(wtag);
         return;
+    }
     // A reading without a gender is one the form has in every gender
     // ("communi"): the model's gender, where it gave one, says which.
     if (!best->get_gender().empty() || wtag.gender == "NONE")

@@ -344,6 +344,53 @@ TEST_F(WritersTest, ConsistencyMakesAPronounWithCumAblative) {
     }
 }
 
+// A verb no entry fits (one the lexicon does not know) loses the categories
+// its mood does not have.
+TEST_F(WritersTest, ConsistencyOfAWordWithoutEntriesFollowsItsMood) {
+    auto e = engine();
+    const struct {
+        const char* pos;
+        const char* mood;
+        const char* expected;  // case gender number person tense voice degree mood
+    } rows[] = {
+        {"V", "INDICATIVE", "- - SINGULAR PERSON_2 FUTURE ACTIVE - INDICATIVE"},
+        {"V", "SUBJUNCTIVE", "- - SINGULAR PERSON_2 FUTURE ACTIVE - SUBJUNCTIVE"},
+        {"V", "IMPERATIVE", "- - SINGULAR PERSON_2 FUTURE ACTIVE - IMPERATIVE"},
+        {"V", "GERUNDIVE", "ABLATIVE MASCULINE SINGULAR - - - POSITIVE GERUNDIVE"},
+        // Left as labelled.
+        {"V", "PARTICIPLE", "ABLATIVE MASCULINE SINGULAR PERSON_2 FUTURE ACTIVE POSITIVE PARTICIPLE"},
+        {"V", "INFINITIVE", "ABLATIVE MASCULINE SINGULAR PERSON_2 FUTURE ACTIVE POSITIVE INFINITIVE"},
+        {"V", "NONE", "ABLATIVE MASCULINE SINGULAR PERSON_2 FUTURE ACTIVE POSITIVE NONE"},
+        {"NN", "INDICATIVE", "ABLATIVE MASCULINE SINGULAR PERSON_2 FUTURE ACTIVE POSITIVE INDICATIVE"},
+    };
+    const auto show = [](const std::string& value) { return value.empty() ? std::string("-") : value; };
+    std::vector<BaseLexicalEntry*> no_entries;
+    auto other_lemma = std::make_unique<LexicalEntry>("exsulto", "exsultabis", "V");
+    other_lemma->set_mood("INDICATIVE");
+    std::vector<BaseLexicalEntry*> unfitting{other_lemma.get()};
+    for (const auto& row : rows) {
+        for (std::vector<BaseLexicalEntry*>* entries : {&no_entries, &unfitting}) {
+            WTag wtag = record("exsultabis", "exsulto2", row.pos);
+            wtag.crf_index = 0;
+            wtag.pvec_referred_lexical_entries = entries;
+            wtag.lcase = "ABLATIVE";
+            wtag.gender = "MASCULINE";
+            wtag.number = "SINGULAR";
+            wtag.person = "PERSON_2";
+            wtag.tense = "FUTURE";
+            wtag.voice = "ACTIVE";
+            wtag.comparison_degree = "POSITIVE";
+            wtag.mood = row.mood;
+            e->make_consistent(wtag);
+            EXPECT_EQ(show(wtag.lcase) + " " + show(wtag.gender) + " " + show(wtag.number) + " " + show(wtag.person) +
+                          " " + show(wtag.tense) + " " + show(wtag.voice) + " " + show(wtag.comparison_degree) + " " +
+                          show(wtag.mood),
+                      row.expected)
+                << row.pos << " " << row.mood << " with " << entries->size() << " entries";
+        }
+    }
+}
+
 // The models label a category a token lacks "NONE", which an entry without
 // it matches; an entry without any category (a dictionary or generated
 // form of the lexicon) leaves the labels as they are.
