@@ -5,6 +5,7 @@
 #include <iterator>
 #include <streambuf>
 #include <string_view>
+#include <unordered_map>
 
 #include "Kandrith.h"
 #include "crf/escape.h"
@@ -54,25 +55,36 @@ private:
     std::string& m_text;
 };
 
+// Which sentence context (MorphologyContext) a file carries.
+enum class Context {
+    none,
+    // Rare forms stand in part of the sentences as unknown words (see
+    // write_training_files).
+    with_unknown_words,
+    // Every word with its lexicon entries.
+    all_known,
+};
+
 struct CategoryFile {
     const char* word;
     std::string (EnglishLexicalEntry::*value)() const;
-    // The file carries the sentence context (MorphologyContext).
-    bool context;
+    Context context;
 };
 
 // The context is about the noun phrase (agreement, the governing preposition,
 // the verb): the case, gender and number models learn from it; the verbal
-// categories and the degree lost more than they gained with it.
+// categories and the degree lost more than they gained with it. The gender
+// of a word the lexicon does not know is seldom in its ending: that model
+// lost with the unknown words in its context, case and number gained.
 const CategoryFile kCategories[] = {
-    {"mood", &EnglishLexicalEntry::get_mood, false},
-    {"number", &EnglishLexicalEntry::get_number, true},
-    {"person", &EnglishLexicalEntry::get_person, false},
-    {"gender", &EnglishLexicalEntry::get_gender, true},
-    {"tense", &EnglishLexicalEntry::get_tense, false},
-    {"voice", nullptr, false},  // LexicalEntry::get_voice
-    {"comparison_degree", &EnglishLexicalEntry::get_comparison_degree, false},
-    {"case", &EnglishLexicalEntry::get_case, true},
+    {"mood", &EnglishLexicalEntry::get_mood, Context::none},
+    {"number", &EnglishLexicalEntry::get_number, Context::with_unknown_words},
+    {"person", &EnglishLexicalEntry::get_person, Context::none},
+    {"gender", &EnglishLexicalEntry::get_gender, Context::all_known},
+    {"tense", &EnglishLexicalEntry::get_tense, Context::none},
+    {"voice", nullptr, Context::none},  // LexicalEntry::get_voice
+    {"comparison_degree", &EnglishLexicalEntry::get_comparison_degree, Context::none},
+    {"case", &EnglishLexicalEntry::get_case, Context::with_unknown_words},
 };
 
 std::string category_value(const CategoryFile& category, const LexicalEntry& token) {
@@ -239,21 +251,38 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     std::string joint;
     // The category and joint files also carry the sentence context their
     // models read (the engine appends the same to its items).
-    MorphologyContext context;
-    std::vector<MorphologyContext::Token> context_tokens;
+    MorphologyContext context, known_context;
+    std::vector<MorphologyContext::Token> context_tokens, known_tokens;
     std::vector<std::string> context_attributes;
-    std::string context_text;
+    std::string context_text, known_text;
     const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
                                                                 : static_cast<std::size_t>(params.max_number_sentences);
+    // How often each form stands in the sentences written.
+    std::unordered_map<std::string, int> form_counts;
+    for (std::size_t s = 0; s < sentences.size() && s < limit; ++s)
+        for (const LexicalEntry* token : *sentences[s])
+            ++form_counts[token->get_word_form()];
     for (std::size_t s = 0; s < sentences.size() && s < limit; ++s) {
         Sentence* sentence = sentences[s];
         extract_suffixes_from_lexical_entries(&m_letter_trie_node, sentence);
         if (sentence->empty())
             continue;
         feature_set.set_training_sentence(sentence);
-        for (LexicalEntry* token : *sentence)
-            context_tokens.push_back({token->get_pos(), token->get_lemma(), token->get_referred_lexical_entries()});
+        // Every corpus word is in the lexicon, yet the engine meets words the
+        // lexicon does not know: a form the corpus holds once stands in the
+        // context of every other sentence as such a word (no entries), so
+        // that the models learn both.
+        const bool hide_rare_forms = s % 2 == 1;
+        bool any_hidden = false;
+        for (LexicalEntry* token : *sentence) {
+            const bool rare = hide_rare_forms && form_counts[token->get_word_form()] == 1;
+            any_hidden = any_hidden || rare;
+            context_tokens.push_back(
+                {token->get_pos(), token->get_lemma(), rare ? nullptr : token->get_referred_lexical_entries()});
+            known_tokens.push_back({token->get_pos(), token->get_lemma(), token->get_referred_lexical_entries()});
+        }
         context.set_sentence(context_tokens);
+        known_context.set_sentence(known_tokens);
         const int length = static_cast<int>(sentence->size());
         for (int i = 0; i < length; ++i) {
             attributes.clear();
@@ -275,21 +304,30 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             main_file.append(pos);
             main_file.append('\t');
             main_file.append(filtered);
-            context_attributes.clear();
-            context.append_attributes(static_cast<std::size_t>(i), context_attributes);
-            context_text.clear();
-            for (const std::string& attribute : context_attributes) {
-                if (!excluded.empty() && starts_with_any(attribute, excluded))
-                    continue;
-                crf::append_escaped_field(context_text, attribute);
-                context_text += '\t';
-            }
+            const auto write_context = [&](const MorphologyContext& from, std::string& text) {
+                context_attributes.clear();
+                from.append_attributes(static_cast<std::size_t>(i), context_attributes);
+                text.clear();
+                for (const std::string& attribute : context_attributes) {
+                    if (!excluded.empty() && starts_with_any(attribute, excluded))
+                        continue;
+                    crf::append_escaped_field(text, attribute);
+                    text += '\t';
+                }
+            };
+            write_context(context, context_text);
+            if (any_hidden)
+                write_context(known_context, known_text);
+            else
+                known_text = context_text;
             for (std::size_t c = 0; c < std::size(kCategories); ++c) {
                 OutputFile& file = *files[c + 1];
                 file.append_label(category_value(kCategories[c], token));
                 file.append(pos_attribute);
-                if (kCategories[c].context)
+                if (kCategories[c].context == Context::with_unknown_words)
                     file.append(context_text);
+                else if (kCategories[c].context == Context::all_known)
+                    file.append(known_text);
                 file.append(filtered);
             }
             if (joint_file != nullptr) {

@@ -72,7 +72,10 @@ TEST(TrainingFiles, GoldenCorpusGivesTheseBytes) {
         "ctx_case=-\tctx_gender=-\tctx_number=-\tctx_pos[-2]=__\tctx_pos[-1]=NN\tctx_case[-1]=NOMINATIVE\t"
         "ctx_gender[-1]=FEMININE\tctx_number[-1]=SINGULAR\tctx_pos[1]=__\tctx_pos[2]=__\tctx_verb[-]=none\t"
         "ctx_verb[+]=none\t";
-    const std::string vale = "ctx_case=-\tctx_gender=-\tctx_number=-\tctx_pos[-2]=__\tctx_pos[-1]=__\t"
+    // "Vale", a form the corpus holds once, stands in the second sentence as
+    // a word the lexicon does not know ("?"), as the engine meets one;
+    // "Rosa", as rare, keeps its values in the first.
+    const std::string vale = "ctx_case=?\tctx_gender=?\tctx_number=?\tctx_pos[-2]=__\tctx_pos[-1]=__\t"
                              "ctx_pos[1]=__\tctx_pos[2]=__\tctx_verb[-]=none\tctx_verb[+]=none\t";
     EXPECT_EQ(test::read_file(dir.file("train_case.crf")),
               "nom\tpos=NN\t" + rosa + "WORD_LENGTH=SHORT\tp[1]=V\tlexcont=true\t__BOS__\t\n" +
