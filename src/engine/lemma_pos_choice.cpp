@@ -38,16 +38,6 @@ namespace quillan {
 
 namespace {
 
-std::string joined(const std::set<std::string>& values) {
-    std::string text;
-    for (const std::string& value : values) {
-        if (!text.empty())
-            text += ',';
-        text += value;
-    }
-    return text;
-}
-
 // Whether `lemma` is one of the lemmatizer's candidates (or the lower-cased
 // form of one, as the candidate choice compares them).
 bool is_predicted(const std::string& lemma, PredictedIterator begin, PredictedIterator end) {
@@ -401,7 +391,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     const std::string first_lemma = wtag.lemma;
     lookup.apply_rule_lemma();
     if (found) {
-        wtag.lexicon_pos = joined(lookup.running_pos);
+        wtag.lexicon_pos = joined(lookup.running_pos, ",");
         return;
     }
 
@@ -413,7 +403,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
     }
     found = lookup.lookup(lower, wtag.lemma);
     lookup.apply_rule_lemma();
-    wtag.lexicon_pos = joined(lookup.running_pos);
+    wtag.lexicon_pos = joined(lookup.running_pos, ",");
     if (found)
         return;
 
@@ -432,7 +422,7 @@ void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::stri
                 continue;
             found = lookup.lookup(variant, wtag.lemma, &entries);
             lookup.apply_rule_lemma();
-            wtag.lexicon_pos = joined(lookup.running_pos);
+            wtag.lexicon_pos = joined(lookup.running_pos, ",");
             if (found)
                 return;
         }
@@ -490,7 +480,7 @@ bool Quillan::lemma_of_hyphen_tail(LemmaLookup& lookup, const std::string& clean
     std::string tail_lemma;
     const bool found = lookup.lookup(code_points(clean, hyphen + 1).raw(), tail_lemma);
     lookup.apply_rule_lemma();
-    wtag.lexicon_pos = joined(lookup.running_pos);
+    wtag.lexicon_pos = joined(lookup.running_pos, ",");
     if (found)
         wtag.lemma = code_points(clean, 0, hyphen).raw() + "-" + tail_lemma;
     return found;
@@ -561,7 +551,7 @@ bool Quillan::lemma_pos_of_similar_forms(LemmaLookup& lookup, const Glib::ustrin
                       lookup.exclude_pos, lookup.number_pos, similar_pos, wtag.lemma, wtag.pos, wtag.function,
                       lookup.sentence_beginning, lookup.previous_lemmas, predicted_begin, predicted_end,
                       m_tagger_params.ignore_lexicon);
-    wtag.lexicon_pos = joined(similar_pos);
+    wtag.lexicon_pos = joined(similar_pos, ",");
     // The similar forms tell the part of speech; their lemmas are those of
     // other words. Where the lemmatizer offered none of them, but offered
     // lemmas the lemma model knows, the choice is made among those

@@ -4,6 +4,7 @@
 
 #include "features/SinkFeature_definitions.h"
 #include "features/attribute_sink.h"
+#include "util/string_utils.h"
 #include "lexicon/LexicalEntry.h"
 #include "lexicon/lexicon_utils.h"
 
@@ -35,16 +36,6 @@ void word_cases(std::vector<BaseLexicalEntry*>* entries, std::set<std::string>& 
             continue;
         cases.insert(std::move(c));
     }
-}
-
-std::string join(const std::set<std::string>& values) {
-    std::string out;
-    for (const std::string& v : values) {
-        if (!out.empty())
-            out += '|';
-        out += v;
-    }
-    return out;
 }
 
 }  // namespace
@@ -134,7 +125,7 @@ std::string PrepositionFeature::get_preposition_feature_value_generic(int curren
                 shared_cases = std::move(common);
         }
         if (word_class == "noun" || word_class == "pro" || word_class == "gerund")
-            return join(shared_cases);
+            return joined(shared_cases, "|");
     }
     return kNone;
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -107,6 +108,31 @@ std::string convert_list_to_string(InputIterator first, InputIterator last, std:
         detail::write_element(os, *first);
     }
     return os.str();
+}
+
+// Appends the values (strings or string views), in their order, to `out`
+// with `separator` between neighbours; empty values are left out (they add
+// no separator either).
+template <typename Container>
+void append_joined(std::string& out, const Container& values, std::string_view separator) {
+    bool first = true;
+    for (const auto& value : values) {
+        const std::string_view text(value);
+        if (text.empty())
+            continue;
+        if (!first)
+            out.append(separator);
+        first = false;
+        out.append(text);
+    }
+}
+
+// The same as a new string: "" when no value is non-empty.
+template <typename Container>
+std::string joined(const Container& values, std::string_view separator) {
+    std::string out;
+    append_joined(out, values, separator);
+    return out;
 }
 
 // The first `max_entries` entries of the map (all of them for -1 or any

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "util/common_utils.h"
@@ -152,6 +153,34 @@ TEST(ConvertListToString, Ranges) {
     EXPECT_EQ(convert_list_to_string(words.begin(), words.end(), "|"), "ärger|öl");
     const std::set<Glib::ustring> uset = {"ü", "a"};
     EXPECT_EQ(convert_list_to_string(uset.begin(), uset.end(), "|"), "a|ü");
+}
+
+TEST(Joined, SeparatorBetweenNonEmptyValuesOnly) {
+    struct Case {
+        std::vector<std::string> values;
+        std::string separator;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, ",", ""},
+        {{"NN"}, ",", "NN"},
+        {{"ADJ", "NN", "V"}, ",", "ADJ,NN,V"},
+        {{"ABLATIVE", "DATIVE"}, "|", "ABLATIVE|DATIVE"},
+        {{"a", "b"}, ", ", "a, b"},
+        // An empty value (the first of a sorted set) adds nothing.
+        {{"", "NN", "V"}, ",", "NN,V"},
+        {{"", ""}, ",", ""},
+        {{"a", "", "b"}, "|", "a|b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(joined(c.values, c.separator), c.expected) << c.expected;
+        const std::set<std::string> set(c.values.begin(), c.values.end());
+        std::string appended = "x";
+        append_joined(appended, set, c.separator);
+        EXPECT_EQ(appended, "x" + joined(set, c.separator));
+        const std::vector<std::string_view> views(c.values.begin(), c.values.end());
+        EXPECT_EQ(joined(views, c.separator), c.expected);
+    }
 }
 
 TEST(ConvertStringToDouble, Table) {
