@@ -464,6 +464,9 @@ public:
     // "pos=<part of speech>" on every record's item; then one category's labels (by item) into the
     // records' field of that category.
     void append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items);
+    // The same with the buffers (and the spare attribute strings) of a chunk.
+    struct MorphologyBuffers;
+    void append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items, MorphologyBuffers& buffers);
     void assign_category(std::vector<WTag*>& wtags, const CRFSuite::StringList& labels, const std::string& category);
     // Replaces the record's eight categories by those of the Latin entry of
     // its lemma and part of speech that differs least from them (ties: the

@@ -14,10 +14,13 @@
 
 #include <initializer_list>
 #include <map>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Quillan.h"
+#include "engine/tagging_request.h"
 #include "features/MorphologyContext.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/LexicalEntry.h"
@@ -26,32 +29,33 @@ namespace quillan {
 
 namespace {
 
-std::string* category_field(WTag& wtag, const std::string& category) {
+// The record's field of a category, null for a name that is none.
+std::string WTag::*category_field(const std::string& category) {
     if (category == "case")
-        return &wtag.lcase;
+        return &WTag::lcase;
     if (category == "gender")
-        return &wtag.gender;
+        return &WTag::gender;
     if (category == "person")
-        return &wtag.person;
+        return &WTag::person;
     if (category == "number")
-        return &wtag.number;
+        return &WTag::number;
     if (category == "mood")
-        return &wtag.mood;
+        return &WTag::mood;
     if (category == "voice")
-        return &wtag.voice;
+        return &WTag::voice;
     if (category == "comparison_degree")
-        return &wtag.comparison_degree;
+        return &WTag::comparison_degree;
     if (category == "tense")
-        return &wtag.tense;
+        return &WTag::tense;
     if (category == "joint_tagging")
-        return &wtag.case_gender_number;
+        return &WTag::case_gender_number;
     return nullptr;
 }
 
-std::string none_if_empty(const std::string& value) { return value.empty() ? "NONE" : value; }
+std::string_view none_if_empty(std::string_view value) { return value.empty() ? std::string_view("NONE") : value; }
 
 // A model's "NONE" is what an entry without the category holds: "".
-bool differs(const std::string& entry_value, const std::string& label) {
+bool differs(std::string_view entry_value, const std::string& label) {
     return entry_value != label && !(entry_value.empty() && label == "NONE");
 }
 
@@ -59,9 +63,46 @@ bool differs(const std::string& entry_value, const std::string& label) {
 // dictionary and generated forms give none: they say nothing about the
 // token's morphology and must not wipe the models' labels.
 bool has_morphology(const LexicalEntry& entry) {
-    return !(entry.get_person().empty() && entry.get_mood().empty() && entry.get_number().empty() &&
-             entry.get_case().empty() && entry.get_voice().empty() && entry.get_tense().empty() &&
-             entry.get_comparison_degree().empty() && entry.get_gender().empty());
+    return !(entry.person_view().empty() && entry.mood_view().empty() && entry.number_view().empty() &&
+             entry.case_view().empty() && entry.voice_view().empty() && entry.tense_view().empty() &&
+             entry.comparison_degree_view().empty() && entry.gender_view().empty());
+}
+
+// Whether `label` is the entry's "<case>_<gender>_<number>" (each "NONE" when
+// empty), without making that text.
+bool is_joint_label(const LexicalEntry& entry, std::string_view label) {
+    const std::string_view values[] = {entry.case_view(), entry.gender_view(), entry.number_view()};
+    for (std::size_t v = 0; v < std::size(values); ++v) {
+        if (v > 0) {
+            if (label.empty() || label.front() != '_')
+                return false;
+            label.remove_prefix(1);
+        }
+        const std::string_view value = none_if_empty(values[v]);
+        if (label.substr(0, value.size()) != value)
+            return false;
+        label.remove_prefix(value.size());
+    }
+    return label.empty();
+}
+
+// The record takes the entry's categories: all eight, but the gender only
+// from a reading that has one (what the others mean by none is the caller's).
+void take_reading(WTag& wtag, const LexicalEntry& entry) {
+    if (!entry.gender_view().empty())
+        wtag.gender.assign(entry.gender_view());
+    wtag.comparison_degree.assign(entry.comparison_degree_view());
+    wtag.number.assign(entry.number_view());
+    wtag.lcase.assign(entry.case_view());
+    wtag.person.assign(entry.person_view());
+    wtag.mood.assign(entry.mood_view());
+    wtag.voice.assign(entry.voice_view());
+    wtag.tense.assign(entry.tense_view());
+}
+
+// Whether the entry is a reading of the record's lemma and part of speech.
+bool of_lemma_and_pos(const LexicalEntry& entry, const WTag& wtag) {
+    return entry.lemma_view() == wtag.lemma && entry.pos_view() == wtag.pos;
 }
 
 bool carries_cum(const std::string& form) {
@@ -108,7 +149,14 @@ void Quillan::morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSeq
 }
 
 void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items) {
-    std::vector<WTag*> by_item(items.size(), nullptr);
+    MorphologyBuffers buffers;
+    append_pos_attributes(wtags, items, buffers);
+}
+
+void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
+                                    MorphologyBuffers& buffers) {
+    std::vector<WTag*>& by_item = buffers.by_item;
+    by_item.assign(items.size(), nullptr);
     for (WTag* pwtag : wtags) {
         if (pwtag->crf_index < 0 || static_cast<std::size_t>(pwtag->crf_index) >= items.size()) {
             if (debug_enabled())
@@ -119,9 +167,10 @@ void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSeq
     }
     // The sentence context, sentence by sentence: an item that ends with
     // "__EOS__" ends one.
-    MorphologyContext context;
-    std::vector<MorphologyContext::Token> tokens;
-    std::vector<std::string> attributes;
+    MorphologyContext& context = buffers.context;
+    std::vector<MorphologyContext::Token>& tokens = buffers.tokens;
+    AttributeNames& names = buffers.names;
+    tokens.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i + 1 < items.size() && (items[i].empty() || items[i].back().attr != "__EOS__"))
@@ -135,32 +184,37 @@ void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSeq
         }
         context.set_sentence(tokens);
         for (std::size_t j = start; j <= i; ++j) {
-            attributes.clear();
-            context.append_attributes(j - start, attributes);
-            for (std::string& attribute : attributes)
-                items[j].emplace_back(std::move(attribute));
+            context.attributes(j - start, names);
+            for (std::size_t a = 0; a < names.size(); ++a)
+                buffers.append(items[j]).assign(names[a]);
         }
         start = i + 1;
     }
-    for (std::size_t i = 0; i < items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i) {
         if (by_item[i] != nullptr)
-            items[i].emplace_back("pos=" + by_item[i]->pos);
+            buffers.append(items[i]).assign("pos=").append(by_item[i]->pos);
+    }
 }
 
 void Quillan::assign_category(std::vector<WTag*>& wtags, const CRFSuite::StringList& labels,
                               const std::string& category) {
+    std::string WTag::*const field = category_field(category);
+    if (field == nullptr)
+        return;
     for (WTag* wtag : wtags) {
         if (wtag->crf_index < 0 || static_cast<std::size_t>(wtag->crf_index) >= labels.size())
             continue;
-        std::string* field = category_field(*wtag, category);
-        if (field != nullptr)
-            *field = labels[static_cast<std::size_t>(wtag->crf_index)];
+        wtag->*field = labels[static_cast<std::size_t>(wtag->crf_index)];
     }
 }
 
 std::string Quillan::create_case_gender_number(const LexicalEntry& entry) {
-    return none_if_empty(entry.get_case()) + "_" + none_if_empty(entry.get_gender()) + "_" +
-           none_if_empty(entry.get_number());
+    std::string key(none_if_empty(entry.case_view()));
+    key += '_';
+    key += none_if_empty(entry.gender_view());
+    key += '_';
+    key += none_if_empty(entry.number_view());
+    return key;
 }
 
 void Quillan::make_consistent(WTag& wtag) {
@@ -174,8 +228,7 @@ void Quillan::make_consistent(WTag& wtag) {
     if (wtag.pos == "PRO" && carries_cum(wtag.word_form)) {
         for (std::size_t i = 0; i < count; ++i) {
             const LexicalEntry* entry = as_latin_entry((*entries)[i]);
-            if (entry != nullptr && entry->get_lemma() == wtag.lemma && entry->get_pos() == wtag.pos &&
-                entry->get_case() == "ABLATIVE") {
+            if (entry != nullptr && of_lemma_and_pos(*entry, wtag) && entry->case_view() == "ABLATIVE") {
                 wtag.lcase = "ABLATIVE";
                 break;
             }
@@ -184,28 +237,28 @@ void Quillan::make_consistent(WTag& wtag) {
     int best_difference = 10000;
     const LexicalEntry* best = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto* entry = dynamic_cast<const LexicalEntry*>((*entries)[i]);
+        const LexicalEntry* entry = as_latin_entry((*entries)[i]);
         if (entry == nullptr) {
             m_pmain_cat->error("type error");
             continue;
         }
-        if (entry->get_lemma() != wtag.lemma || entry->get_pos() != wtag.pos || !has_morphology(*entry))
+        if (!of_lemma_and_pos(*entry, wtag) || !has_morphology(*entry))
             continue;
         int difference = 0;
-        difference += differs(entry->get_person(), wtag.person);
-        difference += differs(entry->get_mood(), wtag.mood);
-        difference += differs(entry->get_number(), wtag.number);
-        difference += differs(entry->get_case(), wtag.lcase);
-        difference += differs(entry->get_voice(), wtag.voice);
-        difference += differs(entry->get_tense(), wtag.tense);
-        difference += differs(entry->get_comparison_degree(), wtag.comparison_degree);
+        difference += differs(entry->person_view(), wtag.person);
+        difference += differs(entry->mood_view(), wtag.mood);
+        difference += differs(entry->number_view(), wtag.number);
+        difference += differs(entry->case_view(), wtag.lcase);
+        difference += differs(entry->voice_view(), wtag.voice);
+        difference += differs(entry->tense_view(), wtag.tense);
+        difference += differs(entry->comparison_degree_view(), wtag.comparison_degree);
         // A reading without a gender fits every gender.
-        if (!entry->get_gender().empty())
-            difference += differs(entry->get_gender(), wtag.gender);
+        if (!entry->gender_view().empty())
+            difference += differs(entry->gender_view(), wtag.gender);
         if (difference < best_difference ||
-            (difference == best_difference && create_case_gender_number(*entry) == wtag.case_gender_number) ||
+            (difference == best_difference && is_joint_label(*entry, wtag.case_gender_number)) ||
             (difference == best_difference && entry->corpus_count() > best->corpus_count() &&
-             create_case_gender_number(*best) != wtag.case_gender_number)) {
+             !is_joint_label(*best, wtag.case_gender_number))) {
             best = entry;
             best_difference = difference;
         }
@@ -217,17 +270,11 @@ void Quillan::make_consistent(WTag& wtag) {
             keep_categories_of_mood(wtag);
         return;
     }
+    take_reading(wtag, *best);
     // A reading without a gender is one the form has in every gender
     // ("communi"): the model's gender, where it gave one, says which.
-    if (!best->get_gender().empty() || wtag.gender == "NONE")
-        wtag.gender = best->get_gender();
-    wtag.comparison_degree = best->get_comparison_degree();
-    wtag.number = best->get_number();
-    wtag.lcase = best->get_case();
-    wtag.person = best->get_person();
-    wtag.mood = best->get_mood();
-    wtag.voice = best->get_voice();
-    wtag.tense = best->get_tense();
+    if (best->gender_view().empty() && wtag.gender == "NONE")
+        wtag.gender.clear();
 }
 
 void Quillan::agree_with_nouns(std::vector<WTag*>& wtags) {
@@ -272,19 +319,12 @@ void Quillan::agree_with_nouns(std::vector<WTag*>& wtags) {
         for (const BaseLexicalEntry* base : *word.pvec_referred_lexical_entries) {
             const LexicalEntry* entry = as_latin_entry(base);
             // A reading without a gender has the noun's.
-            if (entry == nullptr || entry->get_lemma() != word.lemma || entry->get_pos() != word.pos ||
-                entry->get_case() != noun->lcase ||
-                (entry->get_gender() != noun->gender && !entry->get_gender().empty()) ||
-                entry->get_number() != noun->number)
+            if (entry == nullptr || !of_lemma_and_pos(*entry, word) || entry->case_view() != noun->lcase ||
+                (entry->gender_view() != noun->gender && !entry->gender_view().empty()) ||
+                entry->number_view() != noun->number)
                 continue;
+            take_reading(word, *entry);
             word.gender = noun->gender;
-            word.comparison_degree = entry->get_comparison_degree();
-            word.number = entry->get_number();
-            word.lcase = entry->get_case();
-            word.person = entry->get_person();
-            word.mood = entry->get_mood();
-            word.voice = entry->get_voice();
-            word.tense = entry->get_tense();
             break;
         }
     }

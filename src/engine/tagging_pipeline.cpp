@@ -405,15 +405,9 @@ void Quillan::build_results(int iteration, Request& r, TaggingRun& run) {
 }
 
 void Quillan::push_morphology_items(Request& r, std::vector<std::unique_ptr<CRFSuite::TaggerStream>>& streams) {
-    const CRFSuite::AttributeSpace* space = attribute_space(r.iteration);
-    if (space == nullptr) {
-        append_pos_attributes(r.wtags, r.items);
-        for (auto& stream : streams)
-            stream->push(r.items);
-        return;
-    }
-    // The items' attributes were looked up when they went to the main model;
-    // only the "pos=" attributes appended now are new.
+    // The items as the main model read them; the category models read them
+    // with the sentence context and "pos=" appended, which go again (their
+    // strings to the spares) once the models have them.
     std::vector<std::size_t>& sizes = r.main_item_sizes;
     sizes.clear();
     std::size_t looked_up = 0;
@@ -421,23 +415,32 @@ void Quillan::push_morphology_items(Request& r, std::vector<std::unique_ptr<CRFS
         sizes.push_back(item.size());
         looked_up += item.size();
     }
-    append_pos_attributes(r.wtags, r.items);
-    std::vector<uint32_t>& ids = r.morphology_attribute_ids;
-    if (looked_up != r.attribute_ids.size()) {
-        space->find(r.items, ids);
+    append_pos_attributes(r.wtags, r.items, r.morphology_buffers);
+    const CRFSuite::AttributeSpace* space = attribute_space(r.iteration);
+    if (space == nullptr) {
+        for (auto& stream : streams)
+            stream->push(r.items);
     } else {
-        ids.clear();
-        const uint32_t* main_id = r.attribute_ids.data();
-        for (std::size_t t = 0; t < r.items.size(); ++t) {
-            const CRFSuite::Item& item = r.items[t];
-            ids.insert(ids.end(), main_id, main_id + sizes[t]);
-            main_id += sizes[t];
-            for (std::size_t k = sizes[t]; k < item.size(); ++k)
-                ids.push_back(space->find(item[k].attr));
+        // The main attributes were looked up when the items went to the main
+        // model: only the appended ones are new.
+        std::vector<uint32_t>& ids = r.morphology_attribute_ids;
+        if (looked_up != r.attribute_ids.size()) {
+            space->find(r.items, ids);
+        } else {
+            ids.clear();
+            const uint32_t* main_id = r.attribute_ids.data();
+            for (std::size_t t = 0; t < r.items.size(); ++t) {
+                const CRFSuite::Item& item = r.items[t];
+                ids.insert(ids.end(), main_id, main_id + sizes[t]);
+                main_id += sizes[t];
+                for (std::size_t k = sizes[t]; k < item.size(); ++k)
+                    ids.push_back(space->find(item[k].attr));
+            }
         }
+        for (auto& stream : streams)
+            stream->push(r.items, ids);
     }
-    for (auto& stream : streams)
-        stream->push(r.items, ids);
+    r.morphology_buffers.take_back(r.items, sizes);
 }
 
 bool Quillan::morphology_ready(const Request& r,

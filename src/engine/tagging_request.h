@@ -26,14 +26,56 @@
 #include "crf/crfsuite.h"
 #include "engine/Quillan.h"
 #include "engine/WTag.h"
+#include "features/MorphologyContext.h"
 #include "lemmatizer/candidate_lines.h"
 #include "lemmatizer/lemmatizer_drivers.h"
 #include "lexicon/WordFormContainer.h"
 
 namespace quillan {
 
-struct Quillan::Request {
+// What the morphological step reuses from chunk to chunk: the sentence
+// context and its names, and the strings of the attributes it appended to
+// the items last time, given back once the category models have read them,
+// so that appending them costs no allocation.
+struct Quillan::MorphologyBuffers {
+    // Longer strings are not kept (here and in Request) for the next chunk.
     static constexpr std::size_t kLongestKeptText = 1024;
+
+    std::vector<WTag*> by_item;
+    MorphologyContext context;
+    std::vector<MorphologyContext::Token> tokens;
+    AttributeNames names;
+    std::vector<CRFSuite::Attribute> spares;
+
+    // A new attribute of value 1 at the end of `item`: its name, to be
+    // written over.
+    std::string& append(CRFSuite::Item& item) {
+        if (spares.empty()) {
+            item.emplace_back();
+        } else {
+            item.push_back(std::move(spares.back()));
+            spares.pop_back();
+        }
+        item.back().value = 1.0;
+        return item.back().attr;
+    }
+    // Takes the attributes of item t from sizes[t] on out of the items
+    // into the spares.
+    void take_back(CRFSuite::ItemSequence& items, const std::vector<std::size_t>& sizes) {
+        for (std::size_t t = 0; t < items.size() && t < sizes.size(); ++t) {
+            CRFSuite::Item& item = items[t];
+            for (std::size_t k = sizes[t]; k < item.size(); ++k) {
+                if (item[k].attr.capacity() <= kLongestKeptText)
+                    spares.push_back(std::move(item[k]));
+            }
+            if (sizes[t] < item.size())
+                item.erase(item.begin() + static_cast<std::ptrdiff_t>(sizes[t]), item.end());
+        }
+    }
+};
+
+struct Quillan::Request {
+    static constexpr std::size_t kLongestKeptText = MorphologyBuffers::kLongestKeptText;
 
     // The chunk's tokens, when the chunk owns them (the plain-text road).
     std::vector<Glib::ustring> sentence_tokens;
@@ -91,6 +133,7 @@ struct Quillan::Request {
     std::vector<uint32_t> attribute_ids;
     std::vector<uint32_t> morphology_attribute_ids;
     std::vector<std::size_t> main_item_sizes;
+    MorphologyBuffers morphology_buffers;
 
     // The result records of the current iteration, one per token.
     std::vector<WTag> wtag_storage;

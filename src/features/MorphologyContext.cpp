@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lexicon/LexicalEntry.h"
+#include "util/string_utils.h"
 
 namespace quillan {
 
@@ -12,43 +13,57 @@ namespace {
 // ("in magnam Galliae partem").
 constexpr std::size_t kPrepositionReach = 4;
 constexpr int kNeighbours[] = {-2, -1, 1, 2};
+// The names of the neighbours' attributes, in the order of kNeighbours: part
+// of speech, case, gender, number.
+constexpr std::string_view kNeighbourNames[4][4] = {
+    {"ctx_pos[-2]=", "ctx_case[-2]=", "ctx_gender[-2]=", "ctx_number[-2]="},
+    {"ctx_pos[-1]=", "ctx_case[-1]=", "ctx_gender[-1]=", "ctx_number[-1]="},
+    {"ctx_pos[1]=", "ctx_case[1]=", "ctx_gender[1]=", "ctx_number[1]="},
+    {"ctx_pos[2]=", "ctx_case[2]=", "ctx_gender[2]=", "ctx_number[2]="},
+};
 
-bool is_verb(const std::string& pos) { return pos == "V"; }
-bool is_punctuation(const std::string& pos) { return !pos.empty() && pos[0] == '$'; }
+// The values of the token's own part of speech, by category.
+enum Category { kCase, kGender, kNumber, kMood, kVoice };
 
-std::string joined(std::vector<std::string>& values) {
-    if (values.empty())
-        return "-";
+bool is_verb(std::string_view pos) { return pos == "V"; }
+bool is_punctuation(std::string_view pos) { return !pos.empty() && pos[0] == '$'; }
+
+void sort_distinct(std::vector<std::string_view>& values) {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
-    std::string out;
-    for (const std::string& value : values) {
-        if (!out.empty())
-            out += '|';
-        out += value;
-    }
-    return out;
-}
-
-std::string neighbour_name(const char* what, int offset) {
-    return std::string("ctx_") + what + "[" + std::to_string(offset) + "]=";
 }
 
 }  // namespace
 
+MorphologyContext::Span MorphologyContext::join(std::vector<std::string_view>& values) {
+    Span span{m_text.size(), 0};
+    if (values.empty()) {
+        m_text += '-';
+    } else {
+        sort_distinct(values);
+        append_joined(m_text, values, "|");
+        values.clear();
+    }
+    span.size = m_text.size() - span.begin;
+    return span;
+}
+
+MorphologyContext::Span MorphologyContext::join_kept(std::vector<std::string_view>& values, Span& kept) {
+    sort_distinct(values);
+    kept = Span{m_values.size(), values.size()};
+    m_values.insert(m_values.end(), values.begin(), values.end());
+    return join(values);
+}
+
 void MorphologyContext::set_sentence(std::vector<Token>& tokens) {
     m_tokens.clear();
     m_tokens.reserve(tokens.size());
-    std::vector<std::string> genders;
-    std::vector<std::string> moods;
-    std::vector<std::string> voices;
-    for (Token& token : tokens) {
+    m_text.clear();
+    m_values.clear();
+    for (const Token& token : tokens) {
         Summary summary;
-        summary.pos = std::move(token.pos);
-        summary.lemma = std::move(token.lemma);
-        genders.clear();
-        moods.clear();
-        voices.clear();
+        summary.pos = token.pos;
+        summary.lemma = token.lemma;
         bool any = false;
         if (token.entries != nullptr) {
             for (const BaseLexicalEntry* entry : *token.entries) {
@@ -56,35 +71,28 @@ void MorphologyContext::set_sentence(std::vector<Token>& tokens) {
                 if (latin == nullptr)
                     continue;
                 any = true;
-                if (latin->get_pos() != summary.pos)
+                if (latin->pos_view() != summary.pos)
                     continue;
-                std::string value = latin->get_case();
-                if (!value.empty())
-                    summary.case_values.push_back(std::move(value));
-                value = latin->get_gender();
-                if (!value.empty())
-                    genders.push_back(std::move(value));
-                value = latin->get_number();
-                if (!value.empty())
-                    summary.number_values.push_back(std::move(value));
-                value = latin->get_mood();
-                if (!value.empty())
-                    moods.push_back(std::move(value));
-                value = latin->get_voice();
-                if (!value.empty())
-                    voices.push_back(std::move(value));
+                const std::string_view values[] = {latin->case_view(), latin->gender_view(), latin->number_view(),
+                                                   latin->mood_view(), latin->voice_view()};
+                for (int c = kCase; c <= kVoice; ++c) {
+                    if (!values[c].empty())
+                        m_scratch[c].push_back(values[c]);
+                }
             }
         }
         if (any) {
-            summary.cases = joined(summary.case_values);
-            summary.genders = joined(genders);
-            summary.numbers = joined(summary.number_values);
-            summary.moods = joined(moods);
-            summary.voices = joined(voices);
+            summary.cases = join_kept(m_scratch[kCase], summary.case_values);
+            summary.genders = join(m_scratch[kGender]);
+            summary.numbers = join_kept(m_scratch[kNumber], summary.number_values);
+            summary.moods = join(m_scratch[kMood]);
+            summary.voices = join(m_scratch[kVoice]);
         } else {
-            summary.cases = summary.genders = summary.numbers = summary.moods = summary.voices = "?";
+            const Span unknown{m_text.size(), 1};
+            m_text += '?';
+            summary.cases = summary.genders = summary.numbers = summary.moods = summary.voices = unknown;
         }
-        m_tokens.push_back(std::move(summary));
+        m_tokens.push_back(summary);
     }
     tokens.clear();
     // The nearest verbs, found once for the sentence.
@@ -102,62 +110,64 @@ void MorphologyContext::set_sentence(std::vector<Token>& tokens) {
     }
 }
 
-void MorphologyContext::append_verb(long verb, const char* side, const Summary& own,
-                                    std::vector<std::string>& out) const {
-    const std::string name = std::string("ctx_verb[") + side + "]";
+void MorphologyContext::add_verb(long verb, bool left, const Summary& own, AttributeNames& out) const {
+    const std::string_view name = left ? "ctx_verb[-]" : "ctx_verb[+]";
     if (verb < 0) {
-        out.push_back(name + "=none");
+        out.add(name, "=none");
         return;
     }
     const Summary& v = m_tokens[static_cast<std::size_t>(verb)];
-    out.push_back(name + "=" + v.numbers);
-    out.push_back(name + "_mood=" + v.moods);
-    out.push_back(name + "_voice=" + v.voices);
-    out.push_back(name + "_lemma=" + v.lemma);
+    out.add(name, "=", text(v.numbers));
+    out.add(name, "_mood=", text(v.moods));
+    out.add(name, "_voice=", text(v.voices));
+    out.add(name, "_lemma=", v.lemma);
     // Whether the word can agree with the verb in number (a subject does).
-    if (!own.number_values.empty() && !v.number_values.empty()) {
+    if (own.number_values.size != 0 && v.number_values.size != 0) {
+        const std::string_view* verb_numbers = values(v.number_values);
+        const std::string_view* verb_end = verb_numbers + v.number_values.size;
         bool shared = false;
-        for (const std::string& number : own.number_values)
-            shared = shared || std::find(v.number_values.begin(), v.number_values.end(), number) !=
-                                   v.number_values.end();
-        out.push_back(name + "_agrees=" + (shared ? "yes" : "no") + "/" + own.cases);
+        for (const std::string_view* number = values(own.number_values);
+             number != values(own.number_values) + own.number_values.size && !shared; ++number)
+            shared = std::find(verb_numbers, verb_end, *number) != verb_end;
+        out.add(name, shared ? "_agrees=yes/" : "_agrees=no/", text(own.cases));
     }
 }
 
-void MorphologyContext::append_attributes(std::size_t position, std::vector<std::string>& out) const {
+void MorphologyContext::attributes(std::size_t position, AttributeNames& out) const {
+    out.clear();
     const Summary& own = m_tokens.at(position);
-    out.push_back("ctx_case=" + own.cases);
-    out.push_back("ctx_gender=" + own.genders);
-    out.push_back("ctx_number=" + own.numbers);
-    for (const std::string& value : own.case_values)
-        out.push_back("ctx_case_has=" + value);
+    out.add("ctx_case=", text(own.cases));
+    out.add("ctx_gender=", text(own.genders));
+    out.add("ctx_number=", text(own.numbers));
+    for (std::size_t c = 0; c < own.case_values.size; ++c)
+        out.add("ctx_case_has=", values(own.case_values)[c]);
 
-    for (int offset : kNeighbours) {
-        const long at = static_cast<long>(position) + offset;
+    for (std::size_t n = 0; n < std::size(kNeighbours); ++n) {
+        const long at = static_cast<long>(position) + kNeighbours[n];
         if (at < 0 || at >= static_cast<long>(m_tokens.size())) {
-            out.push_back(neighbour_name("pos", offset) + "__");
+            out.add(kNeighbourNames[n][0], "__");
             continue;
         }
         const Summary& other = m_tokens[static_cast<std::size_t>(at)];
-        out.push_back(neighbour_name("pos", offset) + other.pos);
-        out.push_back(neighbour_name("case", offset) + other.cases);
-        out.push_back(neighbour_name("gender", offset) + other.genders);
-        out.push_back(neighbour_name("number", offset) + other.numbers);
+        out.add(kNeighbourNames[n][0], other.pos);
+        out.add(kNeighbourNames[n][1], text(other.cases));
+        out.add(kNeighbourNames[n][2], text(other.genders));
+        out.add(kNeighbourNames[n][3], text(other.numbers));
     }
 
     for (std::size_t back = 1; back <= kPrepositionReach && back <= position; ++back) {
         const Summary& other = m_tokens[position - back];
         if (other.pos == "AP") {
-            out.push_back("ctx_prep=" + other.lemma);
-            out.push_back("ctx_prep_case=" + other.lemma + "/" + own.cases);
+            out.add("ctx_prep=", other.lemma);
+            out.add("ctx_prep_case=", other.lemma, "/", text(own.cases));
             break;
         }
         if (is_verb(other.pos) || is_punctuation(other.pos))
             break;
     }
 
-    append_verb(own.left_verb, "-", own, out);
-    append_verb(own.right_verb, "+", own, out);
+    add_verb(own.left_verb, true, own, out);
+    add_verb(own.right_verb, false, own, out);
 }
 
 }  // namespace quillan

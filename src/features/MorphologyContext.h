@@ -8,7 +8,9 @@
 // that the models see in tagging what they learnt from.
 //
 // A token is read through its part of speech, its lemma and its lexicon
-// entries. Of the entries only Latin ones of the token's own part of speech
+// entries, all lent: the texts stay where they are (the caller's records, the
+// lexicon's values) and a token's names are written into one reused buffer,
+// so that a sentence costs no allocation once the buffers have grown. Of the entries only Latin ones of the token's own part of speech
 // count; their case, gender and number values are joined in ascending order
 // with "|" ("ABLATIVE|DATIVE"); a token without entries gives "?", one whose
 // entries carry no value of the category "-".
@@ -38,47 +40,90 @@
 //                                              have numbers
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillan {
 
 class BaseLexicalEntry;
 
+// Attribute names written back to back into one text.
+class AttributeNames {
+public:
+    void clear() {
+        m_text.clear();
+        m_ends.clear();
+    }
+    std::size_t size() const { return m_ends.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
+    }
+    // One name, the pieces one after another.
+    template <typename... Pieces>
+    void add(const Pieces&... pieces) {
+        (m_text.append(std::string_view(pieces)), ...);
+        m_ends.push_back(m_text.size());
+    }
+
+private:
+    std::string m_text;
+    std::vector<std::size_t> m_ends;
+};
+
 class MorphologyContext {
 public:
-    // What the context reads of one token; the entries are lent.
+    // What the context reads of one token. The texts must stay as they are,
+    // and the entries alive, until the next sentence is set.
     struct Token {
-        std::string pos;
-        std::string lemma;
+        std::string_view pos;
+        std::string_view lemma;
         const std::vector<BaseLexicalEntry*>* entries = nullptr;
     };
 
     // Takes the tokens of one sentence, in order (the list is emptied).
     void set_sentence(std::vector<Token>& tokens);
-    // Appends the attribute texts of token `position` of the sentence to `out`.
-    void append_attributes(std::size_t position, std::vector<std::string>& out) const;
+    // Replaces `out` by the attribute names of token `position` of the sentence.
+    void attributes(std::size_t position, AttributeNames& out) const;
 
     std::size_t size() const { return m_tokens.size(); }
 
 private:
+    // A piece of m_text (the sentence's joined values) or of m_values.
+    struct Span {
+        std::size_t begin = 0;
+        std::size_t size = 0;
+    };
     struct Summary {
-        std::string pos;
-        std::string lemma;
-        std::string cases;
-        std::string genders;
-        std::string numbers;
-        std::string moods;
-        std::string voices;
-        std::vector<std::string> case_values;
-        std::vector<std::string> number_values;
+        std::string_view pos;
+        std::string_view lemma;
+        Span cases;
+        Span genders;
+        Span numbers;
+        Span moods;
+        Span voices;
+        // The distinct case and number values, in ascending order.
+        Span case_values;
+        Span number_values;
         // The nearest verb before and after the token, -1 for none.
         long left_verb = -1;
         long right_verb = -1;
     };
-    void append_verb(long verb, const char* side, const Summary& own, std::vector<std::string>& out) const;
+    std::string_view text(Span span) const { return std::string_view(m_text).substr(span.begin, span.size); }
+    const std::string_view* values(Span span) const { return m_values.data() + span.begin; }
+    // Sorts and joins the values (emptied after): "-" for none.
+    Span join(std::vector<std::string_view>& values);
+    // The same, keeping the distinct values in m_values as well.
+    Span join_kept(std::vector<std::string_view>& values, Span& kept);
+    void add_verb(long verb, bool left, const Summary& own, AttributeNames& out) const;
 
     std::vector<Summary> m_tokens;
+    std::string m_text;
+    std::vector<std::string_view> m_values;
+    // Reused while a sentence is read: one token's values by category.
+    std::vector<std::string_view> m_scratch[5];
 };
 
 }  // namespace quillan

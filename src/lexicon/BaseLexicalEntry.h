@@ -62,6 +62,9 @@ public:
     // lemma, a stored abbreviation keeps its text and reads against the new lemma.
     void set_lemma(const std::string& lemma);
     std::string get_pos() const;
+    // The part of speech without a copy (an interned value: valid as long as
+    // the process runs).
+    std::string_view pos_view() const { return m_pos.str(); }
     void set_pos(const std::string& pos);
     std::string get_lemma_pos() const;
     void set_lemma_pos(const std::string& lemma_pos);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lexicon/OriginatingLexicalEntryRepresentation.h"
@@ -67,6 +68,17 @@ public:
     std::string get_suffix3() const;
     void set_suffix3(const std::string& value);
     int get_num_tokens() const;
+
+    // The eight feature values without a copy, for code that reads them for
+    // every entry of every token (interned values: valid as long as the
+    // process runs). The voice is the Latin entry's (LexicalEntry::voice_view).
+    std::string_view case_view() const { return m_case.str(); }
+    std::string_view comparison_degree_view() const { return m_comparison_degree.str(); }
+    std::string_view mood_view() const { return m_mood.str(); }
+    std::string_view number_view() const { return m_number.str(); }
+    std::string_view tense_view() const { return m_tense.str(); }
+    std::string_view person_view() const { return m_person.str(); }
+    std::string_view gender_view() const { return m_gender.str(); }
 
     // suffix3, else suffix2, else suffix1 (the first that is not empty).
     std::string get_longest_suffix() const;

@@ -167,6 +167,7 @@ public:
     std::string get_verb_type() const;
     void set_verb_type(const std::string& value);
     std::string get_voice() const;
+    std::string_view voice_view() const { return m_voice.str(); }
     void set_voice(const std::string& value);
     std::string get_function() const;
     std::string get_source() const;

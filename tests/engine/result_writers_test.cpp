@@ -391,6 +391,58 @@ TEST_F(WritersTest, ConsistencyOfAWordWithoutEntriesFollowsItsMood) {
     }
 }
 
+// Of entries that differ equally from the labels, the one whose case, gender
+// and number ("NONE" for an empty one) are the joint label exactly, else
+// (none counted in the corpus) the first.
+TEST_F(WritersTest, ConsistencyTiesGoToTheEntryOfTheJointLabel) {
+    auto e = engine();
+    auto ablative = std::make_unique<LexicalEntry>("rosa", "rosa", "NN");
+    ablative->set_case("ABLATIVE");
+    auto dative = std::make_unique<LexicalEntry>("rosa", "rosa", "NN");
+    dative->set_case("DATIVE");
+    auto plural = std::make_unique<LexicalEntry>("rosa", "rosa", "NN");
+    plural->set_case("DATIVE");
+    plural->set_number("PLURAL");
+    plural->set_gender("FEMININE");
+    auto singular = std::make_unique<LexicalEntry>("rosa", "rosa", "NN");
+    singular->set_case("DATIVE");
+    singular->set_number("SINGULAR");
+    singular->set_gender("FEMININE");
+    std::vector<BaseLexicalEntry*> entries{ablative.get(), dative.get()};
+    std::vector<BaseLexicalEntry*> full{plural.get(), singular.get()};
+    struct Case {
+        std::vector<BaseLexicalEntry*>* entries;
+        std::string joint;
+        std::string expected;  // case, gender, number
+    };
+    const std::vector<Case> cases = {
+        {&entries, "DATIVE_NONE_NONE", "DATIVE  "},
+        {&entries, "ABLATIVE_NONE_NONE", "ABLATIVE  "},
+        {&entries, "", "ABLATIVE  "},
+        {&entries, "DATIVE__", "ABLATIVE  "},
+        {&entries, "DATIVE_NONE", "ABLATIVE  "},
+        {&entries, "DATIVE_NONE_NONEX", "ABLATIVE  "},
+        {&entries, "DATIVE_NONE_NON", "ABLATIVE  "},
+        {&entries, "DATIVEXNONEXNONE", "ABLATIVE  "},
+        {&full, "DATIVE_FEMININE_SINGULAR", "DATIVE FEMININE SINGULAR"},
+        {&full, "DATIVE_FEMININE_PLURAL", "DATIVE FEMININE PLURAL"},
+        {&full, "DATIVE_FEMININE_SINGULA", "DATIVE FEMININE PLURAL"},
+        {&full, "DATIVE_NONE_NONE", "DATIVE FEMININE PLURAL"},
+    };
+    for (const Case& c : cases) {
+        WTag wtag = record("rosa", "rosa", "NN");
+        wtag.pvec_referred_lexical_entries = c.entries;
+        wtag.case_gender_number = c.joint;
+        if (c.entries == &full) {
+            // Both differ by two, in case and number.
+            wtag.lcase = "ABLATIVE";
+            wtag.gender = "FEMININE";
+        }
+        e->make_consistent(wtag);
+        EXPECT_EQ(wtag.lcase + " " + wtag.gender + " " + wtag.number, c.expected) << c.joint;
+    }
+}
+
 // The models label a category a token lacks "NONE", which an entry without
 // it matches; an entry without any category (a dictionary or generated
 // form of the lexicon) leaves the labels as they are.

@@ -43,8 +43,8 @@ std::vector<std::string> context_of(const std::vector<std::string>& forms, std::
         std::vector<BaseLexicalEntry*>* entries = token->get_referred_lexical_entries();
         MorphologyContext::Token t;
         if (!entries->empty()) {
-            t.pos = entries->front()->get_pos();
-            t.lemma = entries->front()->get_lemma();
+            t.pos = entries->front()->pos_view();
+            t.lemma = entries->front()->lemma_view();
         }
         t.entries = entries;
         tokens.push_back(std::move(t));
@@ -53,8 +53,11 @@ std::vector<std::string> context_of(const std::vector<std::string>& forms, std::
     context.set_sentence(tokens);
     EXPECT_TRUE(tokens.empty());
     EXPECT_EQ(context.size(), forms.size());
+    AttributeNames names;
+    context.attributes(position, names);
     std::vector<std::string> out;
-    context.append_attributes(position, out);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out.emplace_back(names[i]);
     return out;
 }
 
@@ -94,6 +97,59 @@ TEST(MorphologyContext, TheWordsOwnValuesOfItsPartOfSpeech) {
                   }))
             << c.form;
     }
+}
+
+// The training files and the models match on these names, in this order.
+TEST(MorphologyContext, TheWholeListInItsOrder) {
+    const std::vector<std::string> expected = {
+        "ctx_case=ACCUSATIVE",      "ctx_gender=FEMININE",          "ctx_number=SINGULAR",
+        "ctx_case_has=ACCUSATIVE",  "ctx_pos[-2]=AP",               "ctx_case[-2]=-",
+        "ctx_gender[-2]=-",         "ctx_number[-2]=-",             "ctx_pos[-1]=ADJ",
+        "ctx_case[-1]=ACCUSATIVE",  "ctx_gender[-1]=FEMININE",      "ctx_number[-1]=SINGULAR",
+        "ctx_pos[1]=V",             "ctx_case[1]=-",                "ctx_gender[1]=-",
+        "ctx_number[1]=PLURAL",     "ctx_pos[2]=__",                "ctx_prep=in",
+        "ctx_prep_case=in/ACCUSATIVE", "ctx_verb[-]=none",          "ctx_verb[+]=PLURAL",
+        "ctx_verb[+]_mood=-",       "ctx_verb[+]_voice=-",          "ctx_verb[+]_lemma=venio",
+        "ctx_verb[+]_agrees=no/ACCUSATIVE",
+    };
+    EXPECT_EQ(context_of({"in", "magnam", "urbem", "veniunt"}, 2), expected);
+}
+
+// One context serves sentence after sentence: nothing of the one before stays.
+TEST(MorphologyContext, ASecondSentenceKeepsNothingOfTheFirst) {
+    LatinSentence first;
+    add_context_readings(first);
+    first.tokens({"rebus", "venit", "in", "urbem"});
+    LatinSentence second;
+    add_context_readings(second);
+    second.tokens({"urbe", "veniunt"});
+    const auto tokens_of = [](LatinSentence& sentence) {
+        std::vector<MorphologyContext::Token> tokens;
+        for (LexicalEntry* token : *sentence.training()) {
+            const std::vector<BaseLexicalEntry*>* entries = token->get_referred_lexical_entries();
+            tokens.push_back({entries->front()->pos_view(), entries->front()->lemma_view(), entries});
+        }
+        return tokens;
+    };
+    const auto names_of = [](const MorphologyContext& context, std::size_t position) {
+        AttributeNames names;
+        context.attributes(position, names);
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            out.emplace_back(names[i]);
+        return out;
+    };
+    MorphologyContext reused;
+    std::vector<MorphologyContext::Token> tokens = tokens_of(first);
+    reused.set_sentence(tokens);
+    tokens = tokens_of(second);
+    reused.set_sentence(tokens);
+    MorphologyContext fresh;
+    tokens = tokens_of(second);
+    fresh.set_sentence(tokens);
+    ASSERT_EQ(reused.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(names_of(reused, i), names_of(fresh, i)) << i;
 }
 
 TEST(MorphologyContext, NeighboursAndTheSentenceEdges) {

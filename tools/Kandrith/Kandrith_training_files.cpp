@@ -253,7 +253,8 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     // models read (the engine appends the same to its items).
     MorphologyContext context, known_context;
     std::vector<MorphologyContext::Token> context_tokens, known_tokens;
-    std::vector<std::string> context_attributes;
+    AttributeNames context_attributes;
+    std::string context_attribute;
     std::string context_text, known_text;
     const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
                                                                 : static_cast<std::size_t>(params.max_number_sentences);
@@ -278,8 +279,8 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             const bool rare = hide_rare_forms && form_counts[token->get_word_form()] == 1;
             any_hidden = any_hidden || rare;
             context_tokens.push_back(
-                {token->get_pos(), token->get_lemma(), rare ? nullptr : token->get_referred_lexical_entries()});
-            known_tokens.push_back({token->get_pos(), token->get_lemma(), token->get_referred_lexical_entries()});
+                {token->pos_view(), token->lemma_view(), rare ? nullptr : token->get_referred_lexical_entries()});
+            known_tokens.push_back({token->pos_view(), token->lemma_view(), token->get_referred_lexical_entries()});
         }
         context.set_sentence(context_tokens);
         known_context.set_sentence(known_tokens);
@@ -305,11 +306,11 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             main_file.append('\t');
             main_file.append(filtered);
             const auto write_context = [&](const MorphologyContext& from, std::string& text) {
-                context_attributes.clear();
-                from.append_attributes(static_cast<std::size_t>(i), context_attributes);
+                from.attributes(static_cast<std::size_t>(i), context_attributes);
                 text.clear();
-                for (const std::string& attribute : context_attributes) {
-                    if (!excluded.empty() && starts_with_any(attribute, excluded))
+                for (std::size_t a = 0; a < context_attributes.size(); ++a) {
+                    const std::string_view attribute = context_attributes[a];
+                    if (!excluded.empty() && starts_with_any(context_attribute.assign(attribute), excluded))
                         continue;
                     crf::append_escaped_field(text, attribute);
                     text += '\t';
