@@ -156,6 +156,22 @@ struct AttributeSpace::Impl {
             return AttributeSpace::none;
         return table[static_cast<size_t>(id) * (models.size() - 1) + (model - 1)];
     }
+
+    // own_id of n ids at once (a stream's every push runs through all of
+    // them for every model).
+    void own_ids(size_t model, const uint32_t* ids, size_t n, uint32_t* own) const {
+        if (model == 0) {
+            const size_t limit = first->size();
+            for (size_t i = 0; i < n; ++i)
+                own[i] = ids[i] < limit ? ids[i] : AttributeSpace::none;
+            return;
+        }
+        const size_t limit = size();
+        const size_t columns = models.size() - 1;
+        const uint32_t* column = table.data() + (model - 1);
+        for (size_t i = 0; i < n; ++i)
+            own[i] = ids[i] < limit ? column[static_cast<size_t>(ids[i]) * columns] : AttributeSpace::none;
+    }
 };
 
 AttributeSpace::AttributeSpace(const std::vector<const Tagger*>& taggers) : m_impl(std::make_unique<Impl>()) {
@@ -290,8 +306,7 @@ void TaggerStream::push(const ItemSequence& items, const std::vector<uint32_t>& 
     if (impl.buffers.ids.size() < n)
         impl.buffers.ids.resize(n);
     uint32_t* own = impl.buffers.ids.data();
-    for (size_t i = 0; i < n; ++i)
-        own[i] = impl.space->own_id(impl.space_model, ids[i]);
+    impl.space->own_ids(impl.space_model, ids.data(), n, own);
     add_scores(*impl.model, items, own, impl.buffers);
     extend(items.size());
 }
