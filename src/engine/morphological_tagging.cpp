@@ -102,7 +102,7 @@ void take_reading(WTag& wtag, const LexicalEntry& entry) {
 
 // Whether the entry is a reading of the record's lemma and part of speech.
 bool of_lemma_and_pos(const LexicalEntry& entry, const WTag& wtag) {
-    return entry.lemma_view() == wtag.lemma && entry.pos_view() == wtag.pos;
+    return entry.pos_view() == wtag.pos && entry.lemma_view() == wtag.lemma;
 }
 
 bool carries_cum(const std::string& form) {
@@ -139,6 +139,19 @@ void keep_categories_of_mood(WTag& wtag) {
     }
 }
 
+// The names of the sentence context as attributes of one item, written into
+// the buffers' spare strings.
+class ItemNames : public AttributeNames {
+public:
+    ItemNames(Quillan::MorphologyBuffers& buffers, CRFSuite::Item& item) : m_buffers(buffers), m_item(item) {}
+
+private:
+    std::string& next() override { return m_buffers.append(m_item); }
+
+    Quillan::MorphologyBuffers& m_buffers;
+    CRFSuite::Item& m_item;
+};
+
 }  // namespace
 
 void Quillan::morphological_tagging(std::vector<WTag*>& wtags, CRFSuite::ItemSequence& items,
@@ -169,7 +182,6 @@ void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSeq
     // "__EOS__" ends one.
     MorphologyContext& context = buffers.context;
     std::vector<MorphologyContext::Token>& tokens = buffers.tokens;
-    AttributeNames& names = buffers.names;
     tokens.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -184,9 +196,8 @@ void Quillan::append_pos_attributes(std::vector<WTag*>& wtags, CRFSuite::ItemSeq
         }
         context.set_sentence(tokens);
         for (std::size_t j = start; j <= i; ++j) {
+            ItemNames names(buffers, items[j]);
             context.attributes(j - start, names);
-            for (std::size_t a = 0; a < names.size(); ++a)
-                buffers.append(items[j]).assign(names[a]);
         }
         start = i + 1;
     }

@@ -34,7 +34,7 @@
 namespace quillan {
 
 // What the morphological step reuses from chunk to chunk: the sentence
-// context and its names, and the strings of the attributes it appended to
+// context, and the strings of the attributes it appended to
 // the items last time, given back once the category models have read them,
 // so that appending them costs no allocation.
 struct Quillan::MorphologyBuffers {
@@ -44,7 +44,6 @@ struct Quillan::MorphologyBuffers {
     std::vector<WTag*> by_item;
     MorphologyContext context;
     std::vector<MorphologyContext::Token> tokens;
-    AttributeNames names;
     std::vector<CRFSuite::Attribute> spares;
 
     // A new attribute of value 1 at the end of `item`: its name, to be

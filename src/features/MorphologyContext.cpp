@@ -134,7 +134,6 @@ void MorphologyContext::add_verb(long verb, bool left, const Summary& own, Attri
 }
 
 void MorphologyContext::attributes(std::size_t position, AttributeNames& out) const {
-    out.clear();
     const Summary& own = m_tokens.at(position);
     out.add("ctx_case=", text(own.cases));
     out.add("ctx_gender=", text(own.genders));

@@ -9,8 +9,8 @@
 //
 // A token is read through its part of speech, its lemma and its lexicon
 // entries, all lent: the texts stay where they are (the caller's records, the
-// lexicon's values) and a token's names are written into one reused buffer,
-// so that a sentence costs no allocation once the buffers have grown. Of the entries only Latin ones of the token's own part of speech
+// lexicon's values) and a token's names are written into strings the caller
+// keeps, so that a sentence costs no allocation once they have grown. Of the entries only Latin ones of the token's own part of speech
 // count; their case, gender and number values are joined in ascending order
 // with "|" ("ABLATIVE|DATIVE"); a token without entries gives "?", one whose
 // entries carry no value of the category "-".
@@ -49,28 +49,42 @@ namespace quillan {
 
 class BaseLexicalEntry;
 
-// Attribute names written back to back into one text.
+// Where a token's attribute names go, one after another; the receiver
+// decides where their strings live (the engine writes them straight into its
+// items, in strings it keeps from chunk to chunk).
 class AttributeNames {
 public:
-    void clear() {
-        m_text.clear();
-        m_ends.clear();
-    }
-    std::size_t size() const { return m_ends.size(); }
-    std::string_view operator[](std::size_t i) const {
-        const std::size_t begin = i == 0 ? 0 : m_ends[i - 1];
-        return std::string_view(m_text).substr(begin, m_ends[i] - begin);
-    }
+    virtual ~AttributeNames() = default;
+
     // One name, the pieces one after another.
     template <typename... Pieces>
     void add(const Pieces&... pieces) {
-        (m_text.append(std::string_view(pieces)), ...);
-        m_ends.push_back(m_text.size());
+        std::string& name = next();
+        name.clear();
+        (name.append(std::string_view(pieces)), ...);
     }
 
+protected:
+    // The string the next name is written into.
+    virtual std::string& next() = 0;
+};
+
+// The names as a list whose strings serve again after clear().
+class AttributeNameList : public AttributeNames {
+public:
+    void clear() { m_size = 0; }
+    std::size_t size() const { return m_size; }
+    const std::string& operator[](std::size_t i) const { return m_names[i]; }
+
 private:
-    std::string m_text;
-    std::vector<std::size_t> m_ends;
+    std::string& next() override {
+        if (m_size == m_names.size())
+            m_names.emplace_back();
+        return m_names[m_size++];
+    }
+
+    std::vector<std::string> m_names;
+    std::size_t m_size = 0;
 };
 
 class MorphologyContext {
@@ -85,7 +99,7 @@ public:
 
     // Takes the tokens of one sentence, in order (the list is emptied).
     void set_sentence(std::vector<Token>& tokens);
-    // Replaces `out` by the attribute names of token `position` of the sentence.
+    // Gives `out` the attribute names of token `position` of the sentence.
     void attributes(std::size_t position, AttributeNames& out) const;
 
     std::size_t size() const { return m_tokens.size(); }

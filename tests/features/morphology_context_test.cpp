@@ -53,7 +53,7 @@ std::vector<std::string> context_of(const std::vector<std::string>& forms, std::
     context.set_sentence(tokens);
     EXPECT_TRUE(tokens.empty());
     EXPECT_EQ(context.size(), forms.size());
-    AttributeNames names;
+    AttributeNameList names;
     context.attributes(position, names);
     std::vector<std::string> out;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -132,7 +132,7 @@ TEST(MorphologyContext, ASecondSentenceKeepsNothingOfTheFirst) {
         return tokens;
     };
     const auto names_of = [](const MorphologyContext& context, std::size_t position) {
-        AttributeNames names;
+        AttributeNameList names;
         context.attributes(position, names);
         std::vector<std::string> out;
         for (std::size_t i = 0; i < names.size(); ++i)

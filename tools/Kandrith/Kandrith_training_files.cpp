@@ -253,8 +253,7 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
     // models read (the engine appends the same to its items).
     MorphologyContext context, known_context;
     std::vector<MorphologyContext::Token> context_tokens, known_tokens;
-    AttributeNames context_attributes;
-    std::string context_attribute;
+    AttributeNameList context_attributes;
     std::string context_text, known_text;
     const std::size_t limit = params.max_number_sentences < 0 ? sentences.size()
                                                                 : static_cast<std::size_t>(params.max_number_sentences);
@@ -306,11 +305,12 @@ void Kandrith::write_training_files(const KandrithParams& params, SentenceList& 
             main_file.append('\t');
             main_file.append(filtered);
             const auto write_context = [&](const MorphologyContext& from, std::string& text) {
+                context_attributes.clear();
                 from.attributes(static_cast<std::size_t>(i), context_attributes);
                 text.clear();
                 for (std::size_t a = 0; a < context_attributes.size(); ++a) {
-                    const std::string_view attribute = context_attributes[a];
-                    if (!excluded.empty() && starts_with_any(context_attribute.assign(attribute), excluded))
+                    const std::string& attribute = context_attributes[a];
+                    if (!excluded.empty() && starts_with_any(attribute, excluded))
                         continue;
                     crf::append_escaped_field(text, attribute);
                     text += '\t';
