@@ -27,6 +27,7 @@ endfunction()
 
 include(CheckLinkerFlag)
 check_linker_flag(CXX "-fuse-ld=gold" QUILLAN_LINK_TESTS_WITH_GOLD)
+check_linker_flag(CXX "-no-pie" QUILLAN_LINK_TESTS_NO_PIE)
 
 # quillan_test_program(<target>): every test program is a dependency of the
 # target test_programs, which `make check-asan` builds: the tests and what
@@ -40,6 +41,12 @@ function(quillan_test_program target)
   add_dependencies(test_programs ${target})
   if(QUILLAN_LINK_TESTS_WITH_GOLD)
     target_link_options(${target} PRIVATE -fuse-ld=gold)
+  endif()
+  # A test program starts once for each of its tests. Linked at a fixed
+  # address it has almost nothing to relocate when it starts: a sanitizer
+  # build's engine_tests had 717,000 relocations, a third of its start.
+  if(QUILLAN_LINK_TESTS_NO_PIE)
+    target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()
 
