@@ -160,8 +160,10 @@ TEST(PelmoraFrameTransfer, CutOffSilentAndDrippingPeersEndTheReadPromptly) {
         EXPECT_EQ(frame.status, FrameStatus::timed_out);
     }
     {
-        // One byte every 20 ms never trips the 100 ms per-call wait; the
-        // 300 ms deadline for the whole frame ends it.
+        // One byte every 20 ms never trips the per-call wait, long enough
+        // that a busy machine's late byte does not trip it either; the
+        // 300 ms deadline for the whole frame ends it (the whole frame
+        // would take two seconds).
         SocketPair pair;
         std::thread dripper([&] {
             const std::string frame = header_of(100) + std::string(100, 'x');
@@ -172,7 +174,7 @@ TEST(PelmoraFrameTransfer, CutOffSilentAndDrippingPeersEndTheReadPromptly) {
             }
         });
         FrameLimits limits = quick_limits(1024, 300);
-        limits.call_timeout = std::chrono::milliseconds(100);
+        limits.call_timeout = std::chrono::milliseconds(1000);
         const auto start = Clock::now();
         const auto frame = quillan::receive_frame(pair.ours, limits);
         const auto took = Clock::now() - start;
