@@ -192,7 +192,10 @@ void call_stemmer(const std::string& temp_directory, log4cpp::Category* log, con
         return;
     }
     std::vector<Glib::ustring> segmented;
-    if (!stemmer.stem_list(list, work + "/crf_stemming.txt", model_filename, segmented)) {
+    auto work_files = lock_private_work_directory();
+    const bool stemmed = stemmer.stem_list(list, work + "/crf_stemming.txt", model_filename, segmented);
+    work_files.unlock();
+    if (!stemmed) {
         if (log)
             log->warn("the stemmer (crf_test -m " + model_filename + ") gave no result; no stemming suffixes set");
         return;

@@ -191,6 +191,7 @@ std::optional<std::string> lemmatizer_output(LemmatizerWork& work_directory, con
         problem = "no private temporary directory for the lemmatizer";
         return std::nullopt;
     }
+    const auto work_files = lock_private_work_directory();
     const std::string input = work + "/lemmas.txt";
     if (!write_word_list(input, forms, log, &problem))
         return std::nullopt;
@@ -429,6 +430,7 @@ void call_ocr(std::string temp_directory, log4cpp::Category* log, const std::set
     std::string output;
     if (!ocr_model.empty()) {
         const std::string work = work_directory_for(temp_directory, log, "OCR decoder");
+        const auto work_files = lock_private_work_directory();
         const std::string input = work + "/ocr.txt";
         if (!work.empty() && write_word_list(input, split.to_run, log)) {
             library_output() << "ocr model: " << ocr_model << "\n"

@@ -2,6 +2,7 @@
 // files they hand over.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace quillan {
@@ -12,5 +13,10 @@ namespace quillan {
 // has been removed meanwhile); removed when the process exits. "" when it
 // cannot be made.
 std::string private_work_directory(const std::string& temp_directory);
+
+// The files of the private directory have the same names for every caller
+// of the process ("lemmas.txt", "ocr.txt", ...): a driver holds this lock
+// from writing its program's input file to reading what the program gave.
+std::unique_lock<std::mutex> lock_private_work_directory();
 
 }  // namespace quillan
