@@ -108,7 +108,8 @@ private:
 // follow could change it, which in text is usually a few items later), and finish
 // when the sequence ends. Memory follows the items not yet ready, not the length
 // of the sequence. The tagger must stay open, with the same model, while the
-// stream is used; several streams may use one tagger, one thread at a time.
+// stream is used; several streams may use one tagger at once, also on several
+// threads: a stream only reads the tagger's model.
 class TaggerStream {
 public:
     // Throws std::invalid_argument "The tagger is not opened" when no model is open.

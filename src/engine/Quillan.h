@@ -5,9 +5,13 @@
 //
 // Life cycle: construct (loads nothing), Quillan::read_config into a
 // QuillanParams, init, then any number of tagging calls; reread swaps the main
-// CRF model between calls. What init loads is only read afterwards, except the
-// lemmatizer cache and the OCR candidate table, which requests extend. One
-// engine serves one request at a time (requests reuse the engine's buffers).
+// CRF model between calls. What init loads is only read afterwards. What a
+// request writes is its own (RequestState: its feature set, its chunks, its
+// label streams), but for the lemmatizer cache and the OCR candidate table,
+// which the requests share and extend on purpose, each behind its own lock
+// (util/shared.h). So one engine may tag requests on several threads at
+// once; reread and set_chunk_size change the engine and are called between
+// requests.
 //
 // Start-up problems are reported, not thrown: init gives false and
 // get_init_error() says what failed (the log has it too). A main CRF model
@@ -91,6 +95,7 @@
 #include "lexicon/lexicon_utils.h"
 #include "rules/TaggerRules.h"
 #include "text/enclitics.h"
+#include "util/shared.h"
 
 namespace log4cpp {
 class Category;
@@ -109,6 +114,7 @@ class Vocab;
 
 class BaseLexicalEntry;
 class CrfFeatureSet;
+struct CrfFeatureResources;
 class JsonLexicalEntry;
 class QuillanSaxParser;
 class XmlRegion;
@@ -400,9 +406,6 @@ public:
     // "WORD BEGIN" per item, then a tab and the name of each attribute, one a line.
     static void display_item_sequence(const CRFSuite::ItemSequence& items, std::ostream& os);
 
-    // Gives the feature set's items back for reuse once a request is done with them.
-    void recycle_items(CRFSuite::ItemSequence& items);
-
     // --- Lemma and part-of-speech choice ------------------------------------
 
     // Decides lemma, part of speech and function tag of one token (whose
@@ -512,6 +515,7 @@ public:
 
     struct Request;
     struct TaggingRun;
+    struct RequestState;
 
 private:
     friend class QuillanSaxParser;
@@ -569,7 +573,8 @@ private:
                                    const std::set<std::string>& stemmer_forms, ContainerMap& form_to_records);
     // The main model's labels of the sentences' items, one per record
     // (throws when there are fewer).
-    CRFSuite::StringList label_json_items(CRFSuite::ItemSequence& items, SentenceGroups& sentences,
+    CRFSuite::StringList label_json_items(CrfFeatureSet& features, CRFSuite::ItemSequence& items,
+                                          SentenceGroups& sentences,
                                           std::size_t records);
     // Every record's lemma and part of speech (get_lemma_pos) into its element.
     void write_json_lemma_pos(const SentenceGroups& sentences, const CRFSuite::StringList& labels);
@@ -592,26 +597,41 @@ private:
     void begin_chunk(Request& chunk, ChunkSource& source, TaggingRun& run);
     void read_ahead_lemmatizer(Request& chunk, ChunkSource& source, TaggingRun& run);
     void write_chunk(Request& chunk, TaggingRun& run);
-    Request* acquire_request();
-    void return_request(Request* request);
+    Request* acquire_request(RequestState& state);
+    void return_request(Request* request, RequestState& state);
+    // A request's own state: one that an earlier request left (its buffers
+    // are reused), or a new one; given back when the request ends.
+    std::unique_ptr<RequestState> take_request_state() const;
+    void give_back_request_state(std::unique_ptr<RequestState> state) const;
+    friend class RequestStateLease;
+    // The feature set of a request: the configured features over the
+    // engine's resources.
+    std::unique_ptr<CrfFeatureSet> make_feature_set(std::vector<std::string>* warnings) const;
+    // create_crf_sequence_for_sentences with the request's feature set.
+    void create_crf_sequence_for_sentences(CrfFeatureSet& features, CRFSuite::ItemSequence& items,
+                                           SentenceGroups& groups, ConstraintMap& constraints);
 
     // Steps of one chunk (tagging_pipeline.cpp).
     void group_sentences(Request& request);
     void prepare_ocr(Request& request);
     void correct_ocr(Request& request);
-    void prepare_iteration(int iteration, Request& request, const LemmatizerOutputs* read_ahead);
+    void prepare_iteration(int iteration, Request& request, CrfFeatureSet& features,
+                           const LemmatizerOutputs* read_ahead);
     // The rules' and number recogniser's marks, the items, and the items into
     // the label stream; the rules see the chunks before and after (may be null).
     void push_items(int iteration, Request& request, const Request* before, const Request* after,
-                    CRFSuite::TaggerStream& stream);
+                    CrfFeatureSet& features, CRFSuite::TaggerStream& stream);
     void lexicon_pass(int iteration, Request& request);
     void run_lemmatizer(int iteration, Request& request, const LemmatizerOutputs* read_ahead);
     // The lemmatizer cache's entries of the forms a driver was just asked
     // about (for every part of speech, and per part of speech) were used now.
-    void note_lemmatizer_cache_use(const std::set<std::string>& all_pos_forms, const PosWordForms& pos_forms);
+    void note_lemmatizer_cache_use(LemmatizerCache& cache, const std::set<std::string>& all_pos_forms,
+                                   const PosWordForms& pos_forms) const;
     // At the end of a request that ran the lemmatizer: the cache is brought
     // within its bound; `modified` is set when that removed entries.
-    void bound_lemmatizer_cache(bool& modified);
+    void bound_lemmatizer_cache(LemmatizerCache& cache, bool& modified) const;
+    // Saves the lemmatizer cache to its directory (when one is set).
+    void save_lemmatizer_cache() const;
     // The language model's choice among the lexicon's and the lemmatizer's
     // lemmas of a token that gets one: best lemma, its suffix and part of
     // speech (the plain-text and JSON roads).
@@ -641,6 +661,15 @@ private:
     void build_attribute_spaces();
     // The lexicon entries stored under one form.
     using LexiconRange = std::pair<Lexicon::const_iterator, Lexicon::const_iterator>;
+    // Part of speech, lemma and corpus count of an entry a lookup saw.
+    struct LexiconReading {
+        std::string pos;
+        std::string lemma;
+        long long corpus_count = 0;  // how often the training corpus gives the reading
+    };
+    // The entries a lookup saw: the lookup's caller keeps them, so that one
+    // token's lookups reuse their room.
+    using Readings = std::vector<LexiconReading>;
     // select_lemma_pos over the candidate forms [first, last). `first_entries`,
     // when given, are the entries of *first, which the caller has looked up
     // already.
@@ -650,7 +679,7 @@ private:
                            std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
                            std::string& function, bool sentence_beginning, const WordHistory& previous_lemmas,
                            PredictedIterator predicted_begin, PredictedIterator predicted_end, bool ignore_lexicon,
-                           const LexiconRange* first_entries = nullptr);
+                           Readings& readings, const LexiconRange* first_entries = nullptr);
     // The stages of get_lemma_pos after the form and its lower case
     // (lemma_pos_choice.cpp): each true when it decided the token.
     struct LemmaLookup;
@@ -704,8 +733,12 @@ private:
     AttachmentMap m_map_attachment;
     bool m_use_attachment_feature = false;
     std::string m_stemming_model_filename;
-    LemmatizerCache m_map_lemmatizer;
-    CandidateTable m_map_ocr;
+    // The two caches the requests share and extend on purpose, each behind
+    // its own lock.
+    mutable Shared<LemmatizerCache> m_map_lemmatizer;
+    mutable Shared<CandidateTable> m_map_ocr;
+    // OCR correction runs: an OCR model, or an OCR candidate table at init.
+    bool m_ocr_on = false;
     bool m_use_without_crf_model = false;
     bool m_use_constraints = false;
     int m_num_iterations = 1;
@@ -720,18 +753,11 @@ private:
     std::string m_init_warnings;
     // Set when the configured feature list cannot be built; tagging refuses.
     std::string m_feature_error;
-    // Built once by init with the engine's resources, reused by every request.
-    std::unique_ptr<CrfFeatureSet> m_feature_set;
-    // The entries a lookup saw; reused from lookup to lookup.
-    struct LexiconReading {
-        std::string pos;
-        std::string lemma;
-        long long corpus_count = 0;  // how often the training corpus gives the reading
-    };
-    std::vector<LexiconReading> m_readings;
-    // The working state of chunks, kept between requests so that their
-    // buffers are reused.
-    std::vector<std::unique_ptr<Request>> m_request_pool;
+    // What the feature sets of the requests read.
+    std::unique_ptr<CrfFeatureResources> m_feature_resources;
+    // The states of finished requests, lent to the next ones so that their
+    // buffers are reused: shared by the requests on purpose, behind its own lock.
+    mutable Shared<std::vector<std::unique_ptr<RequestState>>> m_spare_request_states;
     std::size_t m_chunk_tokens = 256;
     std::size_t m_read_ahead_tokens = 200000;
 };

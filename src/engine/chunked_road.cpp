@@ -311,21 +311,37 @@ std::string Quillan::tag_sentences(const std::vector<Glib::ustring>& vec_sentenc
     return out.str();
 }
 
-Quillan::Request* Quillan::acquire_request() {
-    if (m_request_pool.empty())
+Quillan::Request* Quillan::acquire_request(RequestState& state) {
+    if (state.spare_chunks.empty())
         return new Request;
-    Request* r = m_request_pool.back().release();
-    m_request_pool.pop_back();
+    Request* r = state.spare_chunks.back().release();
+    state.spare_chunks.pop_back();
     return r;
 }
 
-void Quillan::return_request(Request* r) {
-    if (m_feature_set)
-        m_feature_set->recycle(r->items);
-    else
-        r->items.clear();
+void Quillan::return_request(Request* r, RequestState& state) {
+    state.features->recycle(r->items);
     r->release();
-    m_request_pool.emplace_back(r);
+    state.spare_chunks.emplace_back(r);
+}
+
+std::unique_ptr<Quillan::RequestState> Quillan::take_request_state() const {
+    {
+        auto spare = m_spare_request_states.access();
+        if (!spare->empty()) {
+            std::unique_ptr<RequestState> state = std::move(spare->back());
+            spare->pop_back();
+            return state;
+        }
+    }
+    auto state = std::make_unique<RequestState>();
+    state->features = make_feature_set(nullptr);
+    return state;
+}
+
+void Quillan::give_back_request_state(std::unique_ptr<RequestState> state) const {
+    if (state)
+        m_spare_request_states.access()->push_back(std::move(state));
 }
 
 CRFSuite::Tagger& Quillan::main_tagger(int iteration) const {
@@ -349,7 +365,6 @@ const CRFSuite::AttributeSpace* Quillan::attribute_space(int iteration) const {
 void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
     if (!m_feature_error.empty())
         throw std::runtime_error(m_feature_error);
-    initialize_ranking_pos();
     const int iterations = m_num_iterations;
     const bool morphology = !m_map_taggers.empty();
     const bool rules = m_tagger_rules.size() > 0 && iterations > 0;
@@ -384,10 +399,12 @@ void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
         }
     }
 
+    const RequestStateLease state(*this);
+    run.state = &*state;
     std::vector<Request*> chunks;  // alive, in order
-    ScopeExit release_all([this, &chunks]() {
+    ScopeExit release_all([this, &chunks, &state]() {
         for (Request* r : chunks)
-            return_request(r);
+            return_request(r, *state);
     });
 
     if (run.write_tei_header && !m_conll_format)
@@ -404,16 +421,16 @@ void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
                                               : chunks[1]->iteration == iterations - 1 &&
                                                     chunks[1]->stage != Request::Stage::prepared))) {
             run.modified = run.modified || chunks.front()->modified;
-            return_request(chunks.front());
+            return_request(chunks.front(), *state);
             chunks.erase(chunks.begin());
             progress = true;
         }
         if (progress)
             continue;
         if (!run.all_read) {
-            Request* r = acquire_request();
+            Request* r = acquire_request(*state);
             if (!source.take(*r)) {
-                return_request(r);
+                return_request(r, *state);
                 run.all_read = true;
                 continue;
             }
@@ -449,14 +466,14 @@ void Quillan::run_road(ChunkSource& source, TaggingRun& run) {
     // The lemmatizer cache is brought within its bound once the whole
     // request is tagged (the entries the chunks used are its newest).
     if (!m_lemma_model.empty() && m_tagger_params.use_lemmatizer)
-        bound_lemmatizer_cache(run.modified);
-    if (run.modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
-        export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
+        bound_lemmatizer_cache(*m_map_lemmatizer.access(), run.modified);
+    if (run.modified)
+        save_lemmatizer_cache();
 }
 
 void Quillan::begin_chunk(Request& r, ChunkSource& source, TaggingRun& run) {
     group_sentences(r);
-    if (!m_ocr_model.empty() || !m_map_ocr.empty())
+    if (m_ocr_on)
         prepare_ocr(r);
     if (m_num_iterations <= 0) {
         // Nothing is tagged; the chunk is done.
@@ -464,7 +481,7 @@ void Quillan::begin_chunk(Request& r, ChunkSource& source, TaggingRun& run) {
         return;
     }
     read_ahead_lemmatizer(r, source, run);
-    prepare_iteration(0, r, &run.lemmatizer_outputs);
+    prepare_iteration(0, r, *run.state->features, &run.lemmatizer_outputs);
     r.iteration = 0;
     r.stage = Request::Stage::prepared;
 }
@@ -472,7 +489,7 @@ void Quillan::begin_chunk(Request& r, ChunkSource& source, TaggingRun& run) {
 void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun& run) {
     // Only the first iteration's all-parts-of-speech run over forms known
     // before tagging; OCR may change the forms.
-    if (!lemmatizer_on(r) || m_use_without_crf_model || !m_ocr_model.empty() || !m_map_ocr.empty())
+    if (!lemmatizer_on(r) || m_use_without_crf_model || m_ocr_on)
         return;
     if (r.sequence < run.read_ahead_until)
         return;
@@ -511,7 +528,7 @@ void Quillan::read_ahead_lemmatizer(Request& r, ChunkSource& source, TaggingRun&
     }
     run.read_ahead_until = covered;
     read_ahead_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, forms, m_lemmatizer_path, m_lemma_model,
-                                  m_lemma_seg_model, &m_map_lemmatizer, lemmatizer_parts_of_speech(),
+                                  m_lemma_seg_model, &*m_map_lemmatizer.access(), lemmatizer_parts_of_speech(),
                                   run.lemmatizer_outputs);
 }
 
@@ -529,7 +546,7 @@ bool Quillan::advance_chunk(std::size_t k, std::vector<Request*>& chunks, Taggin
         if (rules && after == nullptr && !run.all_read)
             return false;
         const Request* before = k > 0 ? chunks[k - 1] : nullptr;
-        push_items(it, r, rules ? before : nullptr, rules ? after : nullptr, *run.main[i]);
+        push_items(it, r, rules ? before : nullptr, rules ? after : nullptr, *run.state->features, *run.main[i]);
         ++run.next_push[i];
         r.stage = Request::Stage::pushed;
         return true;
@@ -552,7 +569,7 @@ bool Quillan::advance_chunk(std::size_t k, std::vector<Request*>& chunks, Taggin
         ++run.next_finish[i];
         if (it + 1 < m_num_iterations) {
             r.iteration = it + 1;
-            prepare_iteration(it + 1, r, nullptr);
+            prepare_iteration(it + 1, r, *run.state->features, nullptr);
             r.stage = Request::Stage::prepared;
         } else {
             r.stage = Request::Stage::finished;

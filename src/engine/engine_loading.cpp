@@ -29,6 +29,7 @@
 #include "lemmatizer/own_lemmatizer.h"
 #include "letterseq/model_index.h"
 #include "lexicon/BaseLexicalEntry.h"
+#include "lexicon/InternedString.h"
 #include "lexicon/LexicalEntry.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
@@ -76,10 +77,8 @@ bool readable(const std::string& filename) {
 Quillan::Quillan() = default;
 
 Quillan::~Quillan() {
-    for (auto& request : m_request_pool)
-        request->release();
-    m_request_pool.clear();
-    m_feature_set.reset();
+    // The requests' feature sets read the lexicon: they go first.
+    m_spare_request_states.access()->clear();
     delete_lexicon_entries(m_map_lexicon);
     m_letter_trie_node.delete_tree(&m_letter_trie_node);
     m_letter_trie_node_abbreviations.delete_tree(&m_letter_trie_node_abbreviations);
@@ -151,6 +150,12 @@ bool Quillan::init(const QuillanParams& params) {
 
     initialize_ranking_pos();
     build_feature_set();
+    // The parts of speech the road gives punctuation tokens (group_sentences),
+    // entered now into the process's pool of lexicon values: a request then
+    // only reads that pool (lexicon/InternedString.h), so that requests on
+    // several threads never write to it.
+    for (const char* pos : {"$,", "$.", "$("})
+        static_cast<void>(InternedString(pos));
     if (!m_init_error.empty())
         m_pmain_cat->error("the engine started with errors; see above");
     return m_init_error.empty();
@@ -284,17 +289,20 @@ void Quillan::load_attachment_statistics() {
 
 void Quillan::load_candidate_caches() {
     const QuillanParams& p = m_tagger_params;
+    const auto cache = m_map_lemmatizer.access();
     if (!p.lemmatizer_hashdirectory.empty())
-        fill_lemmatizer_hashmap_allpos(p.lemmatizer_hashdirectory, m_map_lemmatizer, m_pmain_cat);
-    m_map_lemmatizer.set_max_bytes(static_cast<std::size_t>(
+        fill_lemmatizer_hashmap_allpos(p.lemmatizer_hashdirectory, *cache, m_pmain_cat);
+    cache->set_max_bytes(static_cast<std::size_t>(
         std::min<unsigned long long>(p.lemmatizer_cache_max_bytes, std::numeric_limits<std::size_t>::max())));
-    m_map_lemmatizer.enforce();
+    cache->enforce();
+    const auto ocr_table = m_map_ocr.access();
     if (!p.ocr_hashtable_filename.empty()) {
         if (!readable(p.ocr_hashtable_filename))
             add_init_error("cannot read the OCR candidate table " + p.ocr_hashtable_filename);
-        fill_ocr_hashmap(p.ocr_hashtable_filename, m_map_ocr);
-        library_output() << "size of ocr hashtable: " << m_map_ocr.size() << std::endl;
+        fill_ocr_hashmap(p.ocr_hashtable_filename, *ocr_table);
+        library_output() << "size of ocr hashtable: " << ocr_table->size() << std::endl;
     }
+    m_ocr_on = !m_ocr_model.empty() || !ocr_table->empty();
 }
 
 void Quillan::load_letter_sequence_model() {
@@ -411,11 +419,15 @@ void Quillan::build_feature_set() {
     resources.attachments = &m_map_attachment;
     resources.create_indices = p.create_indices;
     resources.logger = m_pmain_cat;
-    m_feature_set = std::make_unique<CrfFeatureSet>(resources);
+    m_feature_resources = std::make_unique<CrfFeatureResources>(resources);
     m_pmain_cat->info("size of attachment map: " + convert_to_string(m_map_attachment.size()));
     m_pmain_cat->info(std::string("attachment feature: ") + (m_use_attachment_feature ? "true" : "false"));
 
-    for (const std::string& warning : m_feature_set->select(p.features, p.selectors)) {
+    // The first request's feature set, made now for the warnings.
+    auto state = std::make_unique<RequestState>();
+    std::vector<std::string> warnings;
+    state->features = make_feature_set(&warnings);
+    for (const std::string& warning : warnings) {
         warn_everywhere(m_pmain_cat, warning);
         add_init_warning(warning);
     }
@@ -432,13 +444,23 @@ void Quillan::build_feature_set() {
 
     m_needs_suffixes = false;
     m_stores_feature_values = false;
-    for (const CrfFeature* feature : m_feature_set->features()) {
+    for (const CrfFeature* feature : state->features->features()) {
         const AbstractSelector* selector = feature->get_selector();
         if (selector != nullptr && selector->get_name() == "suffix")
             m_needs_suffixes = true;
         if (feature->get_name() == "Preposition" || feature->get_name() == "symbol")
             m_stores_feature_values = true;
     }
+    give_back_request_state(std::move(state));
+}
+
+std::unique_ptr<CrfFeatureSet> Quillan::make_feature_set(std::vector<std::string>* warnings) const {
+    auto features =
+        std::make_unique<CrfFeatureSet>(m_feature_resources ? *m_feature_resources : CrfFeatureResources());
+    std::vector<std::string> unknown = features->select(m_tagger_params.features, m_tagger_params.selectors);
+    if (warnings != nullptr)
+        *warnings = std::move(unknown);
+    return features;
 }
 
 bool Quillan::reread(const std::string& crf_filename) {

@@ -9,6 +9,7 @@
 
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
+#include "engine/tagging_request.h"
 #include "features/CrfFeatureSet.h"
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/lexicon_utils.h"
@@ -90,6 +91,12 @@ void Quillan::mark_containers(std::vector<WordFormContainer*>& token_list,
 
 void Quillan::create_crf_sequence_for_sentences(CRFSuite::ItemSequence& items, SentenceGroups& groups,
                                                 ConstraintMap& constraints) {
+    const RequestStateLease state(*this);
+    create_crf_sequence_for_sentences(*state->features, items, groups, constraints);
+}
+
+void Quillan::create_crf_sequence_for_sentences(CrfFeatureSet& features, CRFSuite::ItemSequence& items,
+                                                SentenceGroups& groups, ConstraintMap& constraints) {
     if (!m_feature_error.empty())
         throw std::runtime_error(m_feature_error);
     int counter = 0;
@@ -111,10 +118,10 @@ void Quillan::create_crf_sequence_for_sentences(CRFSuite::ItemSequence& items, S
                                     std::vector<std::string>(allowed.begin(), allowed.end()));
             }
         }
-        m_feature_set->append_items(group, items);
+        features.append_items(group, items);
         counter += static_cast<int>(group->size());
     }
-    m_feature_set->set_sentence(nullptr);
+    features.set_sentence(nullptr);
 }
 
 void Quillan::display_item_sequence(const CRFSuite::ItemSequence& items, std::ostream& os) {
@@ -123,13 +130,6 @@ void Quillan::display_item_sequence(const CRFSuite::ItemSequence& items, std::os
         for (const CRFSuite::Attribute& attribute : item)
             os << "\t" << attribute.attr << "\n";
     }
-}
-
-void Quillan::recycle_items(CRFSuite::ItemSequence& items) {
-    if (m_feature_set)
-        m_feature_set->recycle(items);
-    else
-        items.clear();
 }
 
 void extend_item_sequence(CRFSuite::ItemSequence& items, const CRFSuite::StringList& labels) {

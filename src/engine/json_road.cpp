@@ -15,6 +15,7 @@
 #include "engine/JsonLexicalEntry.h"
 #include "engine/Quillan.h"
 #include "engine/engine_names.h"
+#include "engine/tagging_request.h"
 #include "lemmatizer/lemmatizer_drivers.h"
 #include "lemmatizer/lemmatizer_forms.h"
 #include "lexicon/BaseLexicalEntry.h"
@@ -103,14 +104,15 @@ void string_array_member(const Json::Value& element, const char* name, std::set<
     }
 }
 
-// Frees the records of a request however the request ends.
+// Frees the records of a request however the request ends, and gives the
+// items back to the feature set that made them.
 class RecordsOwner {
 public:
-    RecordsOwner(Quillan& engine, std::vector<std::vector<WordFormContainer*>*>& sentences,
+    RecordsOwner(Quillan& engine, CrfFeatureSet& features, std::vector<std::vector<WordFormContainer*>*>& sentences,
                  std::vector<JsonLexicalEntry*>& entries, CRFSuite::ItemSequence& items)
-        : m_engine(engine), m_sentences(sentences), m_entries(entries), m_items(items) {}
+        : m_engine(engine), m_features(features), m_sentences(sentences), m_entries(entries), m_items(items) {}
     ~RecordsOwner() {
-        m_engine.recycle_items(m_items);
+        m_features.recycle(m_items);
         m_engine.delete_json_entries(m_entries);
         m_engine.delete_word_form_container(m_sentences);
     }
@@ -119,6 +121,7 @@ public:
 
 private:
     Quillan& m_engine;
+    CrfFeatureSet& m_features;
     std::vector<std::vector<WordFormContainer*>*>& m_sentences;
     std::vector<JsonLexicalEntry*>& m_entries;
     CRFSuite::ItemSequence& m_items;
@@ -236,10 +239,11 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
             return known_in_some_spelling(form, [this](const std::string& spelling) { return knows_form(spelling); });
         });
 
+    const RequestStateLease state(*this);
     std::vector<std::vector<WordFormContainer*>*> sentences;
     std::vector<JsonLexicalEntry*> entries;
     CRFSuite::ItemSequence items;
-    const RecordsOwner owner(*this, sentences, entries, items);
+    const RecordsOwner owner(*this, *state->features, sentences, entries, items);
     parse_json_sequence(root, sentences, entries);
 
     std::set<std::string> lemmatizer_forms;
@@ -249,11 +253,11 @@ std::string Quillan::tag_json_request(const std::string& text, bool use_lemmatiz
                             form_to_records);
     const bool modified =
         lemmatize_json_candidates(entries, use_lemmatizer, lemmatizer_forms, stemmer_forms, form_to_records);
-    const CRFSuite::StringList labels = label_json_items(items, sentences, entries.size());
+    const CRFSuite::StringList labels = label_json_items(*state->features, items, sentences, entries.size());
     write_json_lemma_pos(sentences, labels);
 
-    if (modified && !m_tagger_params.lemmatizer_hashdirectory.empty())
-        export_lemmatizer_map(m_map_lemmatizer, m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
+    if (modified)
+        save_lemmatizer_cache();
 
     return Json::StyledWriter().write(root);
 }
@@ -321,11 +325,14 @@ bool Quillan::lemmatize_json_candidates(const std::vector<JsonLexicalEntry*>& en
     m_pmain_cat->info("start lemmatizer");
     bool modified = false;
     if (!m_lemma_model.empty() && use_lemmatizer) {
-        call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, lemmatizer_forms, m_lemmatizer_path, m_lemma_model,
-                                m_lemma_seg_model, form_to_records, &m_map_lemmatizer, lemmatizer_parts_of_speech(),
-                                modified);
-        note_lemmatizer_cache_use(lemmatizer_forms, {});
-        bound_lemmatizer_cache(modified);
+        {
+            const auto cache = m_map_lemmatizer.access();
+            call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, lemmatizer_forms, m_lemmatizer_path, m_lemma_model,
+                                    m_lemma_seg_model, form_to_records, &*cache, lemmatizer_parts_of_speech(),
+                                    modified);
+            note_lemmatizer_cache_use(*cache, lemmatizer_forms, {});
+            bound_lemmatizer_cache(*cache, modified);
+        }
         std::set<std::string> lexicon_lemmas;
         for (JsonLexicalEntry* record : entries)
             choose_lemma(*record, lexicon_lemmas);
@@ -334,10 +341,10 @@ bool Quillan::lemmatize_json_candidates(const std::vector<JsonLexicalEntry*>& en
     return modified;
 }
 
-CRFSuite::StringList Quillan::label_json_items(CRFSuite::ItemSequence& items, SentenceGroups& sentences,
-                                               std::size_t records) {
+CRFSuite::StringList Quillan::label_json_items(CrfFeatureSet& features, CRFSuite::ItemSequence& items,
+                                               SentenceGroups& sentences, std::size_t records) {
     ConstraintMap constraints;
-    create_crf_sequence_for_sentences(items, sentences, constraints);
+    create_crf_sequence_for_sentences(features, items, sentences, constraints);
     if (debug_enabled()) {
         std::ostringstream os;
         display_item_sequence(items, os);
@@ -347,7 +354,12 @@ CRFSuite::StringList Quillan::label_json_items(CRFSuite::ItemSequence& items, Se
     if (!items.empty()) {
         if (!m_ptagger)
             throw std::runtime_error("no main CRF model is loaded");
-        labels = m_ptagger->tag(items);
+        // A label stream of the request's own: the model is only read, so
+        // requests on other threads may label with it at the same time.
+        CRFSuite::TaggerStream stream(*m_ptagger);
+        stream.push(items);
+        stream.finish();
+        stream.take(items.size(), labels);
     }
     if (labels.size() < records)
         throw std::runtime_error("the CRF model gave fewer labels than the request has tokens");
@@ -356,7 +368,6 @@ CRFSuite::StringList Quillan::label_json_items(CRFSuite::ItemSequence& items, Se
 
 void Quillan::write_json_lemma_pos(const SentenceGroups& sentences, const CRFSuite::StringList& labels) {
     const bool debug = debug_enabled();
-    initialize_ranking_pos();
     const std::map<std::string, std::string>* separator_pos = m_current_language == "la"   ? &m_map_separator_pos_stts
                                                               : m_current_language == "en" ? &m_map_separator_pos_brown
                                                                                            : nullptr;

@@ -202,10 +202,11 @@ void Quillan::select_lemma_pos(const std::set<std::string>& word_forms, const st
                                const std::vector<std::string>& previous_lemmas, PredictedIterator predicted_begin,
                                PredictedIterator predicted_end, bool ignore_lexicon) {
     const std::vector<std::string> candidates(word_forms.begin(), word_forms.end());
+    Readings readings;
     lookup_candidates(candidates.data(), candidates.data() + candidates.size(), crf_pos, markov_pos, rule_pos,
                       exclude_pos, number_pos, all_pos, lemma, pos, function, sentence_beginning,
                       WordHistory(previous_lemmas, m_pvocab.get(), m_plm.get()), predicted_begin, predicted_end,
-                      ignore_lexicon);
+                      ignore_lexicon, readings);
 }
 
 WordHistory Quillan::lemma_history() const { return WordHistory(m_pvocab.get(), m_plm.get(), debug_enabled()); }
@@ -216,9 +217,8 @@ void Quillan::lookup_candidates(const std::string* first, const std::string* las
                                 std::set<std::string>& all_pos, std::string& lemma, std::string& pos,
                                 std::string& function, bool sentence_beginning, const WordHistory& previous_lemmas,
                                 PredictedIterator predicted_begin, PredictedIterator predicted_end,
-                                bool ignore_lexicon, const LexiconRange* first_entries) {
+                                bool ignore_lexicon, Readings& readings, const LexiconRange* first_entries) {
     // Part of speech, lemma and corpus count of every entry seen.
-    std::vector<LexiconReading>& readings = m_readings;
     readings.clear();
     auto add_range = [&](const LexiconRange& range, const std::string& candidate) {
         for (auto it = range.first; it != range.second; ++it) {
@@ -341,7 +341,7 @@ struct Quillan::LemmaLookup {
     bool lookup(const std::string& candidate, std::string& lemma, const LexiconRange* entries = nullptr) {
         engine.lookup_candidates(&candidate, &candidate + 1, wtag.crf_pos, "", rule_pos, exclude_pos, number_pos,
                                  running_pos, lemma, wtag.pos, wtag.function, sentence_beginning, previous_lemmas,
-                                 predicted_begin, predicted_end, ignore_lexicon, entries);
+                                 predicted_begin, predicted_end, ignore_lexicon, readings, entries);
         return wtag.function != "unk";
     }
     // The rules' lemma, where they give one, replaces the token's.
@@ -363,6 +363,8 @@ struct Quillan::LemmaLookup {
     const bool ignore_lexicon;
     // The lexicon parts of speech seen, as the token's lexicon_pos gives them.
     std::set<std::string> running_pos;
+    // The entries of the current lookup (reused by the token's lookups).
+    Readings readings;
 };
 
 void Quillan::get_lemma_pos(WTag& wtag, bool sentence_beginning, const std::string& rule_pos,
@@ -550,7 +552,7 @@ bool Quillan::lemma_pos_of_similar_forms(LemmaLookup& lookup, const Glib::ustrin
     lookup_candidates(candidates.data(), candidates.data() + candidates.size(), wtag.crf_pos, "", lookup.rule_pos,
                       lookup.exclude_pos, lookup.number_pos, similar_pos, wtag.lemma, wtag.pos, wtag.function,
                       lookup.sentence_beginning, lookup.previous_lemmas, predicted_begin, predicted_end,
-                      m_tagger_params.ignore_lexicon);
+                      m_tagger_params.ignore_lexicon, lookup.readings);
     wtag.lexicon_pos = joined(similar_pos, ",");
     // The similar forms tell the part of speech; their lemmas are those of
     // other words. Where the lemmatizer offered none of them, but offered

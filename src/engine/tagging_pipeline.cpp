@@ -98,7 +98,7 @@ void Quillan::group_sentences(Request& r) {
 
 void Quillan::correct_ocr(Request& r) {
     call_ocr(m_temp_directory, m_pmain_cat, r.word_forms_ocr, m_ocr_corrector_path, m_ocr_model, m_ocr_seg_model,
-             r.map_wfc, &m_map_ocr, r.modified);
+             r.map_wfc, &*m_map_ocr.access(), r.modified);
     WordHistory history(m_pvocab_wf.get(), m_plm_wf.get(), debug_enabled());
     for (WordFormContainer* c : r.token_list) {
         const std::string w = c->get_word_form();
@@ -118,8 +118,9 @@ void Quillan::correct_ocr(Request& r) {
     }
 }
 
-void Quillan::prepare_iteration(int iteration, Request& r, const LemmatizerOutputs* read_ahead) {
-    m_feature_set->recycle(r.items);
+void Quillan::prepare_iteration(int iteration, Request& r, CrfFeatureSet& features,
+                                const LemmatizerOutputs* read_ahead) {
+    features.recycle(r.items);
     r.constraints.clear();
 
     lexicon_pass(iteration, r);
@@ -134,7 +135,7 @@ void Quillan::prepare_iteration(int iteration, Request& r, const LemmatizerOutpu
 }
 
 void Quillan::push_items(int iteration, Request& r, const Request* before, const Request* after,
-                         CRFSuite::TaggerStream& stream) {
+                         CrfFeatureSet& features, CRFSuite::TaggerStream& stream) {
     std::string scratch;
     auto word_form = [&r, &scratch](std::size_t i) -> const std::string& { return r.word_form(i, scratch); };
     if (before == nullptr && after == nullptr) {
@@ -150,7 +151,7 @@ void Quillan::push_items(int iteration, Request& r, const Request* before, const
             around.insert(around.end(), after->token_list.begin(), after->token_list.end());
         mark_containers(r.token_list, word_form, &around, offset);
     }
-    create_crf_sequence_for_sentences(r.items, r.groups, r.constraints);
+    create_crf_sequence_for_sentences(features, r.items, r.groups, r.constraints);
 
     if (debug_enabled()) {
         std::ostringstream os;
@@ -248,15 +249,17 @@ void Quillan::run_lemmatizer(int iteration, Request& r, const LemmatizerOutputs*
     if (lemmatizer_on(r)) {
         if (iteration == 0) {
             if (!m_use_without_crf_model) {
+                const auto cache = m_map_lemmatizer.access();
                 call_lemmatizer_all_pos(m_temp_directory, m_pmain_cat, r.word_forms, m_lemmatizer_path, m_lemma_model,
-                                        m_lemma_seg_model, r.map_wfc, &m_map_lemmatizer, lemmatizer_parts_of_speech(),
+                                        m_lemma_seg_model, r.map_wfc, &*cache, lemmatizer_parts_of_speech(),
                                         r.modified, nullptr, read_ahead);
-                note_lemmatizer_cache_use(r.word_forms, {});
+                note_lemmatizer_cache_use(*cache, r.word_forms, {});
             }
         } else {
+            const auto cache = m_map_lemmatizer.access();
             call_lemmatizer_pos(m_temp_directory, m_pmain_cat, r.map_word_forms_pos, m_lemmatizer_path, m_lemma_model,
-                                m_lemma_seg_model, r.map_wfc_pos, &m_map_lemmatizer, r.modified);
-            note_lemmatizer_cache_use({}, r.map_word_forms_pos);
+                                m_lemma_seg_model, r.map_wfc_pos, &*cache, r.modified);
+            note_lemmatizer_cache_use(*cache, {}, r.map_word_forms_pos);
         }
         std::set<std::string> lexicon_lemmas;
         for (WordFormContainer* c : r.token_list)
@@ -265,22 +268,28 @@ void Quillan::run_lemmatizer(int iteration, Request& r, const LemmatizerOutputs*
     m_pmain_cat->info("end lemmatizer");
 }
 
-void Quillan::note_lemmatizer_cache_use(const std::set<std::string>& all_pos_forms, const PosWordForms& pos_forms) {
+void Quillan::note_lemmatizer_cache_use(LemmatizerCache& cache, const std::set<std::string>& all_pos_forms,
+                                        const PosWordForms& pos_forms) const {
     for (const std::string& form : all_pos_forms) {
         const std::string key = convert_lowercase(form);
         for (const std::string& pos : lemmatizer_parts_of_speech())
-            m_map_lemmatizer.use(pos, key);
+            cache.use(pos, key);
     }
     for (const auto& [pos, forms] : pos_forms) {
         if (forms)
             for (const std::string& form : *forms)
-                m_map_lemmatizer.use(pos, convert_lowercase(form));
+                cache.use(pos, convert_lowercase(form));
     }
 }
 
-void Quillan::bound_lemmatizer_cache(bool& modified) {
-    if (m_map_lemmatizer.enforce() > 0)
+void Quillan::bound_lemmatizer_cache(LemmatizerCache& cache, bool& modified) const {
+    if (cache.enforce() > 0)
         modified = true;
+}
+
+void Quillan::save_lemmatizer_cache() const {
+    if (!m_tagger_params.lemmatizer_hashdirectory.empty())
+        export_lemmatizer_map(*m_map_lemmatizer.access(), m_tagger_params.lemmatizer_hashdirectory, m_pmain_cat);
 }
 
 void Quillan::choose_lemma(WordFormContainer& c, std::set<std::string>& lexicon_lemmas) {
@@ -316,7 +325,7 @@ void Quillan::build_results(int iteration, Request& r, TaggingRun& run) {
 
     const bool debug = debug_enabled();
     const bool ignore_lexicon = m_tagger_params.ignore_lexicon;
-    const bool ocr = !m_ocr_model.empty() || !m_map_ocr.empty();
+    const bool ocr = m_ocr_on;
     ResultCarry& carry = run.carry[static_cast<std::size_t>(iteration)];
     // Sentence numbers run through the request in every iteration, each
     // iteration's after the earlier ones' (when the request's count is known).

@@ -6,10 +6,10 @@
 // the CRF label streams that connect the chunks, the state the result pass
 // carries from one chunk to the next, and where the result goes.
 //
-// The engine keeps the Request objects of finished chunks and reuses their
-// vectors (their capacity, not their contents): release() frees every object
-// the chunk made and forgets every value, so nothing of one chunk reaches the
-// next.
+// A request keeps the Request objects of finished chunks in its RequestState
+// and reuses their vectors (their capacity, not their contents): release()
+// frees every object the chunk made and forgets every value, so nothing of one
+// chunk reaches the next.
 #pragma once
 
 #include <glibmm/ustring.h>
@@ -25,6 +25,7 @@
 
 #include "crf/crfsuite.h"
 #include "engine/Quillan.h"
+#include "features/CrfFeatureSet.h"
 #include "engine/WTag.h"
 #include "features/MorphologyContext.h"
 #include "lemmatizer/candidate_lines.h"
@@ -260,7 +261,35 @@ private:
     bool m_ended = false;
 };
 
+// What one request writes besides its chunks' contents: its own feature set
+// (the selectors' sentence, the items it hands out again) and the spare
+// chunk objects. A finished request gives its state back to the engine,
+// which lends it to the next request, so that buffers are reused from
+// request to request; two requests never hold one state at a time.
+struct Quillan::RequestState {
+    std::unique_ptr<CrfFeatureSet> features;
+    std::vector<std::unique_ptr<Request>> spare_chunks;
+};
+
+// A request state for as long as a request runs.
+class RequestStateLease {
+public:
+    explicit RequestStateLease(const Quillan& engine) : m_engine(engine), m_state(engine.take_request_state()) {}
+    ~RequestStateLease() { m_engine.give_back_request_state(std::move(m_state)); }
+    RequestStateLease(const RequestStateLease&) = delete;
+    RequestStateLease& operator=(const RequestStateLease&) = delete;
+
+    Quillan::RequestState& operator*() const { return *m_state; }
+    Quillan::RequestState* operator->() const { return m_state.get(); }
+
+private:
+    const Quillan& m_engine;
+    std::unique_ptr<Quillan::RequestState> m_state;
+};
+
 struct Quillan::TaggingRun {
+    // The request's own state (set by the road).
+    RequestState* state = nullptr;
     std::ostream* out = nullptr;
     bool write_tei_header = true;
     const std::vector<Glib::ustring>* gold_lemmas = nullptr;

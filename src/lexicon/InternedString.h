@@ -4,7 +4,9 @@
 // entry stores a 4-byte handle instead of a std::string of 32 bytes.
 //
 // The pool only grows; a value, once interned, lives until the process ends.
-// Like the rest of the lexicon it is meant for one thread at a time.
+// Like the rest of the lexicon it is meant for one thread at a time: several
+// threads may read it (find values already held, look them up) as long as
+// none adds a value meanwhile.
 #pragma once
 
 #include <cstdint>

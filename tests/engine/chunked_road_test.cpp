@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Quillan.h"
@@ -211,6 +212,92 @@ TEST(ChunkedRoad, TheLemmatizerRunsOncePerReadAheadNotPerChunk) {
     engine->tag(latin_text(), false, true, index);
     // One call per part of speech (15), and none in the chunks.
     EXPECT_EQ(test::recorded_calls(record), 15);
+}
+
+// The tokens of a text as a JSON request: one sentence a line.
+std::string json_request(const std::string& text) {
+    std::string json = "{\"sentences\": [";
+    std::istringstream lines(text);
+    std::string line;
+    bool first_sentence = true;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        std::string elements;
+        while (words >> word) {
+            std::string escaped;
+            for (char c : word) {
+                if (c == '"' || c == '\\')
+                    escaped += '\\';
+                escaped += c;
+            }
+            elements += (elements.empty() ? "" : ", ") + std::string("{\"word_form\": \"") + escaped + "\"}";
+        }
+        if (elements.empty())
+            continue;
+        json += (first_sentence ? "" : ", ") + std::string("{\"elements\": [") + elements + "]}";
+        first_sentence = false;
+    }
+    return json + "]}";
+}
+
+// Requests of one engine on two threads at once: each gives what it gives
+// when the requests come one after the other, on every road, with the
+// lemmatizer cache that the requests share.
+TEST(ChunkedRoad, TwoThreadsOnOneEngineGiveTheResultsOfOneAfterTheOther) {
+    test::TempDir dir;
+    // Requests of a few sentences, most of them of several chunks.
+    std::vector<std::string> texts = {kMarkedText};
+    {
+        std::istringstream lines(latin_text());
+        std::string line, text;
+        for (int n = 1; std::getline(lines, line) && texts.size() < 10; ++n) {
+            text += line + "\n";
+            if (n % 4 == 0) {
+                texts.push_back(text);
+                text.clear();
+            }
+        }
+    }
+    const std::size_t n = texts.size();
+    for (const EngineSetUp& set_up : set_ups(dir)) {
+        const std::string name = set_up.name;
+        if (name != "per-category models" && name != "rules" && name != "the outside lemmatizer")
+            continue;
+        std::vector<std::string> expected;
+        std::vector<std::string> expected_json;
+        {
+            const auto engine = engine_with(set_up, 7, 40);
+            for (const std::string& text : texts) {
+                int index = 3;
+                expected.push_back(engine->tag(text, false, true, index));
+                expected_json.push_back(engine->tag_json(json_request(text), true, false));
+            }
+        }
+        const auto engine = engine_with(set_up, 7, 40);
+        // Thread 0 goes through the requests forwards, thread 1 backwards.
+        std::vector<std::vector<std::string>> results(2, std::vector<std::string>(n));
+        std::vector<std::vector<std::string>> json_results(2, std::vector<std::string>(n));
+        auto requests = [&](std::size_t thread) {
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t t = thread == 0 ? k : n - 1 - k;
+                int index = 3;
+                results[thread][t] = engine->tag(texts[t], false, true, index);
+                json_results[thread][t] = engine->tag_json(json_request(texts[t]), true, false);
+            }
+        };
+        std::thread forwards(requests, 0);
+        std::thread backwards(requests, 1);
+        forwards.join();
+        backwards.join();
+        for (std::size_t thread = 0; thread < 2; ++thread) {
+            for (std::size_t t = 0; t < n; ++t) {
+                EXPECT_EQ(first_difference(results[thread][t], expected[t]), "")
+                    << name << ", thread " << thread << ", request " << t;
+                EXPECT_EQ(json_results[thread][t], expected_json[t]) << name << ", thread " << thread << ", request " << t;
+            }
+        }
+    }
 }
 
 }  // namespace
