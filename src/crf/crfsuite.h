@@ -71,12 +71,25 @@ private:
 // attributes keep their own ids; attributes only the other models know come
 // after them. A table gives, for each id and each model, the model's own id of
 // the attribute, or none. The taggers must stay open, with the same models,
-// while the space is used; one thread at a time uses it (find reuses its
-// buffers).
+// while the space is used. A space is only read once made, so several threads
+// may look up in it at once, each with a Room of its own.
 class AttributeSpace {
 public:
     // The id of a name no model knows.
     static constexpr uint32_t none = UINT32_MAX;
+
+    // The working room of find(): its owner reuses it from look-up to look-up
+    // and lends it to one look-up at a time.
+    class Room {
+    public:
+        Room();
+        ~Room();
+
+    private:
+        friend class AttributeSpace;
+        std::vector<std::string_view> names;
+        std::vector<uint64_t> hashes;
+    };
 
     // Over the models of `taggers`, in that order (model 0 is the first).
     // Throws std::invalid_argument "The tagger is not opened" when one is not
@@ -87,6 +100,8 @@ public:
     AttributeSpace& operator=(const AttributeSpace&) = delete;
 
     // Replaces `ids` by the id of every attribute of `items`, item after item.
+    void find(const ItemSequence& items, std::vector<uint32_t>& ids, Room& room) const;
+    // The same in a room of its own.
     void find(const ItemSequence& items, std::vector<uint32_t>& ids) const;
     // The id of one name.
     uint32_t find(std::string_view name) const;

@@ -144,8 +144,6 @@ struct AttributeSpace::Impl {
     // Row `id`, models.size() - 1 entries: the own id of the attribute in
     // model 1, 2, ... (model 0's is the id itself), npos where it lacks it.
     std::vector<uint32_t> table;
-    // Scratch room of find().
-    ScoreBuffers buffers;
 
     size_t size() const { return first->size() + others.size(); }
 
@@ -216,22 +214,35 @@ AttributeSpace::AttributeSpace(const std::vector<const Tagger*>& taggers) : m_im
 
 AttributeSpace::~AttributeSpace() = default;
 
-void AttributeSpace::find(const ItemSequence& items, std::vector<uint32_t>& ids) const {
-    Impl& impl = *m_impl;
-    ScoreBuffers& buffers = impl.buffers;
-    find_names(*impl.first, items, buffers);
-    const size_t n = buffers.names.size();
-    ids.assign(buffers.ids.begin(), buffers.ids.begin() + static_cast<std::ptrdiff_t>(n));
+AttributeSpace::Room::Room() = default;
+AttributeSpace::Room::~Room() = default;
+
+void AttributeSpace::find(const ItemSequence& items, std::vector<uint32_t>& ids, Room& room) const {
+    const Impl& impl = *m_impl;
+    room.names.clear();
+    for (const Item& item : items)
+        for (const Attribute& a : item)
+            room.names.emplace_back(a.attr);
+    const size_t n = room.names.size();
+    ids.resize(n);
+    if (room.hashes.size() < n)
+        room.hashes.resize(n);
+    impl.first->find_all(room.names.data(), n, ids.data(), room.hashes.data());
     if (impl.others.empty())
         return;
     const uint32_t first_size = static_cast<uint32_t>(impl.first->size());
     for (size_t i = 0; i < n; ++i) {
         if (ids[i] != none)
             continue;
-        const uint32_t other = impl.others.find(buffers.names[i], buffers.hashes[i]);
+        const uint32_t other = impl.others.find(room.names[i], room.hashes[i]);
         if (other != quillan::crf::Dictionary::npos)
             ids[i] = first_size + other;
     }
+}
+
+void AttributeSpace::find(const ItemSequence& items, std::vector<uint32_t>& ids) const {
+    Room room;
+    find(items, ids, room);
 }
 
 uint32_t AttributeSpace::find(std::string_view name) const {

@@ -165,7 +165,7 @@ void Quillan::push_items(int iteration, Request& r, const Request* before, const
         m_pmain_cat->debug("crf sequence: " + items.str());
     }
     if (const CRFSuite::AttributeSpace* space = attribute_space(iteration)) {
-        space->find(r.items, r.attribute_ids);
+        space->find(r.items, r.attribute_ids, r.attribute_room);
         stream.push(r.items, r.attribute_ids);
     } else {
         stream.push(r.items);
@@ -434,7 +434,7 @@ void Quillan::push_morphology_items(Request& r, std::vector<std::unique_ptr<CRFS
         // model: only the appended ones are new.
         std::vector<uint32_t>& ids = r.morphology_attribute_ids;
         if (looked_up != r.attribute_ids.size()) {
-            space->find(r.items, ids);
+            space->find(r.items, ids, r.attribute_room);
         } else {
             ids.clear();
             const uint32_t* main_id = r.attribute_ids.data();

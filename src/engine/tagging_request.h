@@ -134,6 +134,9 @@ struct Quillan::Request {
     std::vector<uint32_t> morphology_attribute_ids;
     std::vector<std::size_t> main_item_sizes;
     MorphologyBuffers morphology_buffers;
+    // The room those look-ups work in (the engine's attribute space is shared
+    // by the requests, the room is the chunk's own).
+    CRFSuite::AttributeSpace::Room attribute_room;
 
     // The result records of the current iteration, one per token.
     std::vector<WTag> wtag_storage;

@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "crf/model.h"
 #include "crf/viterbi.h"
@@ -242,6 +243,62 @@ TEST(AttributeSpace, GivesEachModelItsOwnIdOrNone) {
     items[2] = {CRFSuite::Attribute("b")};
     space.find(items, ids);
     EXPECT_EQ(ids, (std::vector<uint32_t>{pos, none, b}));
+}
+
+// The requests of one engine look up in its space from several threads at
+// once, each in a room of its own (and the look-up without a room in one of its
+// own): every thread gets the ids that one look-up alone gives, whatever the
+// others look up meanwhile.
+TEST(AttributeSpace, ThreadsLookingUpAtOnceEachGetTheirOwnIds) {
+    std::mt19937 rng(40);
+    quillan::test::TempDir dir;
+    std::vector<std::string> main_names, category_names;
+    for (int a = 0; a < 300; ++a) {
+        main_names.push_back("w" + std::to_string(a));
+        if (a % 2 == 0)
+            category_names.push_back("w" + std::to_string(a));
+        if (a % 10 == 0)
+            category_names.push_back("pos=" + std::to_string(a));
+    }
+    CRFSuite::Tagger main, category;
+    ASSERT_TRUE(main.open(save(model_over(rng, 3, main_names), dir, "main.crf")));
+    ASSERT_TRUE(category.open(save(model_over(rng, 2, category_names), dir, "case.crf")));
+    const CRFSuite::AttributeSpace space({&main, &category});
+
+    // Sequences of very different lengths, so that a shared room would be
+    // grown by one thread while the other reads it.
+    std::vector<CRFSuite::ItemSequence> sequences;
+    std::vector<std::vector<uint32_t>> expected;
+    for (size_t T : {3u, 2000u, 1u, 700u}) {
+        CRFSuite::ItemSequence items(T);
+        for (auto& item : items)
+            for (size_t k = 1 + rng() % 6; k > 0; --k)
+                item.emplace_back(rng() % 9 == 0 ? "pos=" + std::to_string(10 * (rng() % 30))
+                                                 : "w" + std::to_string(rng() % 330));
+        expected.emplace_back();
+        space.find(items, expected.back());
+        sequences.push_back(std::move(items));
+    }
+    std::vector<std::string> faults(2);
+    auto look_up = [&](size_t thread) {
+        CRFSuite::AttributeSpace::Room room;
+        std::vector<uint32_t> ids;
+        for (int round = 0; round < 300 && faults[thread].empty(); ++round) {
+            const size_t s = (round + 2 * thread) % sequences.size();
+            if (round % 3 == 0)
+                space.find(sequences[s], ids);
+            else
+                space.find(sequences[s], ids, room);
+            if (ids != expected[s])
+                faults[thread] = "round " + std::to_string(round) + ", sequence " + std::to_string(s);
+        }
+    };
+    std::thread first(look_up, 0);
+    std::thread second(look_up, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(faults[0], "");
+    EXPECT_EQ(faults[1], "");
 }
 
 TEST(AttributeSpace, RefusesClosedTaggersAndIdsThatDoNotFit) {
