@@ -371,7 +371,8 @@ public:
 
     // Appends the entries of `word_form`, then those of its lower-cased form,
     // then those of the form with all but its first letter lower-cased, each
-    // group in lexicon order; nothing is de-duplicated.
+    // group in lexicon order; nothing is de-duplicated (append_form_entries,
+    // which the training-set creator looks forms up with too).
     void getLexicalEntriesFromLexicon(const std::string& word_form, std::vector<BaseLexicalEntry*>& entries) const;
 
     // Whether getLexicalEntriesFromLexicon finds anything for `word_form`.

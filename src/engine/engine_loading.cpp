@@ -31,6 +31,7 @@
 #include "lexicon/BaseLexicalEntry.h"
 #include "lexicon/InternedString.h"
 #include "lexicon/LexicalEntry.h"
+#include "lexicon/form_entries.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "selectors/AbstractSelector.h"
@@ -526,44 +527,7 @@ std::string Quillan::initialize_morphological_tagging_hashmap(const std::string&
 
 void Quillan::getLexicalEntriesFromLexicon(const std::string& word_form,
                                            std::vector<BaseLexicalEntry*>& entries) const {
-    const std::size_t first = entries.size();
-    auto append = [this, &entries](const std::string& form) {
-        auto range = m_map_lexicon.equal_range(form);
-        for (auto it = range.first; it != range.second; ++it)
-            entries.push_back(it->second);
-    };
-    append(word_form);
-    // A variant equal to the form gives the form's entries again, without a
-    // second look-up.
-    const std::size_t own = entries.size() - first;
-    auto repeat_own = [&entries, first, own]() {
-        for (std::size_t i = 0; i < own; ++i) {
-            BaseLexicalEntry* entry = entries[first + i];
-            entries.push_back(entry);
-        }
-    };
-    std::string lower;
-    std::string rest_lower;
-    const bool ascii = std::all_of(word_form.begin(), word_form.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        // The same case variants without the Unicode machinery, for the common case.
-        lower = word_form;
-        for (char& c : lower)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        rest_lower = lower;
-        if (!rest_lower.empty())
-            rest_lower[0] = word_form[0];
-    } else {
-        lower = convert_lowercase(word_form);
-        rest_lower = downcase_rest_unicode(Glib::ustring(word_form)).raw();
-    }
-    for (const std::string* variant : {&lower, &rest_lower}) {
-        if (*variant == word_form)
-            repeat_own();
-        else
-            append(*variant);
-    }
+    append_form_entries(m_map_lexicon, word_form, entries);
 }
 
 bool Quillan::knows_form(const std::string& word_form) const {

@@ -10,6 +10,7 @@
 #include "lemmatizer/candidate_choice.h"
 #include "lemmatizer/lemmatizer_drivers.h"
 #include "lemmatizer/lemmatizer_forms.h"
+#include "lexicon/form_entries.h"
 #include "lm/Ngram.h"
 #include "lm/Vocab.h"
 #include "text/Separators.h"
@@ -29,21 +30,13 @@ bool is_markup_or_blank(std::string_view w) {
 
 bool is_separator_text(const std::string& w) { return SEPARATORS.raw().find(w) != std::string::npos; }
 
-void add_entries(const Lexicon& lexicon, const std::string& word_form, std::vector<BaseLexicalEntry*>& found) {
-    auto range = lexicon.equal_range(word_form);
-    for (auto it = range.first; it != range.second; ++it)
-        found.push_back(it->second);
-}
-
-// The entries the engine gives a token: those of its form, of the form in
-// lower case and of the form with all but its first letter in lower case.
-void add_engine_entries(const Lexicon& lexicon, const std::string& word_form, WordFormContainer& token) {
-    for (const std::string& variant :
-         {word_form, convert_lowercase(word_form), downcase_rest_unicode(Glib::ustring(word_form)).raw()}) {
-        auto range = lexicon.equal_range(variant);
-        for (auto it = range.first; it != range.second; ++it)
-            token.push_back_referred_lexical_entry(it->second);
-    }
+// The entries the engine gives a token (append_form_entries).
+void add_engine_entries(const Lexicon& lexicon, const std::string& word_form, WordFormContainer& token,
+                        std::vector<BaseLexicalEntry*>& found) {
+    found.clear();
+    append_form_entries(lexicon, word_form, found);
+    for (BaseLexicalEntry* entry : found)
+        token.push_back_referred_lexical_entry(entry);
 }
 
 // Maps the corpus tags of a sentence and gives its tokens their entries, as
@@ -51,6 +44,7 @@ void add_engine_entries(const Lexicon& lexicon, const std::string& word_form, Wo
 // training and in tagging.
 void map_and_look_up(Kandrith::Sentence& sentence, const std::map<std::string, std::string>& tag_map,
                      const Lexicon& lexicon) {
+    std::vector<BaseLexicalEntry*> found;
     for (LexicalEntry* token : sentence) {
         if (!tag_map.empty()) {
             auto mapped = tag_map.find(token->get_pos());
@@ -59,19 +53,7 @@ void map_and_look_up(Kandrith::Sentence& sentence, const std::map<std::string, s
         }
         const std::string w = token->get_word_form();
         if (!is_markup_or_blank(w) && !(!w.empty() && w[0] == '<'))
-            add_engine_entries(lexicon, w, *token);
-    }
-}
-
-// The entries of a word form in the lexicon, or, when it has none, those of
-// the form in lower case.
-void find_entries(const Lexicon& lexicon, const std::string& word_form, std::vector<BaseLexicalEntry*>& found) {
-    found.clear();
-    add_entries(lexicon, word_form, found);
-    if (found.empty()) {
-        const std::string lower = convert_lowercase(word_form);
-        if (lower != word_form)
-            add_entries(lexicon, lower, found);
+            add_engine_entries(lexicon, w, *token, found);
     }
 }
 
@@ -235,11 +217,13 @@ void Kandrith::gather_lemmatizer_words(const KandrithParams& params, const Lexic
             // outside programs (the engine's lexicon pass).
             if (!is_lookup_token(w))
                 continue;
-            find_entries(lexicon, w, found);
+            found.clear();
+            append_form_entries(lexicon, w, found);
             if (found.empty() && is_overlong_word(w))
                 continue;
             const std::string pos = token->get_pos();
-            // The entries found here are among those the token holds already.
+            // The entries found here are those the token holds already, and
+            // those tagging decides on.
             const FormLemmatizing decision = form_lemmatizing(found, with_lemma_model);
             if (decision == FormLemmatizing::unknown) {
                 words.add_unknown(w, pos, token, params.all_pos);

@@ -161,6 +161,30 @@ TEST(Replay, WordsHandedToTheLemmatizer) {
                                            "model " + dir.file("models/X.lemmas") + "\n1a\na1\n");
 }
 
+// The lemmatizer decision reads the entries tagging gives a token: "ROMA" is
+// known through its first capital alone ("Roma", one lemma: not asked about),
+// and "Amor", a name, is also the noun "amor" in lower case (two lemmas of an
+// open class: asked about).
+TEST(Replay, LemmatizerDecisionsReadTheEntriesTaggingGivesAToken) {
+    TempDir dir;
+    const std::string record = dir.file("record.txt");
+    const std::string fake = write_recording_lemmatizer(dir);
+    EnvSetting setting("KANDRITH_RECORD", record);
+
+    KandrithParams params = test::latin_params(dir);
+    dir.write("lexicon.txt", test::latin_lexicon({{"Roma", "Roma", "NE", "1"},
+                                                  {"Amor", "Amor", "NE", "2"},
+                                                  {"amor", "amor", "NN", "3"}}));
+    params.conll_filename = dir.write("corpus.conll", conll({{"ROMA", "NE"}, {"Amor", "NE"}}));
+    params.lemmatizer_path = fake;
+    params.lemma_model = dir.file("models/lemmas");
+    params.temp_directory = dir.file("work");
+    std::filesystem::create_directories(params.temp_directory);
+    test::run_creator(params);
+
+    EXPECT_EQ(test::read_file(record), "model " + dir.file("models/NE.lemmas") + "\namor\n");
+}
+
 // The other road of the preparation: pattern rules, one lemmatizer run over
 // every part of speech, and the stemmer, each seen in what it gives or is
 // given.
